@@ -1,0 +1,60 @@
+# Two entry points for a fresh Debian machine: `make run` and `make test`.
+# Each first installs the Debian packages that are missing, then builds with CMake in build/.
+
+BUILD_DIR := build
+JOBS := $(shell nproc 2>/dev/null || echo 2)
+
+BUILD_PACKAGES := g++ cmake make qt6-base-dev libgl-dev libxcb1-dev
+TEST_PACKAGES := $(BUILD_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev clang-14 \
+	libclang-rt-14-dev xvfb openbox xdotool x11-utils wmctrl
+
+# Root installs directly; anyone else goes through sudo.
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+define install_missing
+	@missing=""; \
+	for package in $(1); do \
+		dpkg-query -W -f='$${Status}\n' "$$package" 2>/dev/null | grep -q '^install ok installed$$' \
+			|| missing="$$missing $$package"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+		echo "Installing:$$missing"; \
+		$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -q && \
+		$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $$missing; \
+	fi
+endef
+
+.PHONY: all run test build build-deps test-deps artwork clean
+
+all: build
+
+build-deps:
+	$(call install_missing,$(BUILD_PACKAGES))
+
+test-deps:
+	$(call install_missing,$(TEST_PACKAGES))
+
+$(BUILD_DIR)/CMakeCache.txt:
+	cmake -S . -B $(BUILD_DIR)
+
+build: build-deps $(BUILD_DIR)/CMakeCache.txt
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	./$(BUILD_DIR)/tarnwell
+
+test: test-deps $(BUILD_DIR)/CMakeCache.txt
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+	runtime_dir=$$(mktemp -d) && chmod 700 "$$runtime_dir" && \
+	cd $(BUILD_DIR) && \
+	QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$$runtime_dir" \
+		ctest --output-on-failure -j $(JOBS); \
+	status=$$?; rm -rf "$$runtime_dir"; exit $$status
+
+# Redraws the icon and the banner in resources/.
+artwork: build
+	cmake --build $(BUILD_DIR) --target draw_artwork
+	./$(BUILD_DIR)/draw_artwork resources
+
+clean:
+	rm -rf $(BUILD_DIR)

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/event_table.h"
+#include "platform/window_description.h"
+
+#include <memory>
+#include <string>
+
+// The desktop services the program uses. Texts are bytes in the system's
+// 8-bit encoding; a runtime converts only at its own edge and hands back
+// unchanged any bytes the user did not retype.
+class DesktopRuntime {
+public:
+    virtual ~DesktopRuntime() = default;
+
+    // Builds the window, calls its Load handler, shows it and delivers events
+    // until the program ends. Returns the process exit code.
+    virtual int Run(const WindowDescription& window, const EventTable& events) = 0;
+
+    // A modal text prompt. Returns the accepted text, or "" when cancelled.
+    virtual std::string PromptText(const std::string& prompt, const std::string& title,
+                                   const std::string& defaultText) = 0;
+
+    // A modal box with the text, an OK button only and the application title.
+    virtual void ShowMessage(const std::string& text) = 0;
+
+    // Starts program with exactly one argument, without a shell and without
+    // waiting for it. The command line is the two joined by one space; the
+    // argument reaches the program as it stands. True when the program started.
+    virtual bool LaunchProgram(const std::string& program, const std::string& argument) = 0;
+
+    // Opens a file or a web address with the desktop's default application.
+    // True when that application could be started.
+    virtual bool OpenWithDefaultApplication(const std::string& target) = 0;
+
+    virtual void SetCaption(const std::string& caption) = 0;
+
+    // The window's list box.
+    virtual void ClearList() = 0;
+    virtual void AppendListRow(const std::string& text) = 0;
+    virtual int SelectedListRow() const = 0; // -1 when no row is selected
+
+    // Ends the program at once: the window goes and no further handler runs.
+    virtual void EndProgram() = 0;
+};
+
+// The runtime this build of the program runs on.
+std::unique_ptr<DesktopRuntime> CreateDesktopRuntime(int& argc, char** argv);

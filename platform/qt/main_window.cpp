@@ -1,0 +1,154 @@
+#include "platform/qt/main_window.h"
+
+#include "platform/qt/task_bar.h"
+#include "platform/qt/text_bytes.h"
+#include "platform/twips.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
+#include <algorithm>
+
+namespace {
+
+QString ResourcePath(const std::string& name) {
+    return ":/resources/" + ToQString(name);
+}
+
+QRect ToPixels(const TwipsRect& twips) {
+    return QRect(TwipsToPixels(twips.left), TwipsToPixels(twips.top), TwipsToPixels(twips.width),
+                 TwipsToPixels(twips.height));
+}
+
+// A fixed dialog frame with the close box as its only title-bar button.
+constexpr Qt::WindowFlags FixedDialogFrame =
+    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+
+} // namespace
+
+MainWindow::MainWindow(const WindowDescription& window, const EventTable& events)
+    : QWidget(nullptr, FixedDialogFrame), name_(window.name), events_(events) {
+    setObjectName(ToQString(window.name));
+    setWindowTitle(ToQString(window.caption));
+    setWindowIcon(QIcon(ResourcePath(window.icon)));
+    setFixedSize(TwipsToPixels(window.clientWidthTwips), TwipsToPixels(window.clientHeightTwips));
+    setMouseTracking(true);
+    installEventFilter(this);
+
+    std::vector<ControlDescription> inTabOrder = window.controls;
+    std::stable_sort(inTabOrder.begin(), inTabOrder.end(),
+                     [](const auto& a, const auto& b) { return a.tabIndex < b.tabIndex; });
+    QWidget* previous = nullptr;
+    for (const ControlDescription& control : inTabOrder) {
+        QWidget* widget = AddControl(control);
+        if (previous != nullptr) {
+            setTabOrder(previous, widget);
+        } else {
+            widget->setFocus(); // the first control in tab order starts with the focus
+        }
+        previous = widget;
+    }
+    SkipTaskBar(*this);
+}
+
+QWidget* MainWindow::AddControl(const ControlDescription& control) {
+    QWidget* widget = nullptr;
+    switch (control.kind) {
+    case ControlKind::PushButton: {
+        auto* button = new QPushButton(ToQString(control.caption), this);
+        // Enter and Escape press no button, wherever the focus is.
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        connect(button, &QPushButton::clicked, this,
+                [this, name = control.name] { Fire(name, WindowEvent::Click); });
+        widget = button;
+        break;
+    }
+    case ControlKind::ListBox: {
+        list_ = new QListWidget(this);
+        list_->setSelectionMode(QAbstractItemView::SingleSelection);
+        list_->setSortingEnabled(false);
+        list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        list_->setMouseTracking(true);
+        list_->installEventFilter(this);
+        list_->viewport()->installEventFilter(this);
+        widget = list_;
+        break;
+    }
+    case ControlKind::PictureBox: {
+        auto* picture = new QLabel(this);
+        picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        picture->setLineWidth(2);
+        picture->setMargin(0);
+        picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        picture->setPixmap(QPixmap(ResourcePath(control.image)));
+        picture->setCursor(Qt::PointingHandCursor);
+        picture->setFocusPolicy(Qt::StrongFocus);
+        picture->setMouseTracking(true);
+        picture->installEventFilter(this);
+        widget = picture;
+        break;
+    }
+    }
+    widget->setObjectName(ToQString(control.name));
+    widget->setGeometry(ToPixels(control.bounds));
+    return widget;
+}
+
+void MainWindow::Fire(const std::string& control, WindowEvent event) const {
+    for (const EventBinding& binding : events_) {
+        if (binding.control == control && binding.event == event) {
+            binding.handler();
+        }
+    }
+}
+
+std::string MainWindow::ControlUnder(QWidget* deepest) const {
+    for (QWidget* widget = deepest; widget != nullptr && widget != this;
+         widget = widget->parentWidget()) {
+        if (widget->parentWidget() == this) {
+            return ToBytes(widget->objectName());
+        }
+    }
+    return name_;
+}
+
+void MainWindow::OnPointerMove(QObject* watched, QPoint globalPosition) {
+    // Qt hands a move that a control ignores on to its parent; only the
+    // widget that is really under the pointer counts, so a move over a push
+    // button never reaches the window's own handler.
+    QWidget* deepest = childAt(mapFromGlobal(globalPosition));
+    QObject* target = deepest != nullptr ? static_cast<QObject*>(deepest) : this;
+    if (watched == target) {
+        Fire(ControlUnder(deepest), WindowEvent::PointerMove);
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        OnPointerMove(watched, static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (list_ != nullptr && watched == list_->viewport()) {
+            Fire(ToBytes(list_->objectName()), WindowEvent::DoubleClick);
+        }
+        break;
+    case QEvent::MouseButtonRelease: {
+        auto* widget = qobject_cast<QLabel*>(watched);
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (widget != nullptr && mouse->button() == Qt::LeftButton &&
+            widget->rect().contains(mouse->position().toPoint())) {
+            Fire(ToBytes(widget->objectName()), WindowEvent::Click);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}

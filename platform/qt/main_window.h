@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/event_table.h"
+#include "platform/window_description.h"
+
+#include <QWidget>
+
+class QListWidget;
+
+// The program's one window, built from its description. It owns its controls
+// and turns the Qt events that the event table names into handler calls.
+class MainWindow : public QWidget {
+public:
+    MainWindow(const WindowDescription& window, const EventTable& events);
+
+    QListWidget& List() const { return *list_; }
+
+    // Runs the handler bound to this event of this control, when there is one.
+    void Fire(const std::string& control, WindowEvent event) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* AddControl(const ControlDescription& control);
+    // The named control the pointer is over: the window itself, or the
+    // control whose surface (or a part of it) is under the pointer.
+    std::string ControlUnder(QWidget* deepest) const;
+    void OnPointerMove(QObject* watched, QPoint globalPosition);
+
+    std::string name_;
+    EventTable events_;
+    QListWidget* list_ = nullptr;
+};

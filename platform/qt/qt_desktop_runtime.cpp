@@ -1,0 +1,84 @@
+#include "platform/qt/qt_desktop_runtime.h"
+
+#include "platform/posix/detached_process.h"
+#include "platform/qt/text_bytes.h"
+
+#include <QInputDialog>
+#include <QListWidget>
+#include <QMessageBox>
+
+QtDesktopRuntime::QtDesktopRuntime(int& argc, char** argv) {
+    if (QApplication::instance() == nullptr) {
+        ownedApplication_ = std::make_unique<QApplication>(argc, argv);
+    }
+}
+
+QtDesktopRuntime::~QtDesktopRuntime() = default;
+
+void QtDesktopRuntime::Open(const WindowDescription& window, const EventTable& events) {
+    applicationTitle_ = window.applicationTitle;
+    QApplication::setApplicationName(ToQString(window.applicationTitle));
+    QApplication::setApplicationVersion(ToQString(window.version));
+    window_ = std::make_unique<MainWindow>(window, events);
+    window_->Fire(window.name, WindowEvent::Load);
+    window_->show();
+}
+
+int QtDesktopRuntime::Run(const WindowDescription& window, const EventTable& events) {
+    Open(window, events);
+    return QApplication::exec();
+}
+
+std::string QtDesktopRuntime::PromptText(const std::string& prompt, const std::string& title,
+                                         const std::string& defaultText) {
+    const QString shownDefault = ToQString(defaultText);
+    QInputDialog dialog(window_.get());
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(ToQString(title));
+    dialog.setLabelText(ToQString(prompt));
+    dialog.setTextValue(shownDefault);
+    if (dialog.exec() != QDialog::Accepted) {
+        return {};
+    }
+    const QString answer = dialog.textValue();
+    // An untouched default goes back as the bytes it came from, also where
+    // the locale could not show them.
+    return answer == shownDefault ? defaultText : ToBytes(answer);
+}
+
+void QtDesktopRuntime::ShowMessage(const std::string& text) {
+    QMessageBox box(QMessageBox::NoIcon, ToQString(applicationTitle_), ToQString(text),
+                    QMessageBox::Ok, window_.get());
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+bool QtDesktopRuntime::LaunchProgram(const std::string& program, const std::string& argument) {
+    return StartDetachedProcess(program, {argument});
+}
+
+bool QtDesktopRuntime::OpenWithDefaultApplication(const std::string& target) {
+    return StartDetachedProcess("xdg-open", {target});
+}
+
+void QtDesktopRuntime::SetCaption(const std::string& caption) {
+    window_->setWindowTitle(ToQString(caption));
+}
+
+void QtDesktopRuntime::ClearList() {
+    window_->List().clear();
+}
+
+void QtDesktopRuntime::AppendListRow(const std::string& text) {
+    window_->List().addItem(ToQString(text));
+}
+
+int QtDesktopRuntime::SelectedListRow() const {
+    const QList<QListWidgetItem*> selected = window_->List().selectedItems();
+    return selected.isEmpty() ? -1 : window_->List().row(selected.first());
+}
+
+void QtDesktopRuntime::EndProgram() {
+    window_->hide();
+    QApplication::exit(0);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/desktop_runtime.h"
+#include "platform/qt/main_window.h"
+
+#include <QApplication>
+#include <memory>
+
+// The desktop runtime on Qt Widgets.
+class QtDesktopRuntime : public DesktopRuntime {
+public:
+    // Uses the running QApplication, or makes one from the command line.
+    QtDesktopRuntime(int& argc, char** argv);
+    ~QtDesktopRuntime() override;
+
+    int Run(const WindowDescription& window, const EventTable& events) override;
+
+    // Builds the window, runs its Load handler and shows it, without
+    // entering the event loop.
+    void Open(const WindowDescription& window, const EventTable& events);
+    MainWindow* Window() const { return window_.get(); }
+
+    std::string PromptText(const std::string& prompt, const std::string& title,
+                           const std::string& defaultText) override;
+    void ShowMessage(const std::string& text) override;
+    bool LaunchProgram(const std::string& program, const std::string& argument) override;
+    bool OpenWithDefaultApplication(const std::string& target) override;
+    void SetCaption(const std::string& caption) override;
+    void ClearList() override;
+    void AppendListRow(const std::string& text) override;
+    int SelectedListRow() const override;
+    void EndProgram() override;
+
+private:
+    std::unique_ptr<QApplication> ownedApplication_; // before the window: it outlives it
+    std::unique_ptr<MainWindow> window_;
+    std::string applicationTitle_;
+};

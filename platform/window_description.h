@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What a desktop runtime needs to build the main window: plain data, so each
+// runtime lays out the same window from the same figures. Positions and sizes
+// are in twips from the top-left corner of the client area.
+
+enum class ControlKind { PushButton, ListBox, PictureBox };
+
+struct TwipsRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+struct ControlDescription {
+    std::string name; // also the control's identity in the event table
+    ControlKind kind = ControlKind::PushButton;
+    std::string caption; // empty for controls that show none
+    TwipsRect bounds;
+    int tabIndex = 0;
+    std::string image; // picture boxes: the resource shown at its natural size
+};
+
+struct WindowDescription {
+    std::string name;             // the form's identity in the event table
+    std::string applicationTitle; // titles every message box
+    std::string version;
+    std::string description;
+    std::string caption; // the caption the window starts with
+    int clientWidthTwips = 0;
+    int clientHeightTwips = 0;
+    std::string icon; // resource name of the window icon
+    std::vector<ControlDescription> controls;
+};

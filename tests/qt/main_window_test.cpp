@@ -1,0 +1,91 @@
+#include "tests/qt/window_fixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+struct Placed {
+    const char* name;
+    const char* caption;
+    QRect pixels;
+};
+
+TEST_F(RealWindow, EveryControlStandsInItsPlaceWithItsCaption) {
+    const Placed expected[] = {
+        {"Command1", "Add...", {8, 8, 65, 25}},    {"Command2", "Delete...", {80, 8, 73, 25}},
+        {"Command3", "Edit...", {160, 8, 81, 25}}, {"Command4", "Close", {248, 8, 81, 25}},
+        {"List1", "", {8, 40, 401, 355}},          {"Picture1", "", {24, 400, 372, 64}},
+    };
+    for (const Placed& control : expected) {
+        QWidget& widget = Control(control.name);
+        EXPECT_EQ(widget.geometry(), control.pixels) << control.name;
+        if (auto* button = qobject_cast<QPushButton*>(&widget)) {
+            EXPECT_EQ(button->text(), control.caption);
+            EXPECT_FALSE(button->isDefault() || button->autoDefault()) << control.name;
+        }
+    }
+    EXPECT_EQ(Window().windowTitle(), "Tarnwell By Quorrin");
+    EXPECT_EQ(QApplication::applicationName(), "Tarnwell");
+    EXPECT_EQ(QApplication::applicationVersion(), "1.00");
+}
+
+TEST_F(RealWindow, HasAFixedClientAreaAndOnlyACloseBox) {
+    EXPECT_EQ(Window().size(), QSize(418, 464));
+    EXPECT_EQ(Window().minimumSize(), Window().maximumSize());
+    Qt::WindowFlags flags = Window().windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::Tool)) << "a tool window would not end the program on close";
+    EXPECT_FALSE(Window().windowIcon().isNull());
+}
+
+TEST_F(RealWindow, TheListIsEmptyUnsortedAndSelectsOneRow) {
+    auto& list = Control<QListWidget>("List1");
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_FALSE(list.isSortingEnabled());
+    EXPECT_EQ(list.selectionMode(), QAbstractItemView::SingleSelection);
+}
+
+TEST_F(RealWindow, TheBannerShowsAtNaturalSizeInsideATwoPixelSunkenBorder) {
+    auto& banner = Control<QLabel>("Picture1");
+    EXPECT_EQ(banner.pixmap().size(), QSize(368, 60));
+    EXPECT_EQ(banner.frameWidth(), 2);
+    EXPECT_EQ(banner.frameShadow(), QFrame::Sunken);
+    EXPECT_EQ(banner.contentsRect().size(), QSize(368, 60));
+    EXPECT_EQ(banner.cursor().shape(), Qt::PointingHandCursor);
+}
+
+TEST_F(RealWindow, TabWalksTheControlsInOrderAndWrapsRound) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    EXPECT_EQ(QApplication::focusWidget(), &Control("Command1"));
+    const char* order[] = {"Command2", "Command3", "List1", "Command4", "Picture1", "Command1"};
+    for (const char* next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), next);
+    }
+}
+
+TEST_F(RealWindow, EnterAndEscapePressNothingAnywhere) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    for (const char* name : {"Command1", "Command2", "Command3", "List1", "Picture1"}) {
+        QWidget& control = Control(name);
+        control.setFocus();
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+            QTest::keyClick(&control, key);
+        }
+    }
+    // "Close" is the only button that does anything yet; nothing pressed it.
+    EXPECT_TRUE(Window().isVisible());
+}
+
+TEST_F(RealWindow, CloseHidesTheWindowAndEndsTheProgram) {
+    QTest::mouseClick(&Control("Command4"), Qt::LeftButton);
+    EXPECT_FALSE(Window().isVisible());
+}
+
+} // namespace

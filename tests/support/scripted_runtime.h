@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/desktop_runtime.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+// A desktop with no window: prompts are answered from a script, and
+// everything the program shows or starts is recorded.
+class ScriptedRuntime : public DesktopRuntime {
+public:
+    struct Prompt {
+        std::string prompt, title, defaultText;
+        bool operator==(const Prompt&) const = default;
+    };
+    struct Launch {
+        std::string program, argument;
+        bool operator==(const Launch&) const = default;
+    };
+
+    int Run(const WindowDescription&, const EventTable&) override { return 0; }
+
+    std::string PromptText(const std::string& prompt, const std::string& title,
+                           const std::string& defaultText) override {
+        prompts.push_back({prompt, title, defaultText});
+        if (answers.empty()) {
+            return {}; // an unscripted prompt is cancelled
+        }
+        std::string answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    bool LaunchProgram(const std::string& program, const std::string& argument) override {
+        launches.push_back({program, argument});
+        return programStarts;
+    }
+    bool OpenWithDefaultApplication(const std::string& target) override {
+        defaultOpens.push_back(target);
+        return defaultApplicationStarts;
+    }
+    void SetCaption(const std::string& text) override { caption = text; }
+    void ClearList() override {
+        rows.clear();
+        selectedRow = -1;
+    }
+    void AppendListRow(const std::string& text) override { rows.push_back(text); }
+    int SelectedListRow() const override { return selectedRow; }
+    void EndProgram() override { ended = true; }
+
+    std::deque<std::string> answers;
+    bool programStarts = true;
+    bool defaultApplicationStarts = true;
+
+    std::vector<Prompt> prompts;
+    std::vector<std::string> messages;
+    std::vector<Launch> launches;
+    std::vector<std::string> defaultOpens;
+    std::string caption;
+    std::vector<std::string> rows;
+    int selectedRow = -1;
+    bool ended = false;
+};
