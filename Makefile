@@ -24,7 +24,7 @@ define install_missing
 	fi
 endef
 
-.PHONY: all run test build build-deps test-deps artwork clean
+.PHONY: all run test bench build build-deps test-deps artwork clean
 
 all: build
 
@@ -34,22 +34,27 @@ build-deps:
 test-deps:
 	$(call install_missing,$(TEST_PACKAGES))
 
-$(BUILD_DIR)/CMakeCache.txt:
-	cmake -S . -B $(BUILD_DIR)
-
-build: build-deps $(BUILD_DIR)/CMakeCache.txt
+# Configured on every call, so that tools installed since the last call are found.
+build: build-deps
+	cmake -S . -B $(BUILD_DIR) -DBUILD_TESTING=OFF
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
 	./$(BUILD_DIR)/tarnwell
 
-test: test-deps $(BUILD_DIR)/CMakeCache.txt
+test: test-deps
+	cmake -S . -B $(BUILD_DIR) -DBUILD_TESTING=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	runtime_dir=$$(mktemp -d) && chmod 700 "$$runtime_dir" && \
 	cd $(BUILD_DIR) && \
 	QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$$runtime_dir" \
 		ctest --output-on-failure -j $(JOBS); \
 	status=$$?; rm -rf "$$runtime_dir"; exit $$status
+
+bench: test-deps
+	cmake -S . -B $(BUILD_DIR) -DBUILD_TESTING=ON
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target zip_log_benchmark
+	./$(BUILD_DIR)/bench/zip_log_benchmark
 
 # Redraws the icon and the banner in resources/.
 artwork: build

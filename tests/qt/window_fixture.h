@@ -2,7 +2,9 @@
 
 #include "app/form1.h"
 #include "app/form1_window.h"
+#include "platform/file_system.h"
 #include "platform/qt/qt_desktop_runtime.h"
+#include "tests/support/temporary_folder.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -20,7 +22,9 @@ protected:
     }
     QWidget& Window() { return *runtime.Window(); }
 
+    TemporaryFolder folder; // the current directory, for "ziplog.ini"
     int argc = 0;
     QtDesktopRuntime runtime{argc, nullptr};
-    Form1 form{runtime};
+    std::unique_ptr<FileSystem> files = CreateFileSystem();
+    Form1 form{runtime, *files};
 };

@@ -1,0 +1,120 @@
+// Loading and refreshing a full catalogue, each beside the least that its
+// work could cost: reading the same file into lines, and writing the same
+// bytes durably.
+#include "app/form1.h"
+#include "catalogue/zip_log.h"
+#include "catalogue/zip_log_format.h"
+#include "platform/file_system.h"
+#include "tests/support/scripted_runtime.h"
+#include "tests/support/temporary_folder.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <fcntl.h>
+#include <map>
+#include <unistd.h>
+
+namespace {
+
+std::string FullLog() {
+    Catalogue catalogue;
+    for (int slot = 0; slot < ZipEntryTable::Capacity; ++slot) {
+        catalogue.ZipEntries[slot] = {"Archive number " + std::to_string(slot),
+                                      "/home/user/archives/2026/archive-" + std::to_string(slot) +
+                                          ".zip"};
+    }
+    return *WriteZipLog(catalogue);
+}
+
+void LoadZipLog(benchmark::State& state) {
+    TemporaryFolder folder;
+    WriteBytes("ziplog.ini", FullLog());
+    std::unique_ptr<FileSystem> files = CreateFileSystem();
+    ScriptedRuntime runtime;
+    for (auto _ : state) {
+        auto catalogue = std::make_unique<Catalogue>();
+        benchmark::DoNotOptimize(ZipLog(*files, runtime).LoadZipLog(*catalogue));
+    }
+}
+BENCHMARK(LoadZipLog);
+
+void ReadLinesFloor(benchmark::State& state) {
+    TemporaryFolder folder;
+    WriteBytes("ziplog.ini", FullLog());
+    for (auto _ : state) {
+        std::ifstream in("ziplog.ini", std::ios::binary);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(std::move(line));
+        }
+        benchmark::DoNotOptimize(lines.data());
+    }
+}
+BENCHMARK(ReadLinesFloor);
+
+void List1_Reshow(benchmark::State& state) {
+    TemporaryFolder folder;
+    WriteBytes("ziplog.ini", FullLog());
+    std::unique_ptr<FileSystem> files = CreateFileSystem();
+    ScriptedRuntime runtime;
+    Form1 form(runtime, *files);
+    form.Form_Load();
+    for (auto _ : state) {
+        form.List1_Reshow();
+    }
+}
+BENCHMARK(List1_Reshow);
+
+void DurableWriteFloor(benchmark::State& state) {
+    TemporaryFolder folder;
+    const std::string bytes = FullLog();
+    for (auto _ : state) {
+        const int descriptor = open("ziplog.ini.new", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        benchmark::DoNotOptimize(write(descriptor, bytes.data(), bytes.size()));
+        fsync(descriptor);
+        close(descriptor);
+        std::rename("ziplog.ini.new", "ziplog.ini");
+    }
+}
+BENCHMARK(DurableWriteFloor);
+
+// Keeps each benchmark's median time per run, to print the ratios at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.aggregate_name == "median") {
+                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+void PrintRatio(const RatioReporter& reporter, const std::string& measured,
+                const std::string& floor, double goal) {
+    const auto m = reporter.times.find(measured);
+    const auto f = reporter.times.find(floor);
+    if (m != reporter.times.end() && f != reporter.times.end()) {
+        std::printf("%s / %s = %.2fx (goal <= %.1fx)\n", measured.c_str(), floor.c_str(),
+                    m->second / f->second, goal);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Medians over repetitions: a disk flush varies from one call to the next.
+    std::vector<char*> arguments(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=15";
+    std::string aggregatesOnly = "--benchmark_report_aggregates_only=true";
+    arguments.insert(arguments.begin() + 1, {repetitions.data(), aggregatesOnly.data()});
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintRatio(reporter, "LoadZipLog", "ReadLinesFloor", 2.0);
+    PrintRatio(reporter, "List1_Reshow", "DurableWriteFloor", 1.5);
+    benchmark::Shutdown();
+}

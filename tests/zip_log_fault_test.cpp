@@ -1,0 +1,234 @@
+#include "app/form1.h"
+#include "catalogue/zip_log.h"
+#include "catalogue/zip_log_format.h"
+#include "platform/file_system.h"
+#include "tests/support/scripted_runtime.h"
+#include "tests/support/temporary_folder.h"
+
+#include <csignal>
+#include <functional>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <random>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+namespace {
+
+using testing::HasSubstr;
+namespace fs = std::filesystem;
+
+const std::string OldLog = "ark\r\nOld\r\nold.zip\r\n";
+
+// Everything in the current folder, with the bytes of each plain file, to
+// see that a failed save changed and left nothing.
+std::string FolderState() {
+    std::string state = FolderListing(".");
+    for (const auto& entry : fs::directory_iterator(".")) {
+        if (entry.is_regular_file()) {
+            state += entry.path().filename().string() + ": " + ReadBytes(entry.path()) + "\n";
+        }
+    }
+    return state;
+}
+
+bool RunningAsRoot() {
+    return geteuid() == 0;
+}
+
+struct SaveFault {
+    std::string name;
+    std::function<void()> inject;
+    std::function<void()> mend;
+    std::string reason;
+    bool permissionsStopRoot = false; // root passes permission bits
+};
+
+void PrintTo(const SaveFault& fault, std::ostream* out) {
+    *out << fault.name;
+}
+
+rlimit savedFileSizeLimit;
+
+const SaveFault SaveFaults[] = {
+    {"folder_named_ziplog_ini",
+     [] {
+         fs::remove("ziplog.ini");
+         fs::create_directory("ziplog.ini");
+     },
+     [] { fs::remove("ziplog.ini"); }, "Is a directory"},
+    {"file_size_limit",
+     [] {
+         std::signal(SIGXFSZ, SIG_IGN);
+         getrlimit(RLIMIT_FSIZE, &savedFileSizeLimit);
+         rlimit tight = savedFileSizeLimit;
+         tight.rlim_cur = 8;
+         setrlimit(RLIMIT_FSIZE, &tight);
+     },
+     [] {
+         setrlimit(RLIMIT_FSIZE, &savedFileSizeLimit);
+         std::signal(SIGXFSZ, SIG_DFL);
+     },
+     "File too large"},
+    {"link_into_a_missing_folder",
+     [] {
+         fs::remove("ziplog.ini");
+         fs::create_symlink("lists/ziplog.ini", "ziplog.ini");
+     },
+     [] { fs::create_directory("lists"); }, "No such file or directory"},
+    {"folder_not_writable",
+     [] { fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec); },
+     [] { fs::permissions(".", fs::perms::owner_all); }, "Permission denied", true},
+};
+
+class FailedSave : public testing::TestWithParam<SaveFault> {
+protected:
+    TemporaryFolder folder;
+    std::unique_ptr<FileSystem> files = CreateFileSystem();
+    ScriptedRuntime runtime;
+};
+
+TEST_P(FailedSave, IsToldLeavesTheOldFileAndTheNextSaveTriesAgain) {
+    const SaveFault& fault = GetParam();
+    if (fault.permissionsStopRoot && RunningAsRoot()) {
+        GTEST_SKIP() << "permission bits do not stop root";
+    }
+    WriteBytes("ziplog.ini", OldLog);
+    ZipLog zipLog(*files, runtime);
+    Catalogue catalogue;
+    ASSERT_TRUE(zipLog.LoadZipLog(catalogue));
+    catalogue.ZipEntries[1] = {"New", "new.zip"};
+    const std::string newLog = *WriteZipLog(catalogue);
+
+    fault.inject();
+    const std::string before = FolderState();
+    zipLog.SaveZipLog(catalogue);
+    const std::string after = FolderState();
+    fault.mend();
+
+    EXPECT_EQ(after, before);
+    ASSERT_EQ(runtime.messages.size(), 1u);
+    EXPECT_THAT(runtime.messages[0],
+                HasSubstr("\"ziplog.ini\" could not be saved (" + fault.reason + ")"));
+
+    zipLog.SaveZipLog(catalogue);
+    EXPECT_EQ(runtime.messages.size(), 1u);
+    EXPECT_EQ(ReadBytes("ziplog.ini"), newLog);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FailedSave, testing::ValuesIn(SaveFaults));
+
+struct UnreadableLog {
+    std::string name;
+    std::function<void()> make;
+    std::string reason;
+    bool permissionsStopRoot = false;
+};
+
+void PrintTo(const UnreadableLog& log, std::ostream* out) {
+    *out << log.name;
+}
+
+const UnreadableLog UnreadableLogs[] = {
+    {"a_folder", [] { fs::create_directory("ziplog.ini"); }, "It is a folder"},
+    {"a_pipe", [] { mkfifo("ziplog.ini", 0600); }, "It is not a plain file"},
+    {"no_read_permission",
+     [] {
+         WriteBytes("ziplog.ini", OldLog);
+         fs::permissions("ziplog.ini", fs::perms::none);
+     },
+     "Permission denied", true},
+};
+
+class UnreadableAtStart : public testing::TestWithParam<UnreadableLog> {
+protected:
+    TemporaryFolder folder;
+    std::unique_ptr<FileSystem> files = CreateFileSystem();
+    ScriptedRuntime runtime;
+};
+
+TEST_P(UnreadableAtStart, IsToldAndNeverReplacedDuringTheRun) {
+    const UnreadableLog& log = GetParam();
+    if (log.permissionsStopRoot && RunningAsRoot()) {
+        GTEST_SKIP() << "permission bits do not stop root";
+    }
+    log.make();
+    const std::string before = FolderState();
+    Form1 form(runtime, *files);
+    form.Form_Load();
+
+    ASSERT_EQ(runtime.messages.size(), 1u);
+    EXPECT_THAT(runtime.messages[0],
+                HasSubstr("\"ziplog.ini\" could not be read (" + log.reason + ")"));
+    EXPECT_THAT(runtime.rows, testing::IsEmpty());
+    EXPECT_EQ(form.CatalogueState().ZipProgram, Catalogue::DefaultZipProgram);
+
+    form.List1_Reshow();
+    ASSERT_EQ(runtime.messages.size(), 2u);
+    EXPECT_THAT(runtime.messages[1], HasSubstr("This change cannot be saved"));
+    EXPECT_EQ(FolderState(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnreadableAtStart, testing::ValuesIn(UnreadableLogs));
+
+TEST(SavePermissions, AnExistingFileKeepsItsModeAndALinkKeepsPointingAtItsTarget) {
+    TemporaryFolder folder;
+    std::unique_ptr<FileSystem> files = CreateFileSystem();
+    fs::create_directory("lists");
+    WriteBytes("lists/mine.ini", OldLog);
+    fs::permissions("lists/mine.ini",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("lists/mine.ini", "ziplog.ini");
+
+    EXPECT_EQ(files->ReplaceWhole("ziplog.ini", "new\r\n"), std::nullopt);
+
+    EXPECT_TRUE(fs::is_symlink("ziplog.ini"));
+    EXPECT_EQ(ReadBytes("lists/mine.ini"), "new\r\n");
+    EXPECT_EQ(fs::status("lists/mine.ini").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(FolderListing("lists"), "mine.ini\n");
+}
+
+// Catalogues of very different sizes, so that a kill often lands mid-write.
+std::vector<std::string> KillTrialLogs() {
+    std::vector<std::string> logs;
+    for (int entries : {1, 300, 1000}) {
+        Catalogue catalogue;
+        catalogue.ZipProgram = "ark" + std::to_string(entries);
+        for (int slot = 0; slot < entries; ++slot) {
+            catalogue.ZipEntries[slot] = {"name " + std::to_string(slot),
+                                          std::string(200, 'p') + std::to_string(entries)};
+        }
+        logs.push_back(*WriteZipLog(catalogue));
+    }
+    return logs;
+}
+
+TEST(KillTrials, AKilledSaveLeavesOneWholeCatalogueNeverAMix) {
+    TemporaryFolder folder;
+    const std::vector<std::string> logs = KillTrialLogs();
+    WriteBytes("ziplog.ini", logs[0]);
+    std::mt19937 random(20261222);
+    std::uniform_int_distribution<int> microseconds(0, 20000);
+
+    for (int trial = 0; trial < 150; ++trial) {
+        const pid_t saver = fork();
+        ASSERT_GE(saver, 0);
+        if (saver == 0) {
+            std::unique_ptr<FileSystem> files = CreateFileSystem();
+            for (std::size_t round = 0;; ++round) {
+                files->ReplaceWhole("ziplog.ini", logs[(round + trial) % logs.size()]);
+            }
+        }
+        usleep(static_cast<useconds_t>(microseconds(random)));
+        kill(saver, SIGKILL);
+        waitpid(saver, nullptr, 0);
+
+        const std::string found = ReadBytes("ziplog.ini");
+        ASSERT_THAT(logs, testing::Contains(found))
+            << "trial " << trial << ": " << found.size() << " bytes";
+    }
+}
+
+} // namespace

@@ -1,0 +1,227 @@
+#include "app/form1.h"
+#include "catalogue/zip_log.h"
+#include "catalogue/zip_log_format.h"
+#include "platform/file_system.h"
+#include "tests/support/scripted_runtime.h"
+#include "tests/support/temporary_folder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sys/stat.h>
+
+namespace {
+
+using namespace std::string_literals;
+using testing::HasSubstr;
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+const std::string DefaultProgram = Catalogue::DefaultZipProgram;
+
+Entries EntriesOf(const Catalogue& catalogue) {
+    Entries entries;
+    catalogue.ZipEntries.ForEachEntry(
+        [&](const ZipEntry& entry) { entries.emplace_back(entry.ZipName, entry.ZipPath); });
+    return entries;
+}
+
+std::optional<std::string> FileBytes(const char* name) {
+    if (!std::filesystem::exists(std::filesystem::symlink_status(name))) {
+        return std::nullopt;
+    }
+    return ReadBytes(name);
+}
+
+class ZipLogFolder : public testing::Test {
+protected:
+    TemporaryFolder folder;
+    std::unique_ptr<FileSystem> files = CreateFileSystem();
+    ScriptedRuntime runtime;
+};
+
+struct StartUpCase {
+    std::string name;
+    std::optional<std::string> fileBefore;
+    std::string program;
+    std::vector<std::string> rows;
+    std::optional<std::string> fileAfter;
+};
+
+void PrintTo(const StartUpCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StartUp : public ZipLogFolder, public testing::WithParamInterface<StartUpCase> {};
+
+TEST_P(StartUp, LoadsTheFileShowsItsNamesAndRewritesItInCanonicalForm) {
+    const StartUpCase& c = GetParam();
+    if (c.fileBefore) {
+        WriteBytes("ziplog.ini", *c.fileBefore);
+    }
+    Form1 form(runtime, *files);
+    form.Form_Load();
+
+    EXPECT_EQ(form.CatalogueState().ZipProgram, c.program);
+    EXPECT_EQ(runtime.rows, c.rows);
+    EXPECT_EQ(runtime.selectedRow, -1);
+    EXPECT_EQ(FileBytes("ziplog.ini"), c.fileAfter);
+    EXPECT_THAT(runtime.messages, testing::IsEmpty());
+    EXPECT_EQ(FolderListing("."), c.fileAfter ? "ziplog.ini\n" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartUp,
+    testing::Values(StartUpCase{"absent", std::nullopt, DefaultProgram, {}, std::nullopt},
+                    StartUpCase{"empty_file_is_deleted", "", DefaultProgram, {}, std::nullopt},
+                    StartUpCase{"program_only", "ark\r\n", "ark", {}, "ark\r\n"},
+                    StartUpCase{"last_line_without_line_end",
+                                "ark\r\nA\r\na.zip",
+                                "ark",
+                                {"A"},
+                                "ark\r\nA\r\na.zip\r\n"},
+                    StartUpCase{"empty_first_line_keeps_the_default",
+                                "\r\nA\r\na.zip\r\nB\r\nb.zip\r\n",
+                                DefaultProgram,
+                                {"A", "B"},
+                                DefaultProgram + "\r\nA\r\na.zip\r\nB\r\nb.zip\r\n"},
+                    StartUpCase{"empty_name_line_drops_its_entry",
+                                "ark\r\nA\r\na.zip\r\n\r\nlost.zip\r\nC\r\nc.zip\r\n",
+                                "ark",
+                                {"A", "C"},
+                                "ark\r\nA\r\na.zip\r\nC\r\nc.zip\r\n"},
+                    StartUpCase{"lone_lf_and_lone_cr_end_lines",
+                                "ark\nA\na.zip\rB\rb.zip\r\n",
+                                "ark",
+                                {"A", "B"},
+                                "ark\r\nA\r\na.zip\r\nB\r\nb.zip\r\n"},
+                    StartUpCase{"cr_before_crlf_ends_an_empty_line",
+                                "ark\r\r\nA\r\na.zip\r\n",
+                                "ark",
+                                {"a.zip"},
+                                "ark\r\na.zip\r\n\r\n"},
+                    StartUpCase{"name_without_path_gets_an_empty_path",
+                                "ark\r\nA\r\na.zip\r\nB\r\n",
+                                "ark",
+                                {"A", "B"},
+                                "ark\r\nA\r\na.zip\r\nB\r\n\r\n"},
+                    StartUpCase{"blank_last_line_is_dropped",
+                                "ark\r\nA\r\na.zip\r\n\r\n",
+                                "ark",
+                                {"A"},
+                                "ark\r\nA\r\na.zip\r\n"},
+                    StartUpCase{"values_stand_as_written",
+                                "ark\r\n  Tax, \"2024\" \r\n c:\\tax files\\a.zip \r\n",
+                                "ark",
+                                {"  Tax, \"2024\" "},
+                                "ark\r\n  Tax, \"2024\" \r\n c:\\tax files\\a.zip \r\n"}));
+
+// Values the format must carry byte for byte.
+const Entries TrickyEntries = {
+    {"Tax, 2024", "c:\\archive\\tax,2024.zip"},
+    {"\"quoted\"", "\"c:\\with quotes.zip\""},
+    {"  leading and trailing  ", "   d:\\spaced path\\x.zip   "},
+    {"tab\there", "\t\\\\server\\share\\t.zip\t"},
+    {"not UTF-8: \x80\x9f\xa0\xc3\x28\xff", "c:\\caf\xe9\\\xe0 la carte.zip"},
+    {"nul\0inside"s, "p\0ath"s},
+    {" ", ""},
+    {"Same", "first.zip"},
+    {"Same", "second.zip"},
+    {std::string(100000, 'n'), std::string(200000, 'p')},
+};
+
+TEST_F(ZipLogFolder, TrickyValuesComeBackByteForByte) {
+    Catalogue saved;
+    saved.ZipProgram = " /usr/bin/file-roller, \"odd\" \xe9 ";
+    for (int slot = 0; slot < static_cast<int>(TrickyEntries.size()); ++slot) {
+        saved.ZipEntries[slot] = {TrickyEntries[slot].first, TrickyEntries[slot].second};
+    }
+    ZipLog(*files, runtime).SaveZipLog(saved);
+
+    Catalogue loaded;
+    EXPECT_TRUE(ZipLog(*files, runtime).LoadZipLog(loaded));
+    EXPECT_EQ(loaded.ZipProgram, saved.ZipProgram);
+    EXPECT_EQ(EntriesOf(loaded), TrickyEntries);
+    EXPECT_THAT(runtime.messages, testing::IsEmpty());
+}
+
+TEST_F(ZipLogFolder, WritesOccupiedSlotsInOrderEachLineEndedByCrLf) {
+    struct Case {
+        std::vector<int> slots;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {{}, "ark\r\n"},
+        {{0}, "ark\r\nname0\r\npath0\r\n"},
+        {{0, 2, 5}, "ark\r\nname0\r\npath0\r\nname2\r\npath2\r\nname5\r\npath5\r\n"},
+    };
+    for (const Case& c : cases) {
+        Catalogue catalogue;
+        catalogue.ZipProgram = "ark";
+        for (int slot : c.slots) {
+            catalogue.ZipEntries[slot] = {"name" + std::to_string(slot),
+                                          "path" + std::to_string(slot)};
+        }
+        ZipLog(*files, runtime).SaveZipLog(catalogue);
+        EXPECT_EQ(ReadBytes("ziplog.ini"), c.bytes);
+    }
+}
+
+TEST_F(ZipLogFolder, AValueHoldingALineBreakIsNeverWritten) {
+    WriteBytes("ziplog.ini", "ark\r\nA\r\na.zip\r\n");
+    for (const char* broken : {"two\r\nlines", "two\nlines", "two\rlines"}) {
+        Catalogue catalogue;
+        catalogue.ZipProgram = "ark";
+        catalogue.ZipEntries[0] = {"A", "a.zip"};
+        catalogue.ZipEntries[1] = {"B", broken};
+        runtime.messages.clear();
+        ZipLog(*files, runtime).SaveZipLog(catalogue);
+        EXPECT_EQ(ReadBytes("ziplog.ini"), "ark\r\nA\r\na.zip\r\n");
+        ASSERT_EQ(runtime.messages.size(), 1u);
+        EXPECT_THAT(runtime.messages[0], HasSubstr("\"ziplog.ini\" could not be saved"));
+        EXPECT_THAT(runtime.messages[0], HasSubstr("line break"));
+    }
+}
+
+TEST_F(ZipLogFolder, MoreThanAThousandEntriesLoadTheFirstThousandAndKeepTheFileAsABackup) {
+    std::string original = "ark\r\n";
+    for (int entry = 0; entry < 1003; ++entry) {
+        original += "name" + std::to_string(entry) + "\r\npath" + std::to_string(entry) + "\r\n";
+    }
+    WriteBytes("ziplog.ini", original);
+    Form1 form(runtime, *files);
+    form.Form_Load();
+
+    const ZipEntryTable& table = form.CatalogueState().ZipEntries;
+    EXPECT_EQ(table[999].ZipName, "name999");
+    EXPECT_TRUE(table[ZipEntryTable::OverflowSlot].IsFree());
+    EXPECT_EQ(runtime.rows.size(), 1000u);
+    ASSERT_EQ(runtime.messages.size(), 1u);
+    EXPECT_THAT(runtime.messages[0], HasSubstr("1003 entries"));
+    EXPECT_THAT(runtime.messages[0], HasSubstr("the last 3 are left out"));
+    EXPECT_THAT(runtime.messages[0], HasSubstr("\"ziplog.ini.bak\""));
+    EXPECT_EQ(ReadBytes("ziplog.ini.bak"), original);
+    EXPECT_EQ(ReadBytes("ziplog.ini"), *WriteZipLog(form.CatalogueState()));
+}
+
+TEST_F(ZipLogFolder, WithoutRoomForTheBackupAnOverlongFileIsLeftAlone) {
+    std::string original = "ark\r\n";
+    for (int entry = 0; entry < 1001; ++entry) {
+        original += "name\r\npath\r\n";
+    }
+    WriteBytes("ziplog.ini", original);
+    std::filesystem::create_directory("ziplog.ini.bak");
+    Form1 form(runtime, *files);
+    form.Form_Load();
+
+    EXPECT_EQ(runtime.rows.size(), 1000u);
+    ASSERT_EQ(runtime.messages.size(), 1u);
+    EXPECT_THAT(runtime.messages[0], HasSubstr("could not be kept as \"ziplog.ini.bak\""));
+    EXPECT_EQ(ReadBytes("ziplog.ini"), original);
+
+    form.List1_Reshow();
+    ASSERT_EQ(runtime.messages.size(), 2u);
+    EXPECT_THAT(runtime.messages[1], HasSubstr("This change cannot be saved"));
+    EXPECT_EQ(ReadBytes("ziplog.ini"), original);
+}
+
+} // namespace
