@@ -4,12 +4,18 @@
 #include "platform/desktop_runtime.h"
 
 Form1::Form1(DesktopRuntime& runtime, FileSystem& files)
-    : runtime_(runtime), zipLog_(files, runtime) {}
+    : runtime_(runtime), zipLog_(files, runtime),
+      entryCommands_(catalogue_.ZipEntries, runtime, [this] { List1_Reshow(); }),
+      archiveOpener_(catalogue_, runtime, files) {}
 
 EventTable Form1::Events() {
     return {
         {"Form1", WindowEvent::Load, [this] { Form_Load(); }},
+        {"Command1", WindowEvent::Click, [this] { Command1_Click(); }},
+        {"Command2", WindowEvent::Click, [this] { Command2_Click(); }},
+        {"Command3", WindowEvent::Click, [this] { Command3_Click(); }},
         {"Command4", WindowEvent::Click, [this] { Command4_Click(); }},
+        {"List1", WindowEvent::DoubleClick, [this] { List1_DblClick(); }},
     };
 }
 
@@ -19,9 +25,25 @@ void Form1::Form_Load() {
     }
 }
 
+void Form1::Command1_Click() {
+    entryCommands_.Add();
+}
+
+void Form1::Command2_Click() {
+    entryCommands_.Delete();
+}
+
+void Form1::Command3_Click() {
+    entryCommands_.Edit();
+}
+
 // Nothing to save: every change was written by the refresh that followed it.
 void Form1::Command4_Click() {
     runtime_.EndProgram();
+}
+
+void Form1::List1_DblClick() {
+    archiveOpener_.OpenSelected();
 }
 
 void Form1::List1_Reshow() {

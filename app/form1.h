@@ -2,6 +2,8 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/zip_log.h"
+#include "commands/entry_commands.h"
+#include "launch/archive_opener.h"
 #include "platform/event_table.h"
 
 class DesktopRuntime;
@@ -16,7 +18,11 @@ public:
     EventTable Events();
 
     void Form_Load();
-    void Command4_Click();
+    void Command1_Click(); // Add...
+    void Command2_Click(); // Delete...
+    void Command3_Click(); // Edit...
+    void Command4_Click(); // Close
+    void List1_DblClick();
 
     // Shows the table in the list, then saves it.
     void List1_Reshow();
@@ -27,4 +33,6 @@ private:
     DesktopRuntime& runtime_;
     Catalogue catalogue_;
     ZipLog zipLog_;
+    EntryCommands entryCommands_;
+    ArchiveOpener archiveOpener_;
 };

@@ -34,16 +34,16 @@ private:
     std::string_view rest_;
 };
 
-bool HoldsLineBreak(const std::string& value) {
-    return std::any_of(value.begin(), value.end(), IsLineBreak);
-}
-
 void WriteLine(std::string& text, const std::string& value) {
     text += value;
     text += LineEnd;
 }
 
 } // namespace
+
+bool HoldsLineBreak(std::string_view value) {
+    return std::any_of(value.begin(), value.end(), IsLineBreak);
+}
 
 std::size_t ReadZipLog(std::string_view bytes, Catalogue& catalogue) {
     LineReader lines(bytes);

@@ -11,6 +11,9 @@
 // and a path line for each entry in slot order, every line ended by CR LF.
 // Values stand as they are: no quoting, escaping or trimming.
 
+// A value with a line break cannot be kept in the zip log.
+bool HoldsLineBreak(std::string_view value);
+
 // Fills a catalogue whose slots are all free from the bytes of a zip log.
 // CR LF, a lone LF and a lone CR each end a line; a last line without one is
 // read whole. Entries go into consecutive slots from 0; the overflow slot is

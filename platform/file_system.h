@@ -16,6 +16,7 @@ struct FileCheck {
     };
     Kind kind = Kind::Absent;
     std::uintmax_t length = 0; // for a File
+    bool readable = false;     // for a File: this process may open it for reading
     std::string problem;       // for NotAFile and Inaccessible, in plain words
 };
 

@@ -85,14 +85,17 @@ FileCheck PosixFileSystem::Check(const std::string& name) const {
     struct stat status {};
     if (stat(name.c_str(), &status) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
-            return {FileCheck::Kind::Absent, 0, {}};
+            return {FileCheck::Kind::Absent, 0, false, {}};
         }
-        return {FileCheck::Kind::Inaccessible, 0, Reason(errno)};
+        return {FileCheck::Kind::Inaccessible, 0, false, Reason(errno)};
     }
     if (S_ISREG(status.st_mode)) {
-        return {FileCheck::Kind::File, static_cast<std::uintmax_t>(status.st_size), {}};
+        return {FileCheck::Kind::File,
+                static_cast<std::uintmax_t>(status.st_size),
+                access(name.c_str(), R_OK) == 0,
+                {}};
     }
-    return {FileCheck::Kind::NotAFile, 0,
+    return {FileCheck::Kind::NotAFile, 0, false,
             S_ISDIR(status.st_mode) ? "It is a folder" : "It is not a plain file"};
 }
 

@@ -1,0 +1,39 @@
+#include "launch/archive_opener.h"
+
+#include "catalogue/catalogue.h"
+#include "catalogue/zip_log.h"
+#include "platform/desktop_runtime.h"
+#include "platform/file_system.h"
+
+ArchiveOpener::ArchiveOpener(Catalogue& catalogue, DesktopRuntime& runtime, const FileSystem& files)
+    : catalogue_(catalogue), runtime_(runtime), files_(files) {}
+
+void ArchiveOpener::OpenSelected() {
+    const std::optional<int> slot = catalogue_.ZipEntries.SlotForRow(runtime_.SelectedListRow());
+    if (!slot) {
+        return;
+    }
+    // The trimmed path is kept whatever follows; it reaches the file with the
+    // next refresh.
+    std::string& path = catalogue_.ZipEntries[*slot].ZipPath;
+    path.erase(0, path.find_first_not_of(' '));
+
+    if (!IsPresent(path)) {
+        runtime_.ShowMessage("File doesn't exist!");
+        return;
+    }
+    if (runtime_.LaunchProgram(catalogue_.ZipProgram, path) ||
+        runtime_.OpenWithDefaultApplication(path)) {
+        return;
+    }
+    runtime_.ShowMessage("The archive program could not be started:\n" + catalogue_.ZipProgram +
+                         "\n\nPut the path of your archive program on the first line of \"" +
+                         ZipLog::FileName + "\" while Tarnwell is closed.");
+}
+
+// Only a file with something in it that can be read counts: a folder, an
+// empty file or a path that leads nowhere does not.
+bool ArchiveOpener::IsPresent(const std::string& path) const {
+    const FileCheck check = files_.Check(path);
+    return check.kind == FileCheck::Kind::File && check.length > 0 && check.readable;
+}

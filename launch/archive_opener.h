@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+class Catalogue;
+class DesktopRuntime;
+class FileSystem;
+
+// Opens the archive of the selected list row in the archive program.
+class ArchiveOpener {
+public:
+    ArchiveOpener(Catalogue& catalogue, DesktopRuntime& runtime, const FileSystem& files);
+
+    void OpenSelected();
+
+private:
+    bool IsPresent(const std::string& path) const;
+
+    Catalogue& catalogue_;
+    DesktopRuntime& runtime_;
+    const FileSystem& files_;
+};

@@ -1,0 +1,158 @@
+#include "app/form1.h"
+#include "platform/file_system.h"
+#include "tests/support/catalogue_files.h"
+#include "tests/support/scripted_runtime.h"
+#include "tests/support/temporary_folder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Launch = ScriptedRuntime::Launch;
+
+const std::string Untouched = "not rewritten since start-up";
+const std::string Missing = "File doesn't exist!";
+
+// The archives lying about in the folder.
+void MakeArchives() {
+    WriteBytes("archive.zip", "PK\x03\x04");
+    WriteBytes("trailing space.zip ", "PK\x03\x04");
+    fs::create_directory("old letters");
+    WriteBytes("old letters/backup 2019.zip", "PK\x03\x04");
+    WriteBytes("empty.zip", "");
+    fs::create_directory("folder.zip");
+}
+
+struct OpenCase {
+    std::string name;
+    std::string storedPath;
+    std::string pathAfter;
+    std::optional<std::string> launched; // the argument the archive program gets
+    std::vector<std::string> messages;
+};
+
+void PrintTo(const OpenCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class Opening : public testing::Test {
+protected:
+    void Load(const Entries& entries) {
+        MakeArchives();
+        WriteBytes("ziplog.ini", ZipLogText("ark", entries));
+        form.Form_Load();
+        WriteBytes("ziplog.ini", Untouched);
+        listing = FolderListing(".");
+    }
+    void ExpectNothingWrittenOrCreated() {
+        EXPECT_EQ(ReadBytes("ziplog.ini"), Untouched);
+        EXPECT_EQ(FolderListing("."), listing);
+        EXPECT_EQ(ReadBytes("empty.zip"), "");
+    }
+
+    TemporaryFolder folder;
+    std::unique_ptr<FileSystem> files = CreateFileSystem();
+    ScriptedRuntime runtime;
+    Form1 form{runtime, *files};
+    std::string listing;
+};
+
+class OpenPath : public Opening, public testing::WithParamInterface<OpenCase> {};
+
+TEST_P(OpenPath, TrimsLeadingSpacesThenOpensAPresentArchiveOrSaysItIsMissing) {
+    const OpenCase& c = GetParam();
+    Load({{"Other", "archive.zip"}, {"Chosen", c.storedPath}});
+    runtime.selectedRow = 1;
+    form.List1_DblClick();
+
+    EXPECT_EQ(form.CatalogueState().ZipEntries[1].ZipPath, c.pathAfter);
+    std::vector<Launch> launches;
+    if (c.launched) {
+        launches.push_back({"ark", *c.launched});
+    }
+    EXPECT_EQ(runtime.launches, launches);
+    EXPECT_EQ(runtime.messages, c.messages);
+    EXPECT_EQ(runtime.selectedRow, 1);
+    EXPECT_EQ(runtime.rows, (std::vector<std::string>{"Other", "Chosen"}));
+    ExpectNothingWrittenOrCreated();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, OpenPath,
+    testing::Values(
+        OpenCase{"present", "archive.zip", "archive.zip", "archive.zip", {}},
+        OpenCase{"leading_spaces_go", "  archive.zip", "archive.zip", "archive.zip", {}},
+        OpenCase{"spaces_inside_stay_unquoted",
+                 "  old letters/backup 2019.zip",
+                 "old letters/backup 2019.zip",
+                 "old letters/backup 2019.zip",
+                 {}},
+        OpenCase{"trailing_spaces_stay",
+                 " trailing space.zip ",
+                 "trailing space.zip ",
+                 "trailing space.zip ",
+                 {}},
+        OpenCase{"a_leading_tab_stays", "\tarchive.zip", "\tarchive.zip", std::nullopt, {Missing}},
+        OpenCase{"no_such_file", "  missing.zip", "missing.zip", std::nullopt, {Missing}},
+        OpenCase{"through_a_missing_folder",
+                 "nowhere/archive.zip",
+                 "nowhere/archive.zip",
+                 std::nullopt,
+                 {Missing}},
+        OpenCase{"an_empty_file", "empty.zip", "empty.zip", std::nullopt, {Missing}},
+        OpenCase{"a_folder", "folder.zip", "folder.zip", std::nullopt, {Missing}},
+        OpenCase{"an_empty_path", "", "", std::nullopt, {Missing}},
+        OpenCase{"only_spaces_are_stored_back_empty", "    ", "", std::nullopt, {Missing}}));
+
+TEST_F(Opening, NoSelectedRowDoesNothing) {
+    Load({{"A", "  archive.zip"}});
+    form.List1_DblClick();
+    EXPECT_EQ(form.CatalogueState().ZipEntries[0].ZipPath, "  archive.zip");
+    EXPECT_TRUE(runtime.launches.empty());
+    EXPECT_TRUE(runtime.messages.empty());
+    ExpectNothingWrittenOrCreated();
+}
+
+TEST_F(Opening, AfterADeleteTheRowOpensTheEntryItShows) {
+    Load({{"A", "missing.zip"}, {"B", "empty.zip"}, {"C", "archive.zip"}});
+    runtime.selectedRow = 1;
+    form.Command2_Click();
+    runtime.selectedRow = 1;
+    form.List1_DblClick();
+    EXPECT_EQ(runtime.launches, (std::vector<Launch>{{"ark", "archive.zip"}}));
+}
+
+TEST_F(Opening, FallsBackToTheDefaultApplicationThenSaysWhereTheProgramGoes) {
+    Load({{"A", " archive.zip"}});
+    runtime.programStarts = false;
+    runtime.selectedRow = 0;
+    form.List1_DblClick();
+    EXPECT_EQ(runtime.launches, (std::vector<Launch>{{"ark", "archive.zip"}}));
+    EXPECT_EQ(runtime.defaultOpens, std::vector<std::string>{"archive.zip"});
+    EXPECT_TRUE(runtime.messages.empty());
+
+    runtime.defaultApplicationStarts = false;
+    form.List1_DblClick();
+    ASSERT_EQ(runtime.messages.size(), 1u);
+    EXPECT_THAT(runtime.messages[0], testing::HasSubstr("could not be started:\nark\n"));
+    EXPECT_THAT(runtime.messages[0], testing::HasSubstr("first line of \"ziplog.ini\""));
+    EXPECT_EQ(form.CatalogueState().ZipEntries[0].ZipPath, "archive.zip");
+    ExpectNothingWrittenOrCreated();
+}
+
+TEST_F(Opening, AnUnreadableArchiveCountsAsMissing) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "permission bits do not stop root";
+    }
+    Load({{"A", "archive.zip"}});
+    fs::permissions("archive.zip", fs::perms::none);
+    runtime.selectedRow = 0;
+    form.List1_DblClick();
+    EXPECT_TRUE(runtime.launches.empty());
+    EXPECT_EQ(runtime.messages, std::vector<std::string>{Missing});
+}
+
+} // namespace

@@ -1,0 +1,298 @@
+#include "app/form1.h"
+#include "platform/file_system.h"
+#include "tests/support/catalogue_files.h"
+#include "tests/support/scripted_runtime.h"
+#include "tests/support/temporary_folder.h"
+
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+using Prompt = ScriptedRuntime::Prompt;
+
+// Stands in for the zip log after start-up, to tell whether a command
+// rewrote it.
+const std::string Untouched = "not rewritten since start-up";
+
+const Prompt AddPath{"Enter new zip file path", "ZIP File Entry", ""};
+const Prompt AddName{"Enter a name for this zip file", "ZIP File Entry", ""};
+Prompt EditPath(const std::string& current) {
+    return {"Enter zip file path", "ZIP File Entry", current};
+}
+Prompt EditName(const std::string& current) {
+    return {"Enter a name for the zip file", "ZIP File Entry", current};
+}
+
+struct Action {
+    enum Kind { Add, Delete, Edit, Select } kind;
+    int row = -1;
+};
+const Action Add{Action::Add};
+const Action Delete{Action::Delete};
+const Action Edit{Action::Edit};
+Action Select(int row) {
+    return {Action::Select, row};
+}
+
+using Slots = std::map<int, std::pair<std::string, std::string>>;
+
+struct CommandCase {
+    std::string name;
+    Entries before;
+    std::vector<Action> actions;
+    std::vector<std::string> answers;
+    std::vector<Prompt> prompts;
+    Slots after; // every occupied slot
+    bool rewritten;
+    int selectedAfter = -1;
+    std::vector<std::string> messages = {};
+};
+
+void PrintTo(const CommandCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const Entries ABC = {{"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}};
+const std::string LineBreakRefused = "A zip file path or name cannot hold a line break.";
+
+class Commands : public testing::TestWithParam<CommandCase> {
+protected:
+    TemporaryFolder folder;
+    std::unique_ptr<FileSystem> files = CreateFileSystem();
+    ScriptedRuntime runtime;
+    Form1 form{runtime, *files};
+
+    void Perform(const Action& action) {
+        switch (action.kind) {
+        case Action::Add:
+            form.Command1_Click();
+            break;
+        case Action::Delete:
+            form.Command2_Click();
+            break;
+        case Action::Edit:
+            form.Command3_Click();
+            break;
+        case Action::Select:
+            runtime.selectedRow = action.row;
+            break;
+        }
+    }
+};
+
+TEST_P(Commands, ChangeTheTableFromTheAnswersThenShowAndSaveIt) {
+    const CommandCase& c = GetParam();
+    WriteBytes("ziplog.ini", ZipLogText("ark", c.before));
+    form.Form_Load();
+    // The actions that set the scene come first; the last is the one under test.
+    for (std::size_t i = 0; i + 1 < c.actions.size(); ++i) {
+        Perform(c.actions[i]);
+    }
+    WriteBytes("ziplog.ini", Untouched);
+    runtime.answers.assign(c.answers.begin(), c.answers.end());
+    runtime.prompts.clear();
+    Perform(c.actions.back());
+
+    EXPECT_EQ(runtime.prompts, c.prompts);
+    EXPECT_EQ(runtime.messages, c.messages);
+    Slots occupied;
+    Entries entries;
+    for (int slot = 0; slot < ZipEntryTable::SlotCount; ++slot) {
+        const ZipEntry& entry = form.CatalogueState().ZipEntries[slot];
+        if (!entry.IsFree()) {
+            occupied[slot] = {entry.ZipName, entry.ZipPath};
+            entries.emplace_back(entry.ZipName, entry.ZipPath);
+        }
+    }
+    EXPECT_EQ(occupied, c.after);
+    EXPECT_EQ(ReadBytes("ziplog.ini"), c.rewritten ? ZipLogText("ark", entries) : Untouched);
+    if (c.rewritten) {
+        std::vector<std::string> names;
+        for (const auto& entry : entries) {
+            names.push_back(entry.first);
+        }
+        EXPECT_EQ(runtime.rows, names);
+    }
+    EXPECT_EQ(runtime.selectedRow, c.selectedAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Commands,
+    testing::Values(CommandCase{"add_to_an_empty_catalogue",
+                                {},
+                                {Add},
+                                {"c:\\zips\\a.zip", "A"},
+                                {AddPath, AddName},
+                                {{0, {"A", "c:\\zips\\a.zip"}}},
+                                true},
+                    CommandCase{"add_cancelled_at_the_path_asks_no_name",
+                                ABC,
+                                {Add},
+                                {},
+                                {AddPath},
+                                {{0, ABC[0]}, {1, ABC[1]}, {2, ABC[2]}},
+                                false},
+                    CommandCase{"add_cancelled_at_the_name",
+                                ABC,
+                                {Select(2), Add},
+                                {"d.zip"},
+                                {AddPath, AddName},
+                                {{0, ABC[0]}, {1, ABC[1]}, {2, ABC[2]}},
+                                false,
+                                2},
+                    CommandCase{"add_fills_the_gap_of_a_delete",
+                                ABC,
+                                {Select(1), Delete, Add},
+                                {"n.zip", "N"},
+                                {AddPath, AddName},
+                                {{0, ABC[0]}, {1, {"N", "n.zip"}}, {2, ABC[2]}},
+                                true},
+                    CommandCase{"add_a_name_already_listed",
+                                {{"A", "a.zip"}},
+                                {Add},
+                                {"other.zip", "A"},
+                                {AddPath, AddName},
+                                {{0, {"A", "a.zip"}}, {1, {"A", "other.zip"}}},
+                                true},
+                    CommandCase{"add_stores_blanks_as_typed",
+                                {},
+                                {Add},
+                                {"  c:\\my zips\\a.zip  ", "   "},
+                                {AddPath, AddName},
+                                {{0, {"   ", "  c:\\my zips\\a.zip  "}}},
+                                true},
+                    CommandCase{"add_refuses_a_path_with_a_line_break",
+                                {},
+                                {Add},
+                                {"a.zip\nrm -rf ~"},
+                                {AddPath},
+                                {},
+                                false,
+                                -1,
+                                {LineBreakRefused}},
+                    CommandCase{"add_refuses_a_name_with_a_line_break",
+                                {},
+                                {Add},
+                                {"a.zip", "two\r\nlines"},
+                                {AddPath, AddName},
+                                {},
+                                false,
+                                -1,
+                                {LineBreakRefused}},
+                    CommandCase{"delete_with_no_row_selected",
+                                ABC,
+                                {Delete},
+                                {},
+                                {},
+                                {{0, ABC[0]}, {1, ABC[1]}, {2, ABC[2]}},
+                                false},
+                    CommandCase{"delete_the_selected_row",
+                                ABC,
+                                {Select(1), Delete},
+                                {},
+                                {},
+                                {{0, ABC[0]}, {2, ABC[2]}},
+                                true},
+                    CommandCase{"delete_again_without_a_new_selection",
+                                ABC,
+                                {Select(1), Delete, Delete},
+                                {},
+                                {},
+                                {{0, ABC[0]}, {2, ABC[2]}},
+                                false},
+                    CommandCase{"delete_past_earlier_gaps_takes_the_row_shown",
+                                {{"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}, {"D", "d.zip"}},
+                                {Select(0), Delete, Select(1), Delete},
+                                {},
+                                {},
+                                {{1, {"B", "b.zip"}}, {3, {"D", "d.zip"}}},
+                                true},
+                    CommandCase{"edit_with_no_row_selected_asks_nothing",
+                                ABC,
+                                {Edit},
+                                {},
+                                {},
+                                {{0, ABC[0]}, {1, ABC[1]}, {2, ABC[2]}},
+                                false},
+                    CommandCase{"edit_the_selected_row",
+                                ABC,
+                                {Select(1), Edit},
+                                {"new.zip", "New"},
+                                {EditPath("b.zip"), EditName("B")},
+                                {{0, ABC[0]}, {1, {"New", "new.zip"}}, {2, ABC[2]}},
+                                true},
+                    CommandCase{"edit_cancelled_at_the_path_still_asks_the_name",
+                                ABC,
+                                {Select(1), Edit},
+                                {"", "B2"},
+                                {EditPath("b.zip"), EditName("B")},
+                                {{0, ABC[0]}, {1, ABC[1]}, {2, ABC[2]}},
+                                false,
+                                1},
+                    CommandCase{"edit_with_the_name_cleared_deletes_nothing",
+                                ABC,
+                                {Select(1), Edit},
+                                {"b.zip", ""},
+                                {EditPath("b.zip"), EditName("B")},
+                                {{0, ABC[0]}, {1, ABC[1]}, {2, ABC[2]}},
+                                false,
+                                1},
+                    CommandCase{"edit_ok_without_retyping_still_refreshes",
+                                ABC,
+                                {Select(0), Edit},
+                                {"a.zip", "A"},
+                                {EditPath("a.zip"), EditName("A")},
+                                {{0, ABC[0]}, {1, ABC[1]}, {2, ABC[2]}},
+                                true},
+                    CommandCase{"edit_past_an_earlier_gap_takes_the_row_shown",
+                                ABC,
+                                {Select(0), Delete, Select(1), Edit},
+                                {"c2.zip", "C2"},
+                                {EditPath("c.zip"), EditName("C")},
+                                {{1, ABC[1]}, {2, {"C2", "c2.zip"}}},
+                                true},
+                    CommandCase{"edit_refuses_a_line_break",
+                                ABC,
+                                {Select(2), Edit},
+                                {"c.zip\r", "C"},
+                                {EditPath("c.zip"), EditName("C")},
+                                {{0, ABC[0]}, {1, ABC[1]}, {2, ABC[2]}},
+                                false,
+                                2,
+                                {LineBreakRefused}}));
+
+Entries Numbered(int count) {
+    Entries entries;
+    for (int entry = 0; entry < count; ++entry) {
+        entries.emplace_back("name" + std::to_string(entry), "path" + std::to_string(entry));
+    }
+    return entries;
+}
+
+TEST(FullTable, TheThousandthEntryFitsAndTheNextIsRefusedAfterBothQuestions) {
+    TemporaryFolder folder;
+    std::unique_ptr<FileSystem> files = CreateFileSystem();
+    ScriptedRuntime runtime;
+    WriteBytes("ziplog.ini", ZipLogText("ark", Numbered(999)));
+    Form1 form(runtime, *files);
+    form.Form_Load();
+
+    runtime.answers = {"last.zip", "Last"};
+    form.Command1_Click();
+    EXPECT_EQ(form.CatalogueState().ZipEntries[999].ZipName, "Last");
+    EXPECT_EQ(runtime.rows.size(), 1000u);
+    EXPECT_TRUE(runtime.messages.empty());
+
+    const std::string full = ReadBytes("ziplog.ini");
+    runtime.prompts.clear();
+    runtime.answers = {"one-too-many.zip", "Too many"};
+    form.Command1_Click();
+    EXPECT_EQ(runtime.prompts, (std::vector<Prompt>{AddPath, AddName}));
+    EXPECT_EQ(runtime.messages, std::vector<std::string>{"Out of zip file room!"});
+    EXPECT_TRUE(form.CatalogueState().ZipEntries[ZipEntryTable::OverflowSlot].IsFree());
+    EXPECT_EQ(ReadBytes("ziplog.ini"), full);
+    EXPECT_EQ(runtime.rows.size(), 1000u);
+}
+
+} // namespace
