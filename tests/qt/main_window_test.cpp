@@ -3,8 +3,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct Placed {
     const char* name;
@@ -84,8 +87,12 @@ TEST_F(RealWindow, EnterAndEscapePressNothingAnywhere) {
 }
 
 TEST_F(RealWindow, CloseHidesTheWindowAndEndsTheProgram) {
-    QTest::mouseClick(&Control("Command4"), Qt::LeftButton);
+    // The click comes from inside the running event loop, which it must end.
+    QTimer::singleShot(0, [this] { QTest::mouseClick(&Control("Command4"), Qt::LeftButton); });
+    QTimer::singleShot(5000, [] { QApplication::exit(99); });
+    EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_FALSE(Window().isVisible());
+    EXPECT_FALSE(fs::exists("ziplog.ini"));
 }
 
 } // namespace

@@ -13,7 +13,12 @@
 // The real window of the program, shown offscreen, driven by Form1.
 class RealWindow : public testing::Test {
 protected:
-    void SetUp() override { runtime.Open(Form1Window(), form.Events()); }
+    void SetUp() override {
+        PrepareFolder();
+        runtime.Open(Form1Window(), form.Events());
+    }
+    // Lays out the current folder before the window loads "ziplog.ini".
+    virtual void PrepareFolder() {}
 
     template <typename Widget = QWidget> Widget& Control(const char* name) {
         auto* widget = runtime.Window()->findChild<Widget*>(name);

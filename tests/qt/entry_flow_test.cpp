@@ -1,0 +1,146 @@
+#include "tests/qt/modal_answers.h"
+#include "tests/qt/window_fixture.h"
+
+#include <QTest>
+#include <chrono>
+#include <optional>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Answer = ModalAnswers::Answer;
+
+QPoint RowCentre(QListWidget& list, int row) {
+    return list.visualItemRect(list.item(row)).center();
+}
+
+// A double-click as a hand makes it: a click, then the second press.
+void DoubleClickRow(QListWidget& list, int row) {
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, RowCentre(list, row));
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, RowCentre(list, row));
+}
+
+TEST_F(RealWindow, AddAsksThroughTheRealPromptsThenShowsTheRowAndWritesTheFile) {
+    const std::string archive = "c:\\zips\\tax papers.zip";
+    ModalAnswers answers(
+        {ModalAnswers::Typed(QString::fromStdString(archive)), ModalAnswers::Typed("Tax papers")});
+    QTest::mouseClick(&Control("Command1"), Qt::LeftButton);
+
+    ASSERT_TRUE(answers.AllAnswered());
+    ASSERT_EQ(answers.SeenDialogs().size(), 2u);
+    EXPECT_EQ(answers.SeenDialogs()[0].title, "ZIP File Entry");
+    EXPECT_EQ(answers.SeenDialogs()[0].text, "Enter new zip file path");
+    EXPECT_EQ(answers.SeenDialogs()[1].text, "Enter a name for this zip file");
+    auto& list = Control<QListWidget>("List1");
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(list.item(0)->text(), "Tax papers");
+    EXPECT_TRUE(list.selectedItems().isEmpty());
+    EXPECT_EQ(ReadBytes("ziplog.ini"),
+              std::string(Catalogue::DefaultZipProgram) + "\r\nTax papers\r\n" + archive + "\r\n");
+}
+
+// A catalogue and a stand-in archive program that records what it is given.
+class WindowWithArchives : public RealWindow {
+protected:
+    void PrepareFolder() override {
+        const fs::path standIn = folder.Path() / "stand-in archive program";
+        WriteBytes(standIn, "#!/bin/sh\n"
+                            "printf '%s' \"$1\" > received.part && mv received.part received\n"
+                            "printf '%s' \"$#\" > count.part && mv count.part count\n");
+        fs::permissions(standIn, fs::perms::owner_all);
+        for (const std::string& archive : Archives()) {
+            WriteBytes(archive, "PK\x03\x04");
+        }
+        std::string log = standIn.string() + "\r\n";
+        for (const std::string& archive : Archives()) {
+            log += "Archive " + archive + "\r\n  " + archive + "\r\n";
+        }
+        log += "Gone\r\nmissing.zip\r\n";
+        WriteBytes("ziplog.ini", log);
+    }
+    virtual std::vector<std::string> Archives() const { return {"tax papers.zip"}; }
+
+    // What the stand-in received, once it has run; nothing if it never ran.
+    std::optional<std::string> Received(std::chrono::milliseconds patience) {
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        while (!fs::exists("count")) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return std::nullopt;
+            }
+            QTest::qWait(20);
+        }
+        EXPECT_EQ(ReadBytes("count"), "1");
+        return ReadBytes("received");
+    }
+};
+
+TEST_F(WindowWithArchives, ADoubleClickHandsThePathToTheArchiveProgram) {
+    auto& list = Control<QListWidget>("List1");
+    ASSERT_EQ(list.count(), 2);
+    DoubleClickRow(list, 0);
+    EXPECT_EQ(Received(std::chrono::seconds(10)), "tax papers.zip");
+}
+
+TEST_F(WindowWithArchives, AMissingArchiveIsToldInABoxTitledTarnwell) {
+    ModalAnswers answers({ModalAnswers::Kept()});
+    auto& list = Control<QListWidget>("List1");
+    DoubleClickRow(list, 1);
+    ASSERT_TRUE(answers.AllAnswered());
+    EXPECT_EQ(answers.SeenDialogs()[0].title, "Tarnwell");
+    EXPECT_EQ(answers.SeenDialogs()[0].text, "File doesn't exist!");
+    EXPECT_FALSE(Received(std::chrono::milliseconds(300)));
+}
+
+TEST_F(WindowWithArchives, OnlyADoubleClickOpensNotEnterSpaceOrAClick) {
+    auto& list = Control<QListWidget>("List1");
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, RowCentre(list, 0));
+    ASSERT_EQ(list.currentRow(), 0);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        QTest::keyClick(&list, key);
+    }
+    EXPECT_FALSE(Received(std::chrono::milliseconds(500)));
+    EXPECT_EQ(form.CatalogueState().ZipEntries[0].ZipPath, "  tax papers.zip");
+}
+
+class PathsThatAShellWouldRead : public WindowWithArchives,
+                                 public testing::WithParamInterface<std::string> {
+protected:
+    std::vector<std::string> Archives() const override { return {GetParam()}; }
+};
+
+TEST_P(PathsThatAShellWouldRead, ReachTheArchiveProgramAsOneExactArgument) {
+    const std::string before = FolderListing(".");
+    DoubleClickRow(Control<QListWidget>("List1"), 0);
+    EXPECT_EQ(Received(std::chrono::seconds(10)), GetParam());
+    fs::remove("count");
+    fs::remove("received");
+    EXPECT_EQ(FolderListing("."), before) << "something else ran";
+}
+
+INSTANTIATE_TEST_SUITE_P(Injection, PathsThatAShellWouldRead,
+                         testing::Values("two  spaces.zip", "a;touch pwned;.zip",
+                                         "a && touch pwned.zip", "a | touch pwned.zip",
+                                         "$(touch pwned).zip", "`touch pwned`.zip",
+                                         "it's \"quoted\".zip", "*.zip", "a > pwned.zip"));
+
+TEST_F(RealWindow, EditAcceptedUntouchedKeepsBytesTheLocaleCannotShow) {
+    // Typed on a system with another code page: not valid in this locale.
+    const std::string name = "Caf\xe9 \x81\x8d";
+    const std::string path = "d:\\\xe0 la carte.zip";
+    const std::string log = "ark\r\n" + name + "\r\n" + path + "\r\n";
+    WriteBytes("ziplog.ini", log);
+    Form1 reloaded(runtime, *files);
+    runtime.Open(Form1Window(), reloaded.Events());
+
+    auto& list = Control<QListWidget>("List1");
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, RowCentre(list, 0));
+    ModalAnswers answers({ModalAnswers::Kept(), ModalAnswers::Kept()});
+    QTest::mouseClick(&Control("Command3"), Qt::LeftButton);
+
+    ASSERT_TRUE(answers.AllAnswered());
+    EXPECT_EQ(reloaded.CatalogueState().ZipEntries[0].ZipName, name);
+    EXPECT_EQ(reloaded.CatalogueState().ZipEntries[0].ZipPath, path);
+    EXPECT_EQ(ReadBytes("ziplog.ini"), log);
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <deque>
+#include <memory>
+#include <vector>
+
+// Answers the modal prompts and message boxes that a click opens, in
+// order, and records what each showed. Set up before the click: the dialogs
+// run their own event loop, in which the answers are given.
+class ModalAnswers {
+public:
+    struct Seen {
+        QString title, text, defaultText;
+    };
+
+    // What to do with one dialog. A message box is closed with OK whatever
+    // its answer says.
+    struct Answer {
+        enum Kind { Type, Keep, Cancel } kind;
+        QString text;
+    };
+    static Answer Typed(const QString& text) { return {Answer::Type, text}; }
+    static Answer Kept() { return {Answer::Keep, {}}; }
+    static Answer Cancelled() { return {Answer::Cancel, {}}; }
+
+    explicit ModalAnswers(std::vector<Answer> answers) : state_(std::make_shared<State>()) {
+        state_->answers.assign(answers.begin(), answers.end());
+        Schedule(state_);
+    }
+
+    const std::vector<Seen>& SeenDialogs() const { return state_->seen; }
+    bool AllAnswered() const { return state_->answers.empty(); }
+
+private:
+    struct State {
+        std::deque<Answer> answers;
+        std::vector<Seen> seen;
+    };
+
+    static void Schedule(std::shared_ptr<State> state) {
+        QTimer::singleShot(10, [state] { AnswerOpenDialog(state); });
+    }
+
+    static void AnswerOpenDialog(std::shared_ptr<State> state) {
+        if (state->answers.empty()) {
+            return;
+        }
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* prompt = qobject_cast<QInputDialog*>(modal)) {
+            state->seen.push_back(
+                {prompt->windowTitle(), prompt->labelText(), prompt->textValue()});
+            const Answer answer = state->answers.front();
+            state->answers.pop_front();
+            if (answer.kind == Answer::Type) {
+                prompt->setTextValue(answer.text);
+            }
+            if (answer.kind == Answer::Cancel) {
+                prompt->reject();
+            } else {
+                prompt->accept();
+            }
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            state->seen.push_back({box->windowTitle(), box->text(), {}});
+            state->answers.pop_front();
+            box->button(QMessageBox::Ok)->click();
+        }
+        Schedule(state); // the next dialog, or the one not open yet
+    }
+
+    std::shared_ptr<State> state_;
+};
