@@ -6,7 +6,7 @@
 Form1::Form1(DesktopRuntime& runtime, FileSystem& files)
     : runtime_(runtime), zipLog_(files, runtime),
       entryCommands_(catalogue_.ZipEntries, runtime, [this] { List1_Reshow(); }),
-      archiveOpener_(catalogue_, runtime, files) {}
+      archiveOpener_(catalogue_, runtime, files), webLink_(runtime) {}
 
 EventTable Form1::Events() {
     return {
@@ -16,6 +16,10 @@ EventTable Form1::Events() {
         {"Command3", WindowEvent::Click, [this] { Command3_Click(); }},
         {"Command4", WindowEvent::Click, [this] { Command4_Click(); }},
         {"List1", WindowEvent::DoubleClick, [this] { List1_DblClick(); }},
+        {"Form1", WindowEvent::PointerMove, [this] { Form_MouseMove(); }},
+        {"List1", WindowEvent::PointerMove, [this] { List1_MouseMove(); }},
+        {"Picture1", WindowEvent::PointerMove, [this] { Picture1_MouseMove(); }},
+        {"Picture1", WindowEvent::Click, [this] { Picture1_Click(); }},
     };
 }
 
@@ -44,6 +48,22 @@ void Form1::Command4_Click() {
 
 void Form1::List1_DblClick() {
     archiveOpener_.OpenSelected();
+}
+
+void Form1::Form_MouseMove() {
+    webLink_.ShowTitle();
+}
+
+void Form1::List1_MouseMove() {
+    webLink_.ShowTitle();
+}
+
+void Form1::Picture1_MouseMove() {
+    webLink_.ShowHint();
+}
+
+void Form1::Picture1_Click() {
+    webLink_.Follow();
 }
 
 void Form1::List1_Reshow() {

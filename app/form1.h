@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/web_link.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/zip_log.h"
 #include "commands/entry_commands.h"
@@ -23,6 +24,10 @@ public:
     void Command3_Click(); // Edit...
     void Command4_Click(); // Close
     void List1_DblClick();
+    void Form_MouseMove();
+    void List1_MouseMove();
+    void Picture1_MouseMove();
+    void Picture1_Click();
 
     // Shows the table in the list, then saves it.
     void List1_Reshow();
@@ -35,4 +40,5 @@ private:
     ZipLog zipLog_;
     EntryCommands entryCommands_;
     ArchiveOpener archiveOpener_;
+    WebLink webLink_;
 };

@@ -6,7 +6,7 @@ WindowDescription Form1Window() {
     window.applicationTitle = "Tarnwell";
     window.version = "1.00";
     window.description = "Program for quickly accessing Zip files";
-    window.caption = "Tarnwell By Quorrin";
+    window.caption = Form1Caption;
     window.clientWidthTwips = 6270;
     window.clientHeightTwips = 6960;
     window.icon = "tarnwell.ico";

@@ -36,8 +36,7 @@ MainWindow::MainWindow(const WindowDescription& window, const EventTable& events
     setWindowTitle(ToQString(window.caption));
     setWindowIcon(QIcon(ResourcePath(window.icon)));
     setFixedSize(TwipsToPixels(window.clientWidthTwips), TwipsToPixels(window.clientHeightTwips));
-    setMouseTracking(true);
-    installEventFilter(this);
+    WatchPointer(*this);
 
     std::vector<ControlDescription> inTabOrder = window.controls;
     std::stable_sort(inTabOrder.begin(), inTabOrder.end(),
@@ -73,9 +72,10 @@ QWidget* MainWindow::AddControl(const ControlDescription& control) {
         list_->setSelectionMode(QAbstractItemView::SingleSelection);
         list_->setSortingEnabled(false);
         list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        list_->setMouseTracking(true);
-        list_->installEventFilter(this);
-        list_->viewport()->installEventFilter(this);
+        WatchPointer(*list_);
+        for (QWidget* part : list_->findChildren<QWidget*>()) {
+            WatchPointer(*part); // the rows' viewport and the scroll bars
+        }
         widget = list_;
         break;
     }
@@ -88,8 +88,7 @@ QWidget* MainWindow::AddControl(const ControlDescription& control) {
         picture->setPixmap(QPixmap(ResourcePath(control.image)));
         picture->setCursor(Qt::PointingHandCursor);
         picture->setFocusPolicy(Qt::StrongFocus);
-        picture->setMouseTracking(true);
-        picture->installEventFilter(this);
+        WatchPointer(*picture);
         widget = picture;
         break;
     }
@@ -117,14 +116,27 @@ std::string MainWindow::ControlUnder(QWidget* deepest) const {
     return name_;
 }
 
+void MainWindow::WatchPointer(QWidget& widget) {
+    widget.setMouseTracking(true);
+    widget.installEventFilter(this);
+    pointerWatched_.push_back(&widget);
+}
+
 void MainWindow::OnPointerMove(QObject* watched, QPoint globalPosition) {
-    // Qt hands a move that a control ignores on to its parent; only the
-    // widget that is really under the pointer counts, so a move over a push
-    // button never reaches the window's own handler.
+    // Qt hands a move that a widget ignores on to its parent. A move counts
+    // once, at the nearest watched widget under the pointer, and only when
+    // that widget belongs to the control under the pointer: so a move over a
+    // push button never reaches the window's own handler.
     QWidget* deepest = childAt(mapFromGlobal(globalPosition));
-    QObject* target = deepest != nullptr ? static_cast<QObject*>(deepest) : this;
-    if (watched == target) {
-        Fire(ControlUnder(deepest), WindowEvent::PointerMove);
+    QWidget* under = deepest != nullptr ? deepest : this;
+    QWidget* receiver = under;
+    while (receiver != this && std::find(pointerWatched_.begin(), pointerWatched_.end(),
+                                         receiver) == pointerWatched_.end()) {
+        receiver = receiver->parentWidget();
+    }
+    const std::string control = ControlUnder(under);
+    if (watched == receiver && ControlUnder(receiver) == control) {
+        Fire(control, WindowEvent::PointerMove);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/window_description.h"
 
 #include <QWidget>
+#include <vector>
 
 class QListWidget;
 
@@ -27,8 +28,11 @@ private:
     // control whose surface (or a part of it) is under the pointer.
     std::string ControlUnder(QWidget* deepest) const;
     void OnPointerMove(QObject* watched, QPoint globalPosition);
+    // Turns on pointer tracking for a widget whose moves the window handles.
+    void WatchPointer(QWidget& widget);
 
     std::string name_;
     EventTable events_;
     QListWidget* list_ = nullptr;
+    std::vector<const QObject*> pointerWatched_;
 };

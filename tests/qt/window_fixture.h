@@ -33,3 +33,8 @@ protected:
     std::unique_ptr<FileSystem> files = CreateFileSystem();
     Form1 form{runtime, *files};
 };
+
+// Readable captions and texts in test failures.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}

@@ -1,0 +1,24 @@
+#include "app/web_link.h"
+
+#include "app/form1_window.h"
+#include "platform/desktop_runtime.h"
+
+#include <string>
+
+WebLink::WebLink(DesktopRuntime& runtime) : runtime_(runtime) {}
+
+void WebLink::ShowHint() {
+    runtime_.SetCaption(std::string("Click here to go to ") + WebLinkAddress);
+}
+
+void WebLink::ShowTitle() {
+    runtime_.SetCaption(Form1Caption);
+}
+
+// The fixed browser exists only on old Windows; elsewhere the desktop's own
+// browser opens the site.
+void WebLink::Follow() {
+    if (!runtime_.LaunchProgram(BrowserPath, WebLinkAddress)) {
+        runtime_.OpenWithDefaultApplication(std::string("http://") + WebLinkAddress);
+    }
+}

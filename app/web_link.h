@@ -1,0 +1,20 @@
+#pragma once
+
+class DesktopRuntime;
+
+// The banner as a link to the archive program maker's site: a hint in the
+// caption while the pointer is over it, the site in a browser on a click.
+class WebLink {
+public:
+    static constexpr const char* WebLinkAddress = "www.winzip.com";
+    static constexpr const char* BrowserPath = "c:\\progra~1\\intern~1\\iexplore.exe";
+
+    explicit WebLink(DesktopRuntime& runtime);
+
+    void ShowHint();
+    void ShowTitle();
+    void Follow();
+
+private:
+    DesktopRuntime& runtime_;
+};

@@ -1,0 +1,140 @@
+#include "tests/qt/window_fixture.h"
+
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const QString Title = "Tarnwell By Quorrin";
+const QString Hint = "Click here to go to www.winzip.com";
+
+// Places the pointer can move to, as the user would reach them.
+enum class Place { Banner, List, ListScrollBar, Button, WindowSurface, OutsideWindow };
+
+struct Step {
+    Place place;
+    QString captionAfter;
+};
+
+struct PointerPath {
+    std::string name;
+    std::vector<Step> steps;
+};
+
+void PrintTo(const PointerPath& path, std::ostream* out) {
+    *out << path.name;
+}
+
+// Enough entries for the list to need its scroll bar.
+class WindowWithALongList : public RealWindow, public testing::WithParamInterface<PointerPath> {
+protected:
+    void PrepareFolder() override {
+        std::string log = "ark\r\n";
+        for (int entry = 0; entry < 60; ++entry) {
+            log += "Archive " + std::to_string(entry) + "\r\na.zip\r\n";
+        }
+        WriteBytes("ziplog.ini", log);
+    }
+
+    void MoveTo(Place place) {
+        switch (place) {
+        case Place::Banner:
+            return QTest::mouseMove(&Control("Picture1"), {100, 30});
+        case Place::List:
+            return QTest::mouseMove(Control<QListWidget>("List1").viewport(), {50, 50});
+        case Place::ListScrollBar: {
+            QScrollBar* bar = Control<QListWidget>("List1").verticalScrollBar();
+            EXPECT_TRUE(bar->isVisible());
+            return QTest::mouseMove(bar, bar->rect().center());
+        }
+        case Place::Button:
+            return QTest::mouseMove(&Control("Command3"), {20, 10});
+        case Place::WindowSurface:
+            return QTest::mouseMove(&Window(), {4, 200}); // the margin left of the list
+        case Place::OutsideWindow:
+            return QTest::mouseMove(&Window(), {200, 600});
+        }
+    }
+};
+
+TEST_P(WindowWithALongList, TheCaptionFollowsThePointerAsItMoves) {
+    ASSERT_EQ(Window().windowTitle(), Title);
+    for (const Step& step : GetParam().steps) {
+        MoveTo(step.place);
+        EXPECT_EQ(Window().windowTitle(), step.captionAfter) << "after place " << int(step.place);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, WindowWithALongList,
+    testing::Values(
+        PointerPath{"banner_then_list", {{Place::Banner, Hint}, {Place::List, Title}}},
+        PointerPath{"banner_then_scroll_bar_of_the_list",
+                    {{Place::Banner, Hint}, {Place::ListScrollBar, Title}}},
+        PointerPath{"banner_then_button", {{Place::Banner, Hint}, {Place::Button, Hint}}},
+        PointerPath{"banner_then_out_of_the_window",
+                    {{Place::Banner, Hint}, {Place::OutsideWindow, Hint}}},
+        PointerPath{
+            "window_then_banner_then_window",
+            {{Place::WindowSurface, Title}, {Place::Banner, Hint}, {Place::WindowSurface, Title}}},
+        PointerPath{"button_changes_nothing", {{Place::Button, Title}}}));
+
+// Programs on PATH that stand in for the browser and record their argument.
+class WindowWithStandInBrowsers : public RealWindow {
+protected:
+    void TearDown() override { setenv("PATH", originalPath.c_str(), 1); }
+
+    void PutOnPath(const std::vector<std::string>& programs) {
+        const fs::path bin = folder.Path() / "bin";
+        fs::create_directories(bin);
+        for (const std::string& program : programs) {
+            WriteBytes(bin / program, "#!/bin/sh\nprintf '%s\\n' \"$0 $*\" >> \"" +
+                                          (folder.Path() / "calls").string() + "\"\n");
+            fs::permissions(bin / program, fs::perms::owner_all);
+        }
+        setenv("PATH", (bin.string() + ":/usr/bin:/bin").c_str(), 1);
+    }
+
+    // The calls recorded once there are as many as expected, or after a while.
+    std::string Calls(int expected) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline &&
+               std::ranges::count(Recorded(), '\n') < expected) {
+            QTest::qWait(20);
+        }
+        QTest::qWait(100); // time for a call too many to show
+        return Recorded();
+    }
+
+    void ClickBanner() { QTest::mouseClick(&Control("Picture1"), Qt::LeftButton, {}, {100, 30}); }
+
+    std::string originalPath = std::getenv("PATH");
+
+private:
+    std::string Recorded() { return fs::exists("calls") ? ReadBytes("calls") : ""; }
+};
+
+TEST_F(WindowWithStandInBrowsers, EachClickOnTheBannerStartsTheFixedBrowserOnce) {
+    const std::string browser = "c:\\progra~1\\intern~1\\iexplore.exe";
+    PutOnPath({browser, "xdg-open"});
+    QTest::mouseMove(&Control("Picture1"), {100, 30});
+    ClickBanner();
+    ClickBanner();
+    const std::string bin = (folder.Path() / "bin").string() + "/";
+    EXPECT_EQ(Calls(2), bin + browser + " www.winzip.com\n" + bin + browser + " www.winzip.com\n");
+    EXPECT_EQ(Window().windowTitle(), Hint);
+}
+
+TEST_F(WindowWithStandInBrowsers, WithoutTheFixedBrowserTheDesktopBrowserOpensTheSite) {
+    PutOnPath({"xdg-open"});
+    ClickBanner();
+    EXPECT_EQ(Calls(1), (folder.Path() / "bin" / "xdg-open").string() + " http://www.winzip.com\n");
+}
+
+} // namespace
