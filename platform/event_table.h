@@ -22,3 +22,12 @@ struct EventBinding {
 };
 
 using EventTable = std::vector<EventBinding>;
+
+// Runs the handlers bound to this event of this control, if any.
+inline void FireEvent(const EventTable& events, const std::string& control, WindowEvent event) {
+    for (const EventBinding& binding : events) {
+        if (binding.control == control && binding.event == event) {
+            binding.handler();
+        }
+    }
+}

@@ -143,16 +143,4 @@ TEST_F(Opening, FallsBackToTheDefaultApplicationThenSaysWhereTheProgramGoes) {
     ExpectNothingWrittenOrCreated();
 }
 
-TEST_F(Opening, AnUnreadableArchiveCountsAsMissing) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "permission bits do not stop root";
-    }
-    Load({{"A", "archive.zip"}});
-    fs::permissions("archive.zip", fs::perms::none);
-    runtime.selectedRow = 0;
-    form.List1_DblClick();
-    EXPECT_TRUE(runtime.launches.empty());
-    EXPECT_EQ(runtime.messages, std::vector<std::string>{Missing});
-}
-
 } // namespace

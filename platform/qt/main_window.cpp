@@ -99,11 +99,7 @@ QWidget* MainWindow::AddControl(const ControlDescription& control) {
 }
 
 void MainWindow::Fire(const std::string& control, WindowEvent event) const {
-    for (const EventBinding& binding : events_) {
-        if (binding.control == control && binding.event == event) {
-            binding.handler();
-        }
-    }
+    FireEvent(events_, control, event);
 }
 
 std::string MainWindow::ControlUnder(QWidget* deepest) const {

@@ -4,47 +4,14 @@
 # user can, and checks that nothing was written.
 set -u
 program=$1
-for tool in Xvfb openbox xdotool xprop xwininfo wmctrl; do
-    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+source "$(dirname "$0")/private_display.sh"
 
 start_program() {
     (cd "$work" && exec "$program") >"$work/program.log" 2>&1 &
     program_pid=$!
     pids+=("$program_pid")
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tarnwell By Quorrin$' | head -n1)
+    window=$(wait_for_window "Tarnwell By Quorrin")
     [ -n "$window" ] || fail "no window named 'Tarnwell By Quorrin' appeared"
-}
-
-wait_for_exit() {
-    for _ in $(seq 100); do
-        kill -0 "$program_pid" 2>/dev/null || return 0
-        sleep 0.1
-    done
-    fail "the program is still running after $1"
 }
 
 start_program
@@ -60,12 +27,12 @@ xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR ||
 
 # The close box, as the window manager works it.
 wmctrl -i -c "$window"
-wait_for_exit "its window was closed"
+wait_for_exit "$program_pid" "its window was closed"
 [ -z "$(ls "$work" | grep -i ziplog)" ] || fail "closing the window wrote a file"
 
 # The "Close" button, at its place on the window (248,8 81×25).
 start_program
 xdotool mousemove --window "$window" 288 20 click 1
-wait_for_exit "Close was pressed"
+wait_for_exit "$program_pid" "Close was pressed"
 [ -z "$(ls "$work" | grep -i ziplog)" ] || fail "Close wrote a file"
 echo "desktop smoke test passed"

@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -188,6 +189,24 @@ TEST(SavePermissions, AnExistingFileKeepsItsModeAndALinkKeepsPointingAtItsTarget
     EXPECT_EQ(fs::status("lists/mine.ini").permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(FolderListing("lists"), "mine.ini\n");
+}
+
+TEST(UnreadableArchive, CountsAsMissing) {
+    if (RunningAsRoot()) {
+        GTEST_SKIP() << "permission bits do not stop root";
+    }
+    TemporaryFolder folder;
+    std::unique_ptr<FileSystem> files = CreateFileSystem();
+    ScriptedRuntime runtime;
+    WriteBytes("archive.zip", "PK\x03\x04");
+    fs::permissions("archive.zip", fs::perms::none);
+    WriteBytes("ziplog.ini", "ark\r\nA\r\narchive.zip\r\n");
+    Form1 form(runtime, *files);
+    form.Form_Load();
+    runtime.selectedRow = 0;
+    form.List1_DblClick();
+    EXPECT_TRUE(runtime.launches.empty());
+    EXPECT_EQ(runtime.messages, std::vector<std::string>{"File doesn't exist!"});
 }
 
 // Catalogues of very different sizes, so that a kill often lands mid-write.

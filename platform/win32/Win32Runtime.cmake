@@ -1,0 +1,22 @@
+# The Windows desktop: plain files and the window through the Win32 API only,
+# linked into one program file with no DLLs beside it.
+enable_language(RC)
+add_link_options(-static -static-libgcc -static-libstdc++)
+
+add_library(tarnwell_files STATIC platform/win32/win32_file_system.cpp)
+target_link_libraries(tarnwell_files PUBLIC tarnwell_core)
+
+add_library(tarnwell_win32_runtime STATIC
+  platform/win32/main_window.cpp
+  platform/win32/process_start.cpp
+  platform/win32/prompt_dialog.cpp
+  platform/win32/win32_desktop_runtime.cpp
+)
+target_link_libraries(tarnwell_win32_runtime PUBLIC tarnwell_core PRIVATE shell32 user32 gdi32)
+
+add_executable(tarnwell WIN32 app/main.cpp platform/win32/tarnwell.rc)
+set_source_files_properties(platform/win32/tarnwell.rc PROPERTIES
+  OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/resources/tarnwell.ico;${PROJECT_SOURCE_DIR}/resources/banner.bmp")
+target_include_directories(tarnwell PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(tarnwell PRIVATE tarnwell_win32_runtime tarnwell_files)
+target_link_options(tarnwell PRIVATE -s) # no debugging symbols in the program users get

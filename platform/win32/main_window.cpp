@@ -1,0 +1,230 @@
+#include "platform/win32/main_window.h"
+
+#include "platform/twips.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+constexpr const char* WindowClassName = "TarnwellMainWindow";
+constexpr const char* ControlProperty = "TarnwellControl";
+constexpr int FirstControlId = 100; // clear of IDOK and IDCANCEL, which press nothing here
+
+// A fixed dialog frame with the close box as its only title-bar button.
+constexpr DWORD WindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD WindowExtendedStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+
+// Resources are named after their files: "banner.bmp" is BANNER_BMP.
+std::string ResourceName(const std::string& file) {
+    std::string name = file;
+    for (char& c : name) {
+        c = c == '.' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return name;
+}
+
+HINSTANCE Instance() {
+    return GetModuleHandleA(nullptr);
+}
+
+void RegisterWindowClass(HICON icon) {
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = DefWindowProcA; // replaced per window at creation
+    windowClass.hInstance = Instance();
+    windowClass.hIcon = icon;
+    windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)); // IDC_ARROW
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = WindowClassName;
+    RegisterClassExA(&windowClass);
+}
+
+} // namespace
+
+Win32MainWindow::Win32MainWindow(const WindowDescription& window, const EventTable& events)
+    : name_(window.name), events_(events) {
+    icon_ = static_cast<HICON>(LoadImageA(Instance(), ResourceName(window.icon).c_str(), IMAGE_ICON,
+                                          32, 32, LR_DEFAULTCOLOR));
+    RegisterWindowClass(icon_);
+    font_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+
+    RECT frame{0, 0, TwipsToPixels(window.clientWidthTwips),
+               TwipsToPixels(window.clientHeightTwips)};
+    AdjustWindowRectEx(&frame, WindowStyle, FALSE, WindowExtendedStyle);
+    owner_ = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, Instance(),
+                             nullptr);
+    window_ = CreateWindowExA(WindowExtendedStyle, WindowClassName, window.caption.c_str(),
+                              WindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
+                              frame.bottom - frame.top, owner_, nullptr, Instance(), nullptr);
+    SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WindowProcedure));
+
+    // Created in tab order: the dialog manager tabs through the controls in
+    // the order they were made.
+    std::vector<ControlDescription> inTabOrder = window.controls;
+    std::stable_sort(inTabOrder.begin(), inTabOrder.end(),
+                     [](const auto& a, const auto& b) { return a.tabIndex < b.tabIndex; });
+    for (std::size_t i = 0; i < inTabOrder.size(); ++i) {
+        AddControl(inTabOrder[i], FirstControlId + static_cast<int>(i));
+    }
+}
+
+Win32MainWindow::~Win32MainWindow() {
+    if (IsWindow(window_)) {
+        DestroyWindow(window_);
+    }
+    DestroyWindow(owner_);
+    for (HBITMAP bitmap : bitmaps_) {
+        DeleteObject(bitmap);
+    }
+    if (icon_ != nullptr) {
+        DestroyIcon(icon_);
+    }
+}
+
+void Win32MainWindow::AddControl(const ControlDescription& description, int id) {
+    const char* windowClass = "BUTTON";
+    DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+    DWORD extendedStyle = 0;
+    switch (description.kind) {
+    case ControlKind::PushButton:
+        style |= BS_PUSHBUTTON;
+        break;
+    case ControlKind::ListBox:
+        windowClass = "LISTBOX";
+        style |= WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
+        extendedStyle = WS_EX_CLIENTEDGE;
+        break;
+    case ControlKind::PictureBox:
+        windowClass = "STATIC";
+        style |= SS_BITMAP | SS_NOTIFY;
+        extendedStyle = WS_EX_CLIENTEDGE; // a 2-pixel sunken border
+        break;
+    }
+    const TwipsRect& b = description.bounds;
+    HWND handle = CreateWindowExA(
+        extendedStyle, windowClass, description.caption.c_str(), style, TwipsToPixels(b.left),
+        TwipsToPixels(b.top), TwipsToPixels(b.width), TwipsToPixels(b.height), window_,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), nullptr);
+    SendMessageA(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    if (description.kind == ControlKind::PictureBox) {
+        HBITMAP bitmap = static_cast<HBITMAP>(
+            LoadImageA(Instance(), ResourceName(description.image).c_str(), IMAGE_BITMAP, 0, 0, 0));
+        bitmaps_.push_back(bitmap);
+        SendMessageA(handle, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
+        // Showing a bitmap resizes the control; the frame keeps its place.
+        SetWindowPos(handle, nullptr, TwipsToPixels(b.left), TwipsToPixels(b.top),
+                     TwipsToPixels(b.width), TwipsToPixels(b.height), SWP_NOZORDER);
+    }
+    if (description.kind == ControlKind::ListBox) {
+        list_ = handle;
+    }
+    auto control =
+        std::make_unique<Control>(Control{description.name, description.kind, handle, nullptr});
+    if (description.kind != ControlKind::PushButton) {
+        // Lists and pictures report pointer moves; buttons do not.
+        SetPropA(handle, ControlProperty, control.get());
+        control->originalProcedure = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlProcedure)));
+    }
+    controls_.push_back(std::move(control));
+}
+
+const Win32MainWindow::Control* Win32MainWindow::ControlWithId(int id) const {
+    const int index = id - FirstControlId;
+    if (index < 0 || index >= static_cast<int>(controls_.size())) {
+        return nullptr;
+    }
+    return controls_[static_cast<std::size_t>(index)].get();
+}
+
+void Win32MainWindow::Fire(const std::string& control, WindowEvent event) const {
+    FireEvent(events_, control, event);
+}
+
+void Win32MainWindow::Show() {
+    ShowWindow(window_, SW_SHOWNORMAL);
+    UpdateWindow(window_);
+    if (!controls_.empty()) {
+        SetFocus(controls_.front()->handle); // the first control in tab order
+    }
+}
+
+int Win32MainWindow::RunMessageLoop() {
+    MSG message{};
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        if (!IsWindow(window_) || !IsDialogMessageA(window_, &message)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+    return static_cast<int>(message.wParam);
+}
+
+void Win32MainWindow::Close() {
+    DestroyWindow(window_);
+}
+
+void Win32MainWindow::OnCommand(int id, int notification) {
+    const Control* control = ControlWithId(id);
+    if (control == nullptr) {
+        return; // Enter and Escape arrive as IDOK and IDCANCEL: they press nothing
+    }
+    if ((control->kind == ControlKind::PushButton && notification == BN_CLICKED) ||
+        (control->kind == ControlKind::PictureBox && notification == STN_CLICKED)) {
+        Fire(control->name, WindowEvent::Click);
+    } else if (control->kind == ControlKind::ListBox && notification == LBN_DBLCLK) {
+        Fire(control->name, WindowEvent::DoubleClick);
+    }
+}
+
+LRESULT Win32MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND:
+        OnCommand(LOWORD(wParam), HIWORD(wParam));
+        return 0;
+    case WM_MOUSEMOVE:
+        Fire(name_, WindowEvent::PointerMove);
+        return 0;
+    case WM_CLOSE:
+        DestroyWindow(window_);
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcA(window_, message, wParam, lParam);
+    }
+}
+
+LRESULT CALLBACK Win32MainWindow::WindowProcedure(HWND window, UINT message, WPARAM wParam,
+                                                  LPARAM lParam) {
+    auto* self = reinterpret_cast<Win32MainWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    return self->OnMessage(message, wParam, lParam);
+}
+
+LRESULT CALLBACK Win32MainWindow::ControlProcedure(HWND handle, UINT message, WPARAM wParam,
+                                                   LPARAM lParam) {
+    auto* control = static_cast<Control*>(GetPropA(handle, ControlProperty));
+    auto* self =
+        reinterpret_cast<Win32MainWindow*>(GetWindowLongPtrA(GetParent(handle), GWLP_USERDATA));
+    switch (message) {
+    case WM_MOUSEMOVE:
+    case WM_NCMOUSEMOVE: // the list's scroll bar is part of the list
+        self->Fire(control->name, WindowEvent::PointerMove);
+        break;
+    case WM_SETCURSOR:
+        if (control->kind == ControlKind::PictureBox) {
+            SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32649))); // IDC_HAND
+            return TRUE;
+        }
+        break;
+    case WM_NCDESTROY:
+        RemovePropA(handle, ControlProperty);
+        break;
+    default:
+        break;
+    }
+    return CallWindowProcA(control->originalProcedure, handle, message, wParam, lParam);
+}

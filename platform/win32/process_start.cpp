@@ -1,0 +1,49 @@
+#include "platform/win32/process_start.h"
+
+#include <windows.h>
+// After windows.h, whose types it uses.
+#include <shellapi.h>
+
+namespace {
+
+// The file to run: as given when it names a folder, else found on the
+// system's search path.
+bool FindApplication(const std::string& program, std::string& application) {
+    if (program.find_first_of("\\/:") != std::string::npos) {
+        application = program;
+        return true;
+    }
+    char found[MAX_PATH];
+    const DWORD length = SearchPathA(nullptr, program.c_str(), ".exe", MAX_PATH, found, nullptr);
+    if (length == 0 || length >= MAX_PATH) {
+        return false;
+    }
+    application = found;
+    return true;
+}
+
+} // namespace
+
+bool StartProgram(const std::string& program, const std::string& argument) {
+    std::string application;
+    if (!FindApplication(program, application)) {
+        return false;
+    }
+    std::string commandLine = program + " " + argument;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                        nullptr, nullptr, &startup, &process)) {
+        return false;
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
+}
+
+bool OpenWithShell(const std::string& target) {
+    const HINSTANCE result =
+        ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    return reinterpret_cast<INT_PTR>(result) > 32;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+// Starts program without a shell, with the command line "program argument":
+// the two joined by one space, nothing quoted. A program named without a
+// folder is searched for as the system searches for programs.
+bool StartProgram(const std::string& program, const std::string& argument);
+
+// Opens a file or a web address with the application the desktop has for it.
+bool OpenWithShell(const std::string& target);

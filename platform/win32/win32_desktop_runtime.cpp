@@ -1,0 +1,54 @@
+#include "platform/win32/win32_desktop_runtime.h"
+
+#include "platform/win32/process_start.h"
+#include "platform/win32/prompt_dialog.h"
+
+int Win32DesktopRuntime::Run(const WindowDescription& window, const EventTable& events) {
+    applicationTitle_ = window.applicationTitle;
+    window_ = std::make_unique<Win32MainWindow>(window, events);
+    window_->Fire(window.name, WindowEvent::Load);
+    window_->Show();
+    return window_->RunMessageLoop();
+}
+
+std::string Win32DesktopRuntime::PromptText(const std::string& prompt, const std::string& title,
+                                            const std::string& defaultText) {
+    return AskText(window_->Handle(), prompt, title, defaultText);
+}
+
+void Win32DesktopRuntime::ShowMessage(const std::string& text) {
+    MessageBoxA(window_->Handle(), text.c_str(), applicationTitle_.c_str(), MB_OK);
+}
+
+bool Win32DesktopRuntime::LaunchProgram(const std::string& program, const std::string& argument) {
+    return StartProgram(program, argument);
+}
+
+bool Win32DesktopRuntime::OpenWithDefaultApplication(const std::string& target) {
+    return OpenWithShell(target);
+}
+
+void Win32DesktopRuntime::SetCaption(const std::string& caption) {
+    SetWindowTextA(window_->Handle(), caption.c_str());
+}
+
+void Win32DesktopRuntime::ClearList() {
+    SendMessageA(window_->List(), LB_RESETCONTENT, 0, 0);
+}
+
+void Win32DesktopRuntime::AppendListRow(const std::string& text) {
+    SendMessageA(window_->List(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+int Win32DesktopRuntime::SelectedListRow() const {
+    const LRESULT row = SendMessageA(window_->List(), LB_GETCURSEL, 0, 0);
+    return row == LB_ERR ? -1 : static_cast<int>(row);
+}
+
+void Win32DesktopRuntime::EndProgram() {
+    window_->Close();
+}
+
+std::unique_ptr<DesktopRuntime> CreateDesktopRuntime(int&, char**) {
+    return std::make_unique<Win32DesktopRuntime>();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/desktop_runtime.h"
+#include "platform/win32/main_window.h"
+
+#include <memory>
+
+// The desktop runtime on the Win32 API, with its ANSI functions: texts are
+// bytes in the system code page, as the catalogue keeps them.
+class Win32DesktopRuntime : public DesktopRuntime {
+public:
+    int Run(const WindowDescription& window, const EventTable& events) override;
+    std::string PromptText(const std::string& prompt, const std::string& title,
+                           const std::string& defaultText) override;
+    void ShowMessage(const std::string& text) override;
+    bool LaunchProgram(const std::string& program, const std::string& argument) override;
+    bool OpenWithDefaultApplication(const std::string& target) override;
+    void SetCaption(const std::string& caption) override;
+    void ClearList() override;
+    void AppendListRow(const std::string& text) override;
+    int SelectedListRow() const override;
+    void EndProgram() override;
+
+private:
+    std::unique_ptr<Win32MainWindow> window_;
+    std::string applicationTitle_;
+};
