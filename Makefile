@@ -11,6 +11,7 @@ BUILD_PACKAGES := g++ cmake make qt6-base-dev libgl-dev libxcb1-dev
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb
 TEST_PACKAGES := $(BUILD_PACKAGES) $(WINDOWS_PACKAGES) libgtest-dev libgmock-dev \
 	libbenchmark-dev clang-14 libclang-rt-14-dev openbox xdotool x11-utils wmctrl
+PICTURE_PACKAGES := $(TEST_PACKAGES) imagemagick
 
 # Root installs directly; anyone else goes through sudo.
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -28,7 +29,8 @@ define install_missing
 	fi
 endef
 
-.PHONY: all run test bench build build-deps test-deps windows windows-deps artwork clean
+.PHONY: all run test bench pictures build build-deps test-deps picture-deps windows windows-deps \
+	artwork clean
 
 all: build
 
@@ -37,6 +39,9 @@ build-deps:
 
 test-deps:
 	$(call install_missing,$(TEST_PACKAGES))
+
+picture-deps:
+	$(call install_missing,$(PICTURE_PACKAGES))
 
 windows-deps:
 	$(call install_missing,$(WINDOWS_PACKAGES))
@@ -66,10 +71,20 @@ test: test-deps windows
 		ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure; \
 	status=$$?; rm -rf "$$runtime_dir"; exit $$status
 
+# Speed and memory, printed beside their floors; not part of the tests.
 bench: test-deps
 	cmake -S . -B $(BUILD_DIR) -DBUILD_TESTING=ON
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target zip_log_benchmark
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target tarnwell zip_log_benchmark baseline_window \
+		startup_benchmark
 	./$(BUILD_DIR)/bench/zip_log_benchmark
+	bench/startup.sh $(BUILD_DIR)
+
+# Retakes the README's pictures of the window, on Linux and under Wine.
+pictures: picture-deps build windows
+	docs/window_picture.sh docs/window-linux.png $(abspath $(BUILD_DIR))/tarnwell
+	tests/windows/make_wine_prefix.sh $(abspath $(WINDOWS_BUILD_DIR))/wine-pictures
+	WINEPREFIX=$(abspath $(WINDOWS_BUILD_DIR))/wine-pictures WINEDEBUG=-all \
+		docs/window_picture.sh docs/window-wine.png wine $(abspath $(WINDOWS_BUILD_DIR))/tarnwell.exe
 
 # Redraws the icon and the banner in resources/.
 artwork: build

@@ -9,7 +9,7 @@ WindowDescription Form1Window() {
     window.caption = Form1Caption;
     window.clientWidthTwips = 6270;
     window.clientHeightTwips = 6960;
-    window.icon = "tarnwell.ico";
+    window.icon = "tarnwell";
     window.controls = {
         {"Command1", ControlKind::PushButton, "Add...", {120, 120, 975, 375}, 0, ""},
         {"Command2", ControlKind::PushButton, "Delete...", {1200, 120, 1095, 375}, 1, ""},

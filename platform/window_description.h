@@ -33,6 +33,6 @@ struct WindowDescription {
     std::string caption; // the caption the window starts with
     int clientWidthTwips = 0;
     int clientHeightTwips = 0;
-    std::string icon; // resource name of the window icon
+    std::string icon; // the window icon, each desktop keeping it in its own format
     std::vector<ControlDescription> controls;
 };

@@ -17,7 +17,7 @@ add_library(tarnwell_qt_runtime STATIC
 target_link_libraries(tarnwell_qt_runtime PUBLIC tarnwell_core Qt6::Widgets PRIVATE xcb)
 qt_add_resources(tarnwell_qt_runtime artwork
   PREFIX /
-  FILES resources/tarnwell.ico resources/banner.bmp
+  FILES resources/tarnwell.xpm resources/banner.bmp
 )
 
 add_executable(tarnwell app/main.cpp)

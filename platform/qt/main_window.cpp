@@ -5,6 +5,7 @@
 #include "platform/twips.h"
 
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -14,8 +15,13 @@
 
 namespace {
 
-QString ResourcePath(const std::string& name) {
-    return ":/resources/" + ToQString(name);
+// Reads a picture kept in the program with the format its name ends in.
+// Naming the format spares Qt from loading every image plugin to find it.
+QPixmap ResourcePicture(const std::string& file) {
+    const std::string format = file.substr(file.rfind('.') + 1);
+    QImageReader reader(":/resources/" + ToQString(file), format.c_str());
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
 }
 
 QRect ToPixels(const TwipsRect& twips) {
@@ -34,7 +40,8 @@ MainWindow::MainWindow(const WindowDescription& window, const EventTable& events
     : QWidget(nullptr, FixedDialogFrame), name_(window.name), events_(events) {
     setObjectName(ToQString(window.name));
     setWindowTitle(ToQString(window.caption));
-    setWindowIcon(QIcon(ResourcePath(window.icon)));
+    // XPM is read by Qt itself; an .ico would load an image plugin at start.
+    setWindowIcon(QIcon(ResourcePicture(window.icon + ".xpm")));
     setFixedSize(TwipsToPixels(window.clientWidthTwips), TwipsToPixels(window.clientHeightTwips));
     WatchPointer(*this);
 
@@ -85,7 +92,7 @@ QWidget* MainWindow::AddControl(const ControlDescription& control) {
         picture->setLineWidth(2);
         picture->setMargin(0);
         picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        picture->setPixmap(QPixmap(ResourcePath(control.image)));
+        picture->setPixmap(ResourcePicture(control.image));
         picture->setCursor(Qt::PointingHandCursor);
         picture->setFocusPolicy(Qt::StrongFocus);
         WatchPointer(*picture);

@@ -1,0 +1,101 @@
+// Start-up of a desktop program: the time from its start until its first
+// window is mapped on the X display, and its peak memory, over many runs.
+// Usage: startup_benchmark RUNS FOLDER PROGRAM... ; the programs run in
+// turn, each in FOLDER, and the medians and ratios to the first are printed.
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace {
+
+struct Sample {
+    double milliseconds;
+    long peakKilobytes;
+};
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Waits for a top-level window to be mapped: the program has shown itself.
+bool WaitForMap(xcb_connection_t* connection) {
+    while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
+        const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
+        std::free(event);
+        if (mapped) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Sample RunOnce(xcb_connection_t* connection, const char* folder, const char* program) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(folder) != 0) {
+            _exit(126);
+        }
+        execl(program, program, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (!WaitForMap(connection)) {
+        std::fprintf(stderr, "the X display went away\n");
+        std::exit(1);
+    }
+    const auto shown = std::chrono::steady_clock::now();
+    kill(child, SIGTERM);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    return {std::chrono::duration<double, std::milli>(shown - start).count(), usage.ru_maxrss};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s RUNS FOLDER PROGRAM...\n", argv[0]);
+        return 2;
+    }
+    const int runs = std::atoi(argv[1]);
+    const char* folder = argv[2];
+    const std::vector<const char*> programs(argv + 3, argv + argc);
+
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        std::fprintf(stderr, "no X display\n");
+        return 1;
+    }
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, screen->root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(connection);
+
+    std::vector<std::vector<double>> times(programs.size()), memory(programs.size());
+    for (int run = 0; run < runs; ++run) {
+        for (std::size_t p = 0; p < programs.size(); ++p) { // in turn, so drift hits all alike
+            const Sample sample = RunOnce(connection, folder, programs[p]);
+            times[p].push_back(sample.milliseconds);
+            memory[p].push_back(static_cast<double>(sample.peakKilobytes));
+        }
+    }
+    for (std::size_t p = 0; p < programs.size(); ++p) {
+        std::printf("%-40s shown after %7.1f ms, peak memory %7.0f KiB (medians of %d runs)\n",
+                    programs[p], Median(times[p]), Median(memory[p]), runs);
+    }
+    for (std::size_t p = 1; p < programs.size(); ++p) {
+        std::printf("%s / %s: time %.2fx, memory %.2fx\n", programs[p], programs[0],
+                    Median(times[p]) / Median(times[0]), Median(memory[p]) / Median(memory[0]));
+    }
+    xcb_disconnect(connection);
+}
