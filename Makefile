@@ -10,7 +10,8 @@ BUILD_PACKAGES := g++ cmake make qt6-base-dev libgl-dev libxcb1-dev
 # GoogleTest needs; it is linked statically, so it runs with no DLL beside it.
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb
 TEST_PACKAGES := $(BUILD_PACKAGES) $(WINDOWS_PACKAGES) libgtest-dev libgmock-dev \
-	libbenchmark-dev clang-14 libclang-rt-14-dev openbox xdotool x11-utils wmctrl
+	libbenchmark-dev clang-14 libclang-rt-14-dev openbox xdotool x11-utils wmctrl \
+	desktop-file-utils libglib2.0-bin
 PICTURE_PACKAGES := $(TEST_PACKAGES) imagemagick
 
 # Root installs directly; anyone else goes through sudo.
@@ -29,7 +30,7 @@ define install_missing
 	fi
 endef
 
-.PHONY: all run test bench pictures build build-deps test-deps picture-deps windows windows-deps \
+.PHONY: all run install test bench pictures build build-deps test-deps picture-deps windows windows-deps \
 	artwork clean
 
 all: build
@@ -58,6 +59,10 @@ windows: windows-deps
 
 run: build
 	./$(BUILD_DIR)/tarnwell
+
+# The program, its menu entry and its icon, under /usr/local.
+install: build
+	$(SUDO) cmake --install $(BUILD_DIR)
 
 # Every test of both programs: the Linux one headless, the Windows one
 # under Wine.

@@ -1,12 +1,10 @@
 #!/usr/bin/env bash
 # Starts tarnwell.exe under Wine on a private X display, checks its window,
 # adds an entry through the real prompts, finds "ziplog.ini" written with
-# CR LF, and ends it with "Close". With a second argument, keeps a picture
-# of the window there.
+# CR LF, and ends it with "Close".
 set -u
 program=$1
-screenshot=${2:-}
-needed_tools="wine ${screenshot:+import}"
+needed_tools=wine
 source "$(dirname "$0")/../desktop/private_display.sh"
 export WINEDEBUG=-all
 export WINEPREFIX="${WINEPREFIX:?the Wine prefix of the tests}"
@@ -18,10 +16,6 @@ window=$(wait_for_window "Tarnwell By Quorrin" 60)
 [ -n "$window" ] || fail "no window named 'Tarnwell By Quorrin' appeared"
 size=$(xwininfo -id "$window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')
 [ "$size" = "418x464" ] || fail "client area is $size"
-if [ -n "$screenshot" ]; then
-    sleep 1 # the first paint
-    import -window "$window" -frame "$screenshot" || fail "no screenshot"
-fi
 
 # Each answer goes to the prompt that is open; the next one opens after it.
 answer_prompt() {
