@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <poll.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -27,15 +28,22 @@ double Median(std::vector<double> values) {
 }
 
 // Waits for a top-level window to be mapped: the program has shown itself.
-bool WaitForMap(xcb_connection_t* connection) {
-    while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
-        const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
-        std::free(event);
-        if (mapped) {
-            return true;
+// Gives up when the program ends first, or the display goes away.
+bool WaitForMap(xcb_connection_t* connection, pid_t program) {
+    pollfd display{xcb_get_file_descriptor(connection), POLLIN, 0};
+    for (;;) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
+            std::free(event);
+            if (mapped) {
+                return true;
+            }
         }
+        if (xcb_connection_has_error(connection) || waitpid(program, nullptr, WNOHANG) != 0) {
+            return false;
+        }
+        poll(&display, 1, 100);
     }
-    return false;
 }
 
 Sample RunOnce(xcb_connection_t* connection, const char* folder, const char* program) {
@@ -48,8 +56,8 @@ Sample RunOnce(xcb_connection_t* connection, const char* folder, const char* pro
         execl(program, program, static_cast<char*>(nullptr));
         _exit(127);
     }
-    if (!WaitForMap(connection)) {
-        std::fprintf(stderr, "the X display went away\n");
+    if (!WaitForMap(connection, child)) {
+        std::fprintf(stderr, "%s showed no window\n", program);
         std::exit(1);
     }
     const auto shown = std::chrono::steady_clock::now();
