@@ -17,11 +17,11 @@ EntryCommands::EntryCommands(ZipEntryTable& entries, DesktopRuntime& runtime,
 
 void EntryCommands::Add() {
     const std::string path = runtime_.PromptText("Enter new zip file path", PromptTitle, "");
-    if (path.empty() || RefuseLineBreaks(path, "")) {
+    if (path.empty() || RefuseLineBreak(path)) {
         return;
     }
     const std::string name = runtime_.PromptText("Enter a name for this zip file", PromptTitle, "");
-    if (name.empty() || RefuseLineBreaks("", name)) {
+    if (name.empty() || RefuseLineBreak(name)) {
         return;
     }
     const int slot = entries_.FindFreeSlot();
@@ -51,15 +51,15 @@ void EntryCommands::Edit() {
     const std::string path = runtime_.PromptText("Enter zip file path", PromptTitle, entry.ZipPath);
     const std::string name =
         runtime_.PromptText("Enter a name for the zip file", PromptTitle, entry.ZipName);
-    if (path.empty() || name.empty() || RefuseLineBreaks(path, name)) {
+    if (path.empty() || name.empty() || RefuseLineBreak(path) || RefuseLineBreak(name)) {
         return;
     }
     entries_[*slot] = {name, path};
     reshow_();
 }
 
-bool EntryCommands::RefuseLineBreaks(const std::string& path, const std::string& name) {
-    if (!HoldsLineBreak(path) && !HoldsLineBreak(name)) {
+bool EntryCommands::RefuseLineBreak(const std::string& answer) {
+    if (!HoldsLineBreak(answer)) {
         return false;
     }
     runtime_.ShowMessage("A zip file path or name cannot hold a line break.");

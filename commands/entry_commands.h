@@ -20,7 +20,7 @@ public:
 
 private:
     // Tells the user when an answer could not be kept in the zip log.
-    bool RefuseLineBreaks(const std::string& path, const std::string& name);
+    bool RefuseLineBreak(const std::string& answer);
 
     ZipEntryTable& entries_;
     DesktopRuntime& runtime_;
