@@ -22,6 +22,13 @@ bool FindApplication(const std::string& program, std::string& application) {
     return true;
 }
 
+// The started program reads its own name as the first word of its command
+// line, so a name holding a space is quoted; the argument follows as stored.
+std::string CommandLine(const std::string& program, const std::string& argument) {
+    const bool holdsSpace = program.find_first_of(" \t") != std::string::npos;
+    return (holdsSpace ? "\"" + program + "\"" : program) + " " + argument;
+}
+
 } // namespace
 
 bool StartProgram(const std::string& program, const std::string& argument) {
@@ -29,7 +36,7 @@ bool StartProgram(const std::string& program, const std::string& argument) {
     if (!FindApplication(program, application)) {
         return false;
     }
-    std::string commandLine = program + " " + argument;
+    std::string commandLine = CommandLine(program, argument);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};

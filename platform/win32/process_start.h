@@ -3,8 +3,9 @@
 #include <string>
 
 // Starts program without a shell, with the command line "program argument":
-// the two joined by one space, nothing quoted. A program named without a
-// folder is searched for as the system searches for programs.
+// the two joined by one space, the argument unquoted; a program name holding
+// a space is quoted, so that the program still finds its own name first. A
+// program named without a folder is searched for as the system searches.
 bool StartProgram(const std::string& program, const std::string& argument);
 
 // Opens a file or a web address with the application the desktop has for it.
