@@ -1,6 +1,6 @@
 // Loading and refreshing a full catalogue, each beside the least that its
-// work could cost: reading the same file into lines, and writing the same
-// bytes durably.
+// work could cost: reading the same file into lines, and reading what is
+// there and writing the same bytes durably.
 #include "app/form1.h"
 #include "catalogue/zip_log.h"
 #include "catalogue/zip_log_format.h"
@@ -65,15 +65,26 @@ void List1_Reshow(benchmark::State& state) {
 }
 BENCHMARK(List1_Reshow);
 
+// A save first reads what the file holds, to keep what someone else wrote
+// there; then it writes the new bytes, flushes them, renames them into place
+// and flushes the folder.
 void DurableWriteFloor(benchmark::State& state) {
     TemporaryFolder folder;
     const std::string bytes = FullLog();
+    WriteBytes("ziplog.ini", bytes);
+    std::string current(bytes.size() + 1, '\0');
     for (auto _ : state) {
+        const int existing = open("ziplog.ini", O_RDONLY);
+        benchmark::DoNotOptimize(read(existing, current.data(), current.size()));
+        close(existing);
         const int descriptor = open("ziplog.ini.new", O_WRONLY | O_CREAT | O_TRUNC, 0666);
         benchmark::DoNotOptimize(write(descriptor, bytes.data(), bytes.size()));
         fsync(descriptor);
         close(descriptor);
         std::rename("ziplog.ini.new", "ziplog.ini");
+        const int directory = open(".", O_RDONLY | O_DIRECTORY);
+        fsync(directory);
+        close(directory);
     }
 }
 BENCHMARK(DurableWriteFloor);

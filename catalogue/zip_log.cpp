@@ -8,16 +8,23 @@
 
 namespace {
 
-std::string Quoted(const char* name) {
-    return std::string("\"") + name + "\"";
+constexpr int LastBackupNumber = 9999;
+
+std::string Quoted(const std::string& name) {
+    return "\"" + name + "\"";
 }
 
 } // namespace
 
 ZipLog::ZipLog(FileSystem& files, DesktopRuntime& runtime) : files_(files), runtime_(runtime) {}
 
+std::string ZipLog::BackupName(int number) {
+    return std::string(FileName) + (number == 0 ? "" : "." + std::to_string(number)) + ".bak";
+}
+
 bool ZipLog::LoadZipLog(Catalogue& catalogue) {
     catalogue.ZipProgram = Catalogue::DefaultZipProgram;
+    files_.RemoveDebris(FileName);
     const FileCheck check = files_.Check(FileName);
     if (check.kind == FileCheck::Kind::Absent) {
         return false;
@@ -39,6 +46,7 @@ bool ZipLog::LoadZipLog(Catalogue& catalogue) {
         LeaveFileAlone(Quoted(FileName) + " could not be read when Tarnwell started", false);
         return false;
     }
+    lastKnown_ = content.bytes;
 
     const std::size_t leftOut = ReadZipLog(content.bytes, catalogue);
     if (leftOut > 0) {
@@ -46,15 +54,13 @@ bool ZipLog::LoadZipLog(Catalogue& catalogue) {
             Quoted(FileName) + " holds " + std::to_string(ZipEntryTable::Capacity + leftOut) +
             " entries, but Tarnwell keeps at most " + std::to_string(ZipEntryTable::Capacity) +
             ": the last " + std::to_string(leftOut) + " are left out.\n";
-        const std::optional<std::string> backupFailure =
-            files_.ReplaceWhole(BackupName, content.bytes);
-        if (backupFailure) {
-            notice += "A copy could not be kept as " + Quoted(BackupName) + " (" + *backupFailure +
-                      "), so " + Quoted(FileName) +
-                      " is left as it is and changes made now cannot be saved.";
+        const Backup backup = KeepBackup(content.bytes);
+        if (!backup.name) {
+            notice += "A copy could not be kept as a backup (" + backup.problem + "), so " +
+                      Quoted(FileName) + " is left as it is and changes made now cannot be saved.";
             LeaveFileAlone("no copy of the entries left out could be kept", true);
         } else {
-            notice += "The file as it was is kept as " + Quoted(BackupName) + ".";
+            notice += "The file as it was is kept as " + Quoted(*backup.name) + ".";
         }
         runtime_.ShowMessage(notice);
     }
@@ -74,9 +80,56 @@ void ZipLog::SaveZipLog(const Catalogue& catalogue) {
         ReportUnsaved("a name or path holds a line break");
         return;
     }
+
+    // Whatever another program or a text editor wrote since is kept before
+    // the file is replaced.
+    std::optional<std::string> keptAs;
+    if (files_.Check(FileName).kind == FileCheck::Kind::File) {
+        const FileContent current = files_.ReadWhole(FileName);
+        if (!current.read) {
+            ReportUnsaved("it could not be read to see whether it was changed: " + current.problem);
+            return;
+        }
+        if (current.bytes != lastKnown_ && current.bytes != *text && !current.bytes.empty()) {
+            const Backup backup = KeepBackup(current.bytes);
+            if (!backup.name) {
+                runtime_.ShowMessage(
+                    Quoted(FileName) + " was changed outside Tarnwell, and that version could " +
+                    "not be kept as a backup (" + backup.problem + "), so the file is left as " +
+                    "it is.\nThe list shows the change; the next change tries to save again.");
+                return;
+            }
+            lastKnown_ = current.bytes; // safe in the backup: replacing it loses nothing
+            keptAs = backup.name;
+        }
+    }
     if (const std::optional<std::string> failure = files_.ReplaceWhole(FileName, *text)) {
         ReportUnsaved(*failure);
+        return;
     }
+    lastKnown_ = *text;
+    if (keptAs) {
+        runtime_.ShowMessage(Quoted(FileName) +
+                             " was changed outside Tarnwell. That version is kept as " +
+                             Quoted(*keptAs) + ", and the file now holds the list as shown.");
+    }
+}
+
+ZipLog::Backup ZipLog::KeepBackup(const std::string& bytes) {
+    for (int number = 0; number <= LastBackupNumber; ++number) {
+        const std::string name = BackupName(number);
+        if (files_.Check(name).kind != FileCheck::Kind::Absent) {
+            continue;
+        }
+        const NewFile written = files_.WriteNewFile(name, bytes, FileName);
+        if (written.outcome == NewFile::Outcome::Written) {
+            return {name, {}};
+        }
+        if (written.outcome == NewFile::Outcome::Failed) {
+            return {std::nullopt, written.problem};
+        }
+    }
+    return {std::nullopt, "every name up to " + Quoted(BackupName(LastBackupNumber)) + " is taken"};
 }
 
 void ZipLog::LeaveFileAlone(std::string whyNotSaved, bool startUpRefreshFollows) {

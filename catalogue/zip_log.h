@@ -10,13 +10,15 @@ class FileSystem;
 
 // "ziplog.ini" in the current directory: read once at start, rewritten
 // whole after every change. A file that could not be read, or not kept
-// safe, is left alone for the rest of the run rather than overwritten.
+// safe, is left alone for the rest of the run rather than overwritten; one
+// that another program changed meanwhile is kept as a backup first.
 class ZipLog {
 public:
     static constexpr const char* FileName = "ziplog.ini";
-    static constexpr const char* BackupName = "ziplog.ini.bak";
 
     ZipLog(FileSystem& files, DesktopRuntime& runtime);
+    ZipLog(const ZipLog&) = delete;
+    ZipLog& operator=(const ZipLog&) = delete;
 
     // Reads the zip log into a catalogue whose slots are all free. True when
     // the file had content, so the start-up refresh should rewrite it; an
@@ -27,7 +29,17 @@ public:
     // and leaves the file as it was; the next save tries again.
     void SaveZipLog(const Catalogue& catalogue);
 
+    // The backups, in the order they are used: "ziplog.ini.bak", then
+    // "ziplog.ini.1.bak", "ziplog.ini.2.bak"...
+    static std::string BackupName(int number);
+
 private:
+    struct Backup {
+        std::optional<std::string> name; // the file the bytes are kept in
+        std::string problem;             // why there is none
+    };
+    // Keeps the bytes under the first backup name that nothing has yet.
+    Backup KeepBackup(const std::string& bytes);
     void LeaveFileAlone(std::string whyNotSaved, bool startUpRefreshFollows);
     void ReportUnsaved(const std::string& reason);
 
@@ -35,4 +47,7 @@ private:
     DesktopRuntime& runtime_;
     std::optional<std::string> leftAloneBecause_;
     bool quietAtStartUpRefresh_ = false; // the reason was told at load already
+    // What the file held when it was last read or written; none while there
+    // was no file. Anything else found there was written by someone else.
+    std::optional<std::string> lastKnown_;
 };

@@ -20,6 +20,17 @@ struct FileCheck {
     std::string problem;       // for NotAFile and Inaccessible, in plain words
 };
 
+// What became of writing a file under a name that no file may have yet.
+struct NewFile {
+    enum class Outcome {
+        Written,   // the file is there, whole and flushed to disk
+        NameTaken, // something already has that name; it was left as it was
+        Failed,
+    };
+    Outcome outcome = Outcome::Failed;
+    std::string problem; // when Failed, in plain words
+};
+
 struct FileContent {
     bool read = false;
     std::string bytes;
@@ -43,6 +54,16 @@ public:
     // plain words when it fails, and then the old file is left as it was.
     virtual std::optional<std::string> ReplaceWhole(const std::string& name,
                                                     std::string_view bytes) = 0;
+
+    // Writes a new file under a name that nothing has yet, and never replaces
+    // anything: the file appears whole or not at all. It gets the mode of the
+    // file named modeOf.
+    virtual NewFile WriteNewFile(const std::string& name, std::string_view bytes,
+                                 const std::string& modeOf) = 0;
+
+    // Removes what replacing this file left behind in processes that died
+    // mid-write. What belongs to a process still running stays.
+    virtual void RemoveDebris(const std::string& name) = 0;
 };
 
 // The file system of the platform this build runs on.

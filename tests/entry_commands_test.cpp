@@ -11,10 +11,6 @@ namespace {
 
 using Prompt = ScriptedRuntime::Prompt;
 
-// Stands in for the zip log after start-up, to tell whether a command
-// rewrote it.
-const std::string Untouched = "not rewritten since start-up";
-
 const Prompt AddPath{"Enter new zip file path", "ZIP File Entry", ""};
 const Prompt AddName{"Enter a name for this zip file", "ZIP File Entry", ""};
 Prompt EditPath(const std::string& current) {
@@ -89,7 +85,8 @@ TEST_P(Commands, ChangeTheTableFromTheAnswersThenShowAndSaveIt) {
     for (std::size_t i = 0; i + 1 < c.actions.size(); ++i) {
         Perform(c.actions[i]);
     }
-    WriteBytes("ziplog.ini", Untouched);
+    // Gone since start-up, to tell whether the command writes it again.
+    std::filesystem::remove("ziplog.ini");
     runtime.answers.assign(c.answers.begin(), c.answers.end());
     runtime.prompts.clear();
     Perform(c.actions.back());
@@ -106,7 +103,10 @@ TEST_P(Commands, ChangeTheTableFromTheAnswersThenShowAndSaveIt) {
         }
     }
     EXPECT_EQ(occupied, c.after);
-    EXPECT_EQ(ReadBytes("ziplog.ini"), c.rewritten ? ZipLogText("ark", entries) : Untouched);
+    EXPECT_EQ(std::filesystem::exists("ziplog.ini"), c.rewritten);
+    if (c.rewritten) {
+        EXPECT_EQ(ReadBytes("ziplog.ini"), ZipLogText("ark", entries));
+    }
     if (c.rewritten) {
         std::vector<std::string> names;
         for (const auto& entry : entries) {

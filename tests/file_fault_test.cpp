@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <random>
+#include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -189,6 +190,68 @@ TEST(SavePermissions, AnExistingFileKeepsItsModeAndALinkKeepsPointingAtItsTarget
     EXPECT_EQ(fs::status("lists/mine.ini").permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(FolderListing("lists"), "mine.ini\n");
+}
+
+TEST(Backups, AKeptCopyHasTheModeOfTheFileItCopies) {
+    TemporaryFolder folder;
+    std::unique_ptr<FileSystem> files = CreateFileSystem();
+    ScriptedRuntime runtime;
+    WriteBytes("ziplog.ini", OldLog);
+    fs::permissions("ziplog.ini", fs::perms::owner_read | fs::perms::owner_write);
+    Form1 form(runtime, *files);
+    form.Form_Load();
+    WriteBytes("ziplog.ini", "ark\r\nTyped by hand\r\nhand.zip\r\n");
+    runtime.answers = {"new.zip", "New"};
+    form.Command1_Click();
+
+    EXPECT_EQ(ReadBytes("ziplog.ini.bak"), "ark\r\nTyped by hand\r\nhand.zip\r\n");
+    EXPECT_EQ(fs::status("ziplog.ini.bak").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+std::set<std::string> Names(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+// A process that has ended, and whose number nothing uses now.
+pid_t EndedProcess() {
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(0);
+    }
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST(Debris, TemporaryFilesOfEndedSavesGoAtStartAndThoseOfRunningOnesStay) {
+    TemporaryFolder folder;
+    std::unique_ptr<FileSystem> files = CreateFileSystem();
+    ScriptedRuntime runtime;
+    fs::create_directory("lists");
+    WriteBytes("lists/mine.ini", OldLog);
+    fs::create_symlink("lists/mine.ini", "ziplog.ini");
+    const std::string ended = std::to_string(EndedProcess());
+    const std::string running = std::to_string(getpid());
+    for (const std::string& name :
+         {"lists/.mine.ini.new-" + ended + "-1", ".ziplog.ini.bak.new-" + ended + "-7",
+          "lists/.mine.ini.new-" + running + "-2", ".ziplog.ini.new-" + running + "-3",
+          ".other.ini.new-" + ended + "-1", "lists/.mine.ini.new-" + ended + "-x",
+          ".ziplog.ini.new-" + ended}) {
+        WriteBytes(name, "half a catalogue");
+    }
+    Form1 form(runtime, *files);
+    form.Form_Load();
+
+    EXPECT_EQ(Names("lists"), (std::set<std::string>{"mine.ini", ".mine.ini.new-" + ended + "-x",
+                                                     ".mine.ini.new-" + running + "-2"}));
+    EXPECT_EQ(Names("."), (std::set<std::string>{
+                              "ziplog.ini", "lists", ".ziplog.ini.new-" + running + "-3",
+                              ".other.ini.new-" + ended + "-1", ".ziplog.ini.new-" + ended}));
+    EXPECT_THAT(runtime.rows, testing::ElementsAre("Old"));
 }
 
 TEST(UnreadableArchive, CountsAsMissing) {

@@ -181,46 +181,4 @@ TEST_F(ZipLogFolder, AValueHoldingALineBreakIsNeverWritten) {
     }
 }
 
-TEST_F(ZipLogFolder, MoreThanAThousandEntriesLoadTheFirstThousandAndKeepTheFileAsABackup) {
-    std::string original = "ark\r\n";
-    for (int entry = 0; entry < 1003; ++entry) {
-        original += "name" + std::to_string(entry) + "\r\npath" + std::to_string(entry) + "\r\n";
-    }
-    WriteBytes("ziplog.ini", original);
-    Form1 form(runtime, *files);
-    form.Form_Load();
-
-    const ZipEntryTable& table = form.CatalogueState().ZipEntries;
-    EXPECT_EQ(table[999].ZipName, "name999");
-    EXPECT_TRUE(table[ZipEntryTable::OverflowSlot].IsFree());
-    EXPECT_EQ(runtime.rows.size(), 1000u);
-    ASSERT_EQ(runtime.messages.size(), 1u);
-    EXPECT_THAT(runtime.messages[0], HasSubstr("1003 entries"));
-    EXPECT_THAT(runtime.messages[0], HasSubstr("the last 3 are left out"));
-    EXPECT_THAT(runtime.messages[0], HasSubstr("\"ziplog.ini.bak\""));
-    EXPECT_EQ(ReadBytes("ziplog.ini.bak"), original);
-    EXPECT_EQ(ReadBytes("ziplog.ini"), *WriteZipLog(form.CatalogueState()));
-}
-
-TEST_F(ZipLogFolder, WithoutRoomForTheBackupAnOverlongFileIsLeftAlone) {
-    std::string original = "ark\r\n";
-    for (int entry = 0; entry < 1001; ++entry) {
-        original += "name\r\npath\r\n";
-    }
-    WriteBytes("ziplog.ini", original);
-    std::filesystem::create_directory("ziplog.ini.bak");
-    Form1 form(runtime, *files);
-    form.Form_Load();
-
-    EXPECT_EQ(runtime.rows.size(), 1000u);
-    ASSERT_EQ(runtime.messages.size(), 1u);
-    EXPECT_THAT(runtime.messages[0], HasSubstr("could not be kept as \"ziplog.ini.bak\""));
-    EXPECT_EQ(ReadBytes("ziplog.ini"), original);
-
-    form.List1_Reshow();
-    ASSERT_EQ(runtime.messages.size(), 2u);
-    EXPECT_THAT(runtime.messages[1], HasSubstr("This change cannot be saved"));
-    EXPECT_EQ(ReadBytes("ziplog.ini"), original);
-}
-
 } // namespace

@@ -1,9 +1,15 @@
 #include "platform/posix/posix_file_system.h"
 
+#include "platform/posix/file_names.h"
+#include "platform/temporary_names.h"
+
+#include <algorithm>
 #include <cerrno>
-#include <climits>
+#include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,42 +17,6 @@ namespace {
 
 std::string Reason(int error) {
     return std::strerror(error);
-}
-
-std::string FolderOf(const std::string& path) {
-    const std::string::size_type slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseNameOf(const std::string& path) {
-    const std::string::size_type slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Follows symbolic links to the name that really holds the content, so that
-// replacing it keeps the links. The target need not exist yet.
-std::optional<std::string> ResolveLinks(const std::string& name, std::string& problem) {
-    constexpr int MostLinksFollowed = 40;
-    std::string path = name;
-    for (int followed = 0; followed < MostLinksFollowed; ++followed) {
-        struct stat status {};
-        if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
-            return path;
-        }
-        std::string target(PATH_MAX, '\0');
-        const ssize_t length = readlink(path.c_str(), target.data(), target.size());
-        if (length < 0) {
-            problem = Reason(errno);
-            return std::nullopt;
-        }
-        target.resize(static_cast<std::size_t>(length));
-        path = target.front() == '/' ? target : FolderOf(path) + "/" + target;
-    }
-    problem = Reason(ELOOP);
-    return std::nullopt;
 }
 
 bool WriteAll(int descriptor, std::string_view bytes) {
@@ -63,12 +33,13 @@ bool WriteAll(int descriptor, std::string_view bytes) {
     return true;
 }
 
-// A new file beside the target, named so that no two saves share one.
+// A new file beside the target, named so that no two saves share one and so
+// that its process can be told from the name: ".NAME.new-PID-COUNT".
 int CreateTemporaryBeside(const std::string& target, std::string& temporaryName) {
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporaryName = FolderOf(target) + "/." + BaseNameOf(target) + ".new-" +
-                        std::to_string(getpid()) + "-" + std::to_string(++counter);
+        temporaryName = FolderOf(target) + "/." + BaseNameOf(target) +
+                        TemporaryEnding(static_cast<unsigned long>(getpid()), ++counter);
         const int descriptor =
             open(temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor >= 0 || errno != EEXIST) {
@@ -77,6 +48,60 @@ int CreateTemporaryBeside(const std::string& target, std::string& temporaryName)
     }
     errno = EEXIST;
     return -1;
+}
+
+// Writes the bytes into a new temporary file beside the target and flushes
+// them to disk. Returns its name, or the reason it failed; a failed one is
+// removed.
+std::optional<std::string> WriteTemporary(const std::string& target, std::string_view bytes,
+                                          const struct stat* modeFrom, std::string& problem) {
+    std::string temporaryName;
+    const int descriptor = CreateTemporaryBeside(target, temporaryName);
+    if (descriptor < 0) {
+        problem = Reason(errno);
+        return std::nullopt;
+    }
+    bool written = (modeFrom == nullptr || fchmod(descriptor, modeFrom->st_mode & 07777) == 0) &&
+                   WriteAll(descriptor, bytes) && fsync(descriptor) == 0;
+    int error = errno;
+    if (close(descriptor) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        unlink(temporaryName.c_str());
+        problem = Reason(error);
+        return std::nullopt;
+    }
+    return temporaryName;
+}
+
+// Makes a rename or a new name in the folder durable: without it a power cut
+// could bring back the folder as it was, and with it the older file.
+void FlushFolder(const std::string& folder) {
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        fsync(descriptor);
+        close(descriptor);
+    }
+}
+
+bool ProcessIsGone(pid_t process) {
+    return kill(process, 0) != 0 && errno == ESRCH;
+}
+
+// The process that made a hidden temporary file of one of these names,
+// going by its name; none for any other file.
+std::optional<pid_t> TemporaryOwner(std::string_view entry, const std::set<std::string>& names) {
+    const std::optional<TemporaryName> parsed = ParseTemporaryName(entry);
+    if (!parsed || parsed->madeFor.empty() || parsed->madeFor.front() != '.') {
+        return std::nullopt;
+    }
+    const std::string_view madeFor = parsed->madeFor.substr(1);
+    const bool ours = std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+        return madeFor.substr(0, name.size()) == name;
+    });
+    return ours ? std::optional<pid_t>(static_cast<pid_t>(parsed->process)) : std::nullopt;
 }
 
 } // namespace
@@ -137,29 +162,59 @@ std::optional<std::string> PosixFileSystem::ReplaceWhole(const std::string& name
     }
     struct stat existing {};
     const bool keepMode = stat(target->c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    const std::optional<std::string> temporaryName =
+        WriteTemporary(*target, bytes, keepMode ? &existing : nullptr, problem);
+    if (!temporaryName) {
+        return problem;
+    }
+    if (rename(temporaryName->c_str(), target->c_str()) != 0) {
+        const int error = errno;
+        unlink(temporaryName->c_str());
+        return Reason(error);
+    }
+    FlushFolder(FolderOf(*target));
+    return std::nullopt;
+}
 
-    std::string temporaryName;
-    const int descriptor = CreateTemporaryBeside(*target, temporaryName);
-    if (descriptor < 0) {
-        return Reason(errno);
+NewFile PosixFileSystem::WriteNewFile(const std::string& name, std::string_view bytes,
+                                      const std::string& modeOf) {
+    struct stat original {};
+    const bool copyMode = stat(modeOf.c_str(), &original) == 0;
+    std::string problem;
+    const std::optional<std::string> temporaryName =
+        WriteTemporary(name, bytes, copyMode ? &original : nullptr, problem);
+    if (!temporaryName) {
+        return {NewFile::Outcome::Failed, problem};
     }
-    bool written = (!keepMode || fchmod(descriptor, existing.st_mode & 07777) == 0) &&
-                   WriteAll(descriptor, bytes) && fsync(descriptor) == 0;
-    int error = errno;
-    if (close(descriptor) != 0 && written) {
-        written = false;
-        error = errno;
+    // A hard link, unlike a rename, never replaces what has the name already.
+    const bool linked = link(temporaryName->c_str(), name.c_str()) == 0;
+    const int error = errno;
+    unlink(temporaryName->c_str());
+    if (!linked) {
+        return error == EEXIST ? NewFile{NewFile::Outcome::NameTaken, {}}
+                               : NewFile{NewFile::Outcome::Failed, Reason(error)};
     }
-    // The folder is not flushed after the rename: a power cut then brings
-    // back the earlier catalogue, whole, which is all the promise asks.
-    if (written && rename(temporaryName.c_str(), target->c_str()) == 0) {
-        return std::nullopt;
+    FlushFolder(FolderOf(name));
+    return {NewFile::Outcome::Written, {}};
+}
+
+void PosixFileSystem::RemoveDebris(const std::string& name) {
+    std::string problem;
+    const std::string target = ResolveLinks(name, problem).value_or(name);
+    const std::set<std::string> names = {BaseNameOf(name), BaseNameOf(target)};
+    for (const std::string& folder : std::set<std::string>{FolderOf(name), FolderOf(target)}) {
+        DIR* listing = opendir(folder.c_str());
+        if (listing == nullptr) {
+            continue;
+        }
+        while (const dirent* entry = readdir(listing)) {
+            const std::optional<pid_t> owner = TemporaryOwner(entry->d_name, names);
+            if (owner && ProcessIsGone(*owner)) {
+                unlinkat(dirfd(listing), entry->d_name, 0);
+            }
+        }
+        closedir(listing);
     }
-    if (written) {
-        error = errno;
-    }
-    unlink(temporaryName.c_str());
-    return Reason(error);
 }
 
 std::unique_ptr<FileSystem> CreateFileSystem() {

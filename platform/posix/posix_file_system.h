@@ -2,7 +2,8 @@
 
 #include "platform/file_system.h"
 
-// Files through the POSIX calls, with replacement by write, flush and rename.
+// Files through the POSIX calls, with replacement by write, flush and rename,
+// and new files by write, flush and hard link.
 class PosixFileSystem : public FileSystem {
 public:
     FileCheck Check(const std::string& name) const override;
@@ -10,4 +11,7 @@ public:
     bool Remove(const std::string& name) override;
     std::optional<std::string> ReplaceWhole(const std::string& name,
                                             std::string_view bytes) override;
+    NewFile WriteNewFile(const std::string& name, std::string_view bytes,
+                         const std::string& modeOf) override;
+    void RemoveDebris(const std::string& name) override;
 };

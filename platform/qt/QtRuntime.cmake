@@ -1,7 +1,10 @@
 # The Linux desktop: plain files through POSIX, the window through Qt Widgets.
 
 # Look-up, reading, and replacement that a crash cannot leave half done.
-add_library(tarnwell_files STATIC platform/posix/posix_file_system.cpp)
+add_library(tarnwell_files STATIC
+  platform/posix/file_names.cpp
+  platform/posix/posix_file_system.cpp
+)
 target_link_libraries(tarnwell_files PUBLIC tarnwell_core)
 
 find_package(Qt6 REQUIRED COMPONENTS Widgets)

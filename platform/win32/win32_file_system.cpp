@@ -1,5 +1,7 @@
 #include "platform/win32/win32_file_system.h"
 
+#include "platform/temporary_names.h"
+
 #include <algorithm>
 #include <windows.h>
 
@@ -57,6 +59,51 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
     return true;
 }
 
+// Writes the bytes into a new temporary file beside the named one, flushed
+// to disk. Returns its name, or the reason it failed; a failed one is removed.
+std::optional<std::string> WriteTemporary(const std::string& name, std::string_view bytes,
+                                          std::string& problem) {
+    static unsigned counter = 0;
+    std::string temporaryName;
+    HANDLE created = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 100 && created == INVALID_HANDLE_VALUE; ++attempt) {
+        temporaryName = name + TemporaryEnding(GetCurrentProcessId(), ++counter);
+        created = CreateFileA(temporaryName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (created == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
+            break;
+        }
+    }
+    FileHandle file(created);
+    if (!file.IsOpen()) {
+        problem = Reason(GetLastError());
+        return std::nullopt;
+    }
+    bool written = WriteAll(file.Get(), bytes) && FlushFileBuffers(file.Get());
+    DWORD error = GetLastError();
+    if (!file.Close() && written) {
+        written = false;
+        error = GetLastError();
+    }
+    if (!written) {
+        DeleteFileA(temporaryName.c_str());
+        problem = Reason(error);
+        return std::nullopt;
+    }
+    return temporaryName;
+}
+
+bool ProcessIsGone(DWORD process) {
+    HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process);
+    if (handle == nullptr) {
+        return GetLastError() == ERROR_INVALID_PARAMETER; // no process has that number
+    }
+    DWORD exitCode = 0;
+    const bool ended = GetExitCodeProcess(handle, &exitCode) && exitCode != STILL_ACTIVE;
+    CloseHandle(handle);
+    return ended;
+}
+
 } // namespace
 
 FileCheck Win32FileSystem::Check(const std::string& name) const {
@@ -103,37 +150,59 @@ bool Win32FileSystem::Remove(const std::string& name) {
 
 std::optional<std::string> Win32FileSystem::ReplaceWhole(const std::string& name,
                                                          std::string_view bytes) {
-    static unsigned counter = 0;
-    std::string temporaryName;
-    HANDLE created = INVALID_HANDLE_VALUE;
-    for (int attempt = 0; attempt < 100 && created == INVALID_HANDLE_VALUE; ++attempt) {
-        temporaryName = name + ".new-" + std::to_string(GetCurrentProcessId()) + "-" +
-                        std::to_string(++counter);
-        created = CreateFileA(temporaryName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (created == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
-            break;
-        }
+    std::string problem;
+    const std::optional<std::string> temporaryName = WriteTemporary(name, bytes, problem);
+    if (!temporaryName) {
+        return problem;
     }
-    FileHandle file(created);
-    if (!file.IsOpen()) {
-        return Reason(GetLastError());
-    }
-    bool written = WriteAll(file.Get(), bytes) && FlushFileBuffers(file.Get());
-    DWORD error = GetLastError();
-    if (!file.Close() && written) {
-        written = false;
-        error = GetLastError();
-    }
-    if (written && MoveFileExA(temporaryName.c_str(), name.c_str(),
-                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (MoveFileExA(temporaryName->c_str(), name.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return std::nullopt;
     }
-    if (written) {
-        error = GetLastError();
-    }
-    DeleteFileA(temporaryName.c_str());
+    const DWORD error = GetLastError();
+    DeleteFileA(temporaryName->c_str());
     return Reason(error);
+}
+
+// The mode of a file is a POSIX matter: here a new file takes the access
+// rules of its folder, as every file made there does.
+NewFile Win32FileSystem::WriteNewFile(const std::string& name, std::string_view bytes,
+                                      const std::string&) {
+    std::string problem;
+    const std::optional<std::string> temporaryName = WriteTemporary(name, bytes, problem);
+    if (!temporaryName) {
+        return {NewFile::Outcome::Failed, problem};
+    }
+    // Without MOVEFILE_REPLACE_EXISTING the move never replaces a file.
+    const bool moved =
+        MoveFileExA(temporaryName->c_str(), name.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+    const DWORD error = GetLastError();
+    if (moved) {
+        return {NewFile::Outcome::Written, {}};
+    }
+    DeleteFileA(temporaryName->c_str());
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
+        return {NewFile::Outcome::NameTaken, {}};
+    }
+    return {NewFile::Outcome::Failed, Reason(error)};
+}
+
+void Win32FileSystem::RemoveDebris(const std::string& name) {
+    const std::string::size_type slash = name.find_last_of("\\/");
+    const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+    WIN32_FIND_DATAA found{};
+    HANDLE search = FindFirstFileA((name + "*.new-*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    do {
+        const std::optional<TemporaryName> parsed = ParseTemporaryName(found.cFileName);
+        if (parsed && !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+            ProcessIsGone(static_cast<DWORD>(parsed->process))) {
+            DeleteFileA((folder + found.cFileName).c_str());
+        }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
 }
 
 std::unique_ptr<FileSystem> CreateFileSystem() {

@@ -3,7 +3,7 @@
 #include "platform/file_system.h"
 
 // Files through the Win32 ANSI calls, with replacement by write, flush and
-// MoveFileEx.
+// MoveFileEx, and new files by write, flush and a move that replaces nothing.
 class Win32FileSystem : public FileSystem {
 public:
     FileCheck Check(const std::string& name) const override;
@@ -11,4 +11,7 @@ public:
     bool Remove(const std::string& name) override;
     std::optional<std::string> ReplaceWhole(const std::string& name,
                                             std::string_view bytes) override;
+    NewFile WriteNewFile(const std::string& name, std::string_view bytes,
+                         const std::string& modeOf) override;
+    void RemoveDebris(const std::string& name) override;
 };

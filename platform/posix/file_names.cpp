@@ -1,0 +1,68 @@
+#include "platform/posix/file_names.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::string FolderOf(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::optional<std::string> ResolveLinks(const std::string& name, std::string& problem) {
+    constexpr int MostLinksFollowed = 40;
+    std::string path = name;
+    for (int followed = 0; followed < MostLinksFollowed; ++followed) {
+        struct stat status {};
+        if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            return path;
+        }
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = readlink(path.c_str(), target.data(), target.size());
+        if (length < 0) {
+            problem = std::strerror(errno);
+            return std::nullopt;
+        }
+        target.resize(static_cast<std::size_t>(length));
+        path = target.front() == '/' ? target : FolderOf(path) + "/" + target;
+    }
+    problem = std::strerror(ELOOP);
+    return std::nullopt;
+}
+
+namespace {
+
+std::optional<std::string> RealPath(const std::string& name) {
+    char* resolved = realpath(name.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return std::nullopt;
+    }
+    std::string path = resolved;
+    std::free(resolved);
+    return path;
+}
+
+} // namespace
+
+std::string CanonicalName(const std::string& name) {
+    if (std::optional<std::string> path = RealPath(name)) {
+        return *path;
+    }
+    // Not there yet, perhaps behind a dangling link: the real folder and the
+    // name the last link leads to.
+    std::string problem;
+    const std::string target = ResolveLinks(name, problem).value_or(name);
+    const std::string folder = RealPath(FolderOf(target)).value_or(FolderOf(target));
+    return (folder == "/" ? "" : folder) + "/" + BaseNameOf(target);
+}

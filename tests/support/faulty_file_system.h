@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/file_system.h"
+
+#include <memory>
+
+// The platform's own files, except that new files can be made to fail as
+// on a full or read-only disk, whoever runs the test.
+class FaultyFileSystem : public FileSystem {
+public:
+    FileCheck Check(const std::string& name) const override { return real_->Check(name); }
+    FileContent ReadWhole(const std::string& name) const override { return real_->ReadWhole(name); }
+    bool Remove(const std::string& name) override { return real_->Remove(name); }
+    std::optional<std::string> ReplaceWhole(const std::string& name,
+                                            std::string_view bytes) override {
+        return real_->ReplaceWhole(name, bytes);
+    }
+    NewFile WriteNewFile(const std::string& name, std::string_view bytes,
+                         const std::string& modeOf) override {
+        if (newFilesFail) {
+            return {NewFile::Outcome::Failed, "No space left on device"};
+        }
+        return real_->WriteNewFile(name, bytes, modeOf);
+    }
+    void RemoveDebris(const std::string& name) override { real_->RemoveDebris(name); }
+
+    bool newFilesFail = false;
+
+private:
+    std::unique_ptr<FileSystem> real_ = CreateFileSystem();
+};
