@@ -6,12 +6,28 @@
 #include <memory>
 #include <string>
 
+// Whether this start may open a window on a catalogue.
+enum class CatalogueClaim {
+    Granted,    // no other window of this user shows it: go on
+    HandedOver, // one does, and was brought to the front instead
+    Unanswered, // one does, but it did not answer
+};
+
 // The desktop services the program uses. Texts are bytes in the system's
 // 8-bit encoding; a runtime converts only at its own edge and hands back
 // unchanged any bytes the user did not retype.
 class DesktopRuntime {
 public:
     virtual ~DesktopRuntime() = default;
+
+    // Makes this start the only window of this user on the catalogue kept in
+    // the named file: the same file reached by any name (links, "..", another
+    // folder) is the same catalogue. The claim lasts as long as the program
+    // and ends with it, however it ends. When another start holds it, that
+    // one is asked to bring its window to the front. Message boxes from now
+    // on carry the application title.
+    virtual CatalogueClaim ClaimCatalogue(const std::string& applicationTitle,
+                                          const std::string& fileName) = 0;
 
     // Builds the window, calls its Load handler, shows it and delivers events
     // until the program ends. Returns the process exit code.

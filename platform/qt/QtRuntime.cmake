@@ -7,7 +7,7 @@ add_library(tarnwell_files STATIC
 )
 target_link_libraries(tarnwell_files PUBLIC tarnwell_core)
 
-find_package(Qt6 REQUIRED COMPONENTS Widgets)
+find_package(Qt6 REQUIRED COMPONENTS Network Widgets)
 qt_standard_project_setup()
 
 add_library(tarnwell_qt_runtime STATIC
@@ -15,9 +15,11 @@ add_library(tarnwell_qt_runtime STATIC
   platform/qt/create_runtime.cpp
   platform/qt/main_window.cpp
   platform/qt/qt_desktop_runtime.cpp
+  platform/qt/single_window.cpp
   platform/qt/task_bar.cpp
 )
-target_link_libraries(tarnwell_qt_runtime PUBLIC tarnwell_core Qt6::Widgets PRIVATE xcb)
+target_link_libraries(tarnwell_qt_runtime PUBLIC tarnwell_core Qt6::Widgets
+  PRIVATE tarnwell_files Qt6::Network xcb)
 qt_add_resources(tarnwell_qt_runtime artwork
   PREFIX /
   FILES resources/tarnwell.xpm resources/banner.bmp

@@ -1,11 +1,14 @@
 #include "platform/qt/qt_desktop_runtime.h"
 
+#include "platform/catalogue_key.h"
 #include "platform/posix/detached_process.h"
+#include "platform/posix/file_names.h"
 #include "platform/qt/text_bytes.h"
 
 #include <QInputDialog>
 #include <QListWidget>
 #include <QMessageBox>
+#include <unistd.h>
 
 QtDesktopRuntime::QtDesktopRuntime(int& argc, char** argv) {
     if (QApplication::instance() == nullptr) {
@@ -22,6 +25,25 @@ void QtDesktopRuntime::Open(const WindowDescription& window, const EventTable& e
     window_ = std::make_unique<MainWindow>(window, events);
     window_->Fire(window.name, WindowEvent::Load);
     window_->show();
+}
+
+CatalogueClaim QtDesktopRuntime::ClaimCatalogue(const std::string& applicationTitle,
+                                                const std::string& fileName) {
+    applicationTitle_ = applicationTitle;
+    singleWindow_ = std::make_unique<SingleWindow>([this] { BringWindowToFront(); });
+    return singleWindow_->Claim(ToQString(
+        CatalogueKey(applicationTitle, std::to_string(getuid()), CanonicalName(fileName))));
+}
+
+void QtDesktopRuntime::BringWindowToFront() {
+    for (QWidget* shown :
+         {static_cast<QWidget*>(window_.get()), QApplication::activeModalWidget()}) {
+        if (shown != nullptr) {
+            shown->setWindowState(shown->windowState() & ~Qt::WindowMinimized);
+            shown->raise();
+            shown->activateWindow();
+        }
+    }
 }
 
 int QtDesktopRuntime::Run(const WindowDescription& window, const EventTable& events) {

@@ -2,6 +2,7 @@
 
 #include "platform/desktop_runtime.h"
 #include "platform/qt/main_window.h"
+#include "platform/qt/single_window.h"
 
 #include <QApplication>
 #include <memory>
@@ -12,7 +13,11 @@ public:
     // Uses the running QApplication, or makes one from the command line.
     QtDesktopRuntime(int& argc, char** argv);
     ~QtDesktopRuntime() override;
+    QtDesktopRuntime(const QtDesktopRuntime&) = delete;
+    QtDesktopRuntime& operator=(const QtDesktopRuntime&) = delete;
 
+    CatalogueClaim ClaimCatalogue(const std::string& applicationTitle,
+                                  const std::string& fileName) override;
     int Run(const WindowDescription& window, const EventTable& events) override;
 
     // Builds the window, runs its Load handler and shows it, without
@@ -32,7 +37,11 @@ public:
     void EndProgram() override;
 
 private:
+    // The window, or the prompt or message box open over it.
+    void BringWindowToFront();
+
     std::unique_ptr<QApplication> ownedApplication_; // before the window: it outlives it
+    std::unique_ptr<SingleWindow> singleWindow_;
     std::unique_ptr<MainWindow> window_;
     std::string applicationTitle_;
 };

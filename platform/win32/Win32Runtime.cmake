@@ -10,6 +10,7 @@ add_library(tarnwell_win32_runtime STATIC
   platform/win32/main_window.cpp
   platform/win32/process_start.cpp
   platform/win32/prompt_dialog.cpp
+  platform/win32/single_window.cpp
   platform/win32/win32_desktop_runtime.cpp
 )
 target_link_libraries(tarnwell_win32_runtime PUBLIC tarnwell_core PRIVATE shell32 user32 gdi32)

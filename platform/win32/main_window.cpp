@@ -1,13 +1,13 @@
 #include "platform/win32/main_window.h"
 
 #include "platform/twips.h"
+#include "platform/win32/single_window.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace {
 
-constexpr const char* WindowClassName = "TarnwellMainWindow";
 constexpr const char* ControlProperty = "TarnwellControl";
 constexpr int FirstControlId = 100; // clear of IDOK and IDCANCEL, which press nothing here
 
@@ -36,14 +36,15 @@ void RegisterWindowClass(HICON icon) {
     windowClass.hIcon = icon;
     windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)); // IDC_ARROW
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = WindowClassName;
+    windowClass.lpszClassName = Win32MainWindow::ClassName;
     RegisterClassExA(&windowClass);
 }
 
 } // namespace
 
-Win32MainWindow::Win32MainWindow(const WindowDescription& window, const EventTable& events)
-    : name_(window.name), events_(events) {
+Win32MainWindow::Win32MainWindow(const WindowDescription& window, const EventTable& events,
+                                 UINT activationMessage)
+    : name_(window.name), events_(events), activationMessage_(activationMessage) {
     icon_ = static_cast<HICON>(LoadImageA(Instance(), ResourceName(window.icon).c_str(), IMAGE_ICON,
                                           32, 32, LR_DEFAULTCOLOR));
     RegisterWindowClass(icon_);
@@ -54,8 +55,8 @@ Win32MainWindow::Win32MainWindow(const WindowDescription& window, const EventTab
     AdjustWindowRectEx(&frame, WindowStyle, FALSE, WindowExtendedStyle);
     owner_ = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, Instance(),
                              nullptr);
-    window_ = CreateWindowExA(WindowExtendedStyle, WindowClassName, window.caption.c_str(),
-                              WindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
+    window_ = CreateWindowExA(WindowExtendedStyle, ClassName, window.caption.c_str(), WindowStyle,
+                              CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
                               frame.bottom - frame.top, owner_, nullptr, Instance(), nullptr);
     SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WindowProcedure));
@@ -179,7 +180,18 @@ void Win32MainWindow::OnCommand(int id, int notification) {
     }
 }
 
+void Win32MainWindow::BringToFront() {
+    if (IsIconic(window_)) {
+        ShowWindow(window_, SW_RESTORE);
+    }
+    SetForegroundWindow(GetLastActivePopup(window_));
+}
+
 LRESULT Win32MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == activationMessage_ && activationMessage_ != 0) {
+        BringToFront();
+        return SingleWindow::BroughtToFront;
+    }
     switch (message) {
     case WM_COMMAND:
         OnCommand(LOWORD(wParam), HIWORD(wParam));

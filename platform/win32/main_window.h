@@ -13,7 +13,12 @@
 // handler calls.
 class Win32MainWindow {
 public:
-    Win32MainWindow(const WindowDescription& window, const EventTable& events);
+    static constexpr const char* ClassName = "TarnwellMainWindow";
+
+    // A later start on the same catalogue sends activationMessage (none when
+    // 0); the window answers it by coming to the front.
+    Win32MainWindow(const WindowDescription& window, const EventTable& events,
+                    UINT activationMessage);
     ~Win32MainWindow();
     Win32MainWindow(const Win32MainWindow&) = delete;
     Win32MainWindow& operator=(const Win32MainWindow&) = delete;
@@ -39,6 +44,8 @@ private:
     const Control* ControlWithId(int id) const;
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnCommand(int id, int notification);
+    // The window, or the prompt or message box open over it.
+    void BringToFront();
 
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam);
@@ -47,6 +54,7 @@ private:
 
     std::string name_;
     EventTable events_;
+    UINT activationMessage_;
     HWND owner_ = nullptr; // hidden: an owned window gets no task-bar button
     HWND window_ = nullptr;
     HWND list_ = nullptr;

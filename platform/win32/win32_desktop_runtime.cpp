@@ -1,11 +1,22 @@
 #include "platform/win32/win32_desktop_runtime.h"
 
+#include "platform/catalogue_key.h"
 #include "platform/win32/process_start.h"
 #include "platform/win32/prompt_dialog.h"
 
+CatalogueClaim Win32DesktopRuntime::ClaimCatalogue(const std::string& applicationTitle,
+                                                   const std::string& fileName) {
+    applicationTitle_ = applicationTitle;
+    char user[257] = {};
+    DWORD length = sizeof user;
+    GetUserNameA(user, &length);
+    return singleWindow_.Claim(CatalogueKey(applicationTitle, user, CanonicalFileName(fileName)),
+                               Win32MainWindow::ClassName);
+}
+
 int Win32DesktopRuntime::Run(const WindowDescription& window, const EventTable& events) {
     applicationTitle_ = window.applicationTitle;
-    window_ = std::make_unique<Win32MainWindow>(window, events);
+    window_ = std::make_unique<Win32MainWindow>(window, events, singleWindow_.ActivationMessage());
     window_->Fire(window.name, WindowEvent::Load);
     window_->Show();
     return window_->RunMessageLoop();
@@ -13,11 +24,15 @@ int Win32DesktopRuntime::Run(const WindowDescription& window, const EventTable& 
 
 std::string Win32DesktopRuntime::PromptText(const std::string& prompt, const std::string& title,
                                             const std::string& defaultText) {
-    return AskText(window_->Handle(), prompt, title, defaultText);
+    return AskText(Owner(), prompt, title, defaultText);
 }
 
 void Win32DesktopRuntime::ShowMessage(const std::string& text) {
-    MessageBoxA(window_->Handle(), text.c_str(), applicationTitle_.c_str(), MB_OK);
+    MessageBoxA(Owner(), text.c_str(), applicationTitle_.c_str(), MB_OK);
+}
+
+HWND Win32DesktopRuntime::Owner() const {
+    return window_ != nullptr ? window_->Handle() : nullptr;
 }
 
 bool Win32DesktopRuntime::LaunchProgram(const std::string& program, const std::string& argument) {

@@ -2,6 +2,7 @@
 
 #include "platform/desktop_runtime.h"
 #include "platform/win32/main_window.h"
+#include "platform/win32/single_window.h"
 
 #include <memory>
 
@@ -9,6 +10,8 @@
 // bytes in the system code page, as the catalogue keeps them.
 class Win32DesktopRuntime : public DesktopRuntime {
 public:
+    CatalogueClaim ClaimCatalogue(const std::string& applicationTitle,
+                                  const std::string& fileName) override;
     int Run(const WindowDescription& window, const EventTable& events) override;
     std::string PromptText(const std::string& prompt, const std::string& title,
                            const std::string& defaultText) override;
@@ -22,6 +25,9 @@ public:
     void EndProgram() override;
 
 private:
+    HWND Owner() const; // of the boxes: the window, once there is one
+
+    SingleWindow singleWindow_;
     std::unique_ptr<Win32MainWindow> window_;
     std::string applicationTitle_;
 };

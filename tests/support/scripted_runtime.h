@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A desktop with no window: prompts are answered from a script, and
@@ -19,7 +20,17 @@ public:
         bool operator==(const Launch&) const = default;
     };
 
-    int Run(const WindowDescription&, const EventTable&) override { return 0; }
+    CatalogueClaim ClaimCatalogue(const std::string& applicationTitle,
+                                  const std::string& fileName) override {
+        claimedFor = {applicationTitle, fileName};
+        return claim;
+    }
+    // Loads the window, as a desktop does before showing it.
+    int Run(const WindowDescription& window, const EventTable& events) override {
+        ran = true;
+        FireEvent(events, window.name, WindowEvent::Load);
+        return 0;
+    }
 
     std::string PromptText(const std::string& prompt, const std::string& title,
                            const std::string& defaultText) override {
@@ -49,6 +60,7 @@ public:
     int SelectedListRow() const override { return selectedRow; }
     void EndProgram() override { ended = true; }
 
+    CatalogueClaim claim = CatalogueClaim::Granted;
     std::deque<std::string> answers;
     bool programStarts = true;
     bool defaultApplicationStarts = true;
@@ -61,4 +73,6 @@ public:
     std::vector<std::string> rows;
     int selectedRow = -1;
     bool ended = false;
+    std::pair<std::string, std::string> claimedFor; // application title, file name
+    bool ran = false;
 };

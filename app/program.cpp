@@ -1,0 +1,26 @@
+#include "app/program.h"
+
+#include "app/form1.h"
+#include "app/form1_window.h"
+#include "catalogue/zip_log.h"
+#include "platform/desktop_runtime.h"
+
+// A second window on the same file would read it once and then overwrite
+// whatever the first one saved, so a second start only brings the first
+// window forward, and reads, writes and shows nothing itself.
+int RunProgram(DesktopRuntime& runtime, FileSystem& files) {
+    const WindowDescription window = Form1Window();
+    switch (runtime.ClaimCatalogue(window.applicationTitle, ZipLog::FileName)) {
+    case CatalogueClaim::Granted:
+        break;
+    case CatalogueClaim::HandedOver:
+        return 0;
+    case CatalogueClaim::Unanswered:
+        runtime.ShowMessage(std::string("Tarnwell is already open on the ") + ZipLog::FileName +
+                            " of this folder, but its window does not answer.\nClose that "
+                            "Tarnwell, then start it again.");
+        return 1;
+    }
+    Form1 form(runtime, files);
+    return runtime.Run(window, form.Events());
+}

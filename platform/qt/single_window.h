@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/desktop_runtime.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QLocalServer;
+
+// One window per catalogue on Linux: the first start listens on a local
+// socket in the abstract namespace, named after the user and the catalogue;
+// a later start connects and is answered once the first window is at the
+// front. The kernel removes the name with the process, so a crash leaves
+// nothing behind, and nothing is written beside the catalogue.
+class SingleWindow {
+public:
+    // bringToFront is called in the first start, for each later one.
+    explicit SingleWindow(std::function<void()> bringToFront);
+    ~SingleWindow();
+    SingleWindow(const SingleWindow&) = delete;
+    SingleWindow& operator=(const SingleWindow&) = delete;
+
+    CatalogueClaim Claim(const QString& key);
+
+private:
+    void AnswerLaterStarts();
+
+    std::function<void()> bringToFront_;
+    std::unique_ptr<QLocalServer> server_;
+};

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# One window per catalogue, on a private X display with a window manager: a
+# second start on the folder of an open window brings that window (here its
+# open prompt) to the front and ends with 0, having written nothing; a start
+# in another folder opens a window of its own; a killed window stops no later
+# start.
+# Usage: single_window_test.sh PROGRAM            the Linux program
+#        single_window_test.sh PROGRAM.exe TITLE  the Windows one under Wine,
+#        with TITLE.exe telling the caption of the window Windows has in front
+set -u
+program=$1
+foreground_title=${2:-}
+if [ -n "$foreground_title" ]; then
+    needed_tools=wine
+    export WINEDEBUG=-all
+    export WINEPREFIX="${WINEPREFIX:?the Wine prefix of the tests}"
+    launch=(wine "$program")
+else
+    launch=("$program")
+fi
+source "$(dirname "$0")/private_display.sh"
+
+# The caption of the window in front, as the program's own desktop sees it.
+front_caption() {
+    if [ -n "$foreground_title" ]; then
+        wine "$foreground_title" | tr -d '\r'
+    else
+        xdotool getactivewindow getwindowname 2>/dev/null
+    fi
+}
+
+# Waits until the window in front has this caption; fails saying when.
+wait_for_front() {
+    for _ in $(seq 50); do
+        front=$(front_caption)
+        [ "$front" = "$1" ] && return
+        sleep 0.1
+    done
+    fail "in front $2: '$front', not '$1'"
+}
+
+first="$work/first"
+other="$work/other"
+mkdir "$first" "$other"
+printf 'ark\nA\na.zip\n' >"$first/ziplog.ini"
+
+# Starts the program in a folder, in the background; its pid in $started.
+start_in() {
+    (cd "$1" && exec timeout 120 "${launch[@]}") >>"$work/program.log" 2>&1 &
+    started=$!
+    pids+=("$started")
+}
+
+windows() {
+    xdotool search --onlyvisible --name '^Tarnwell By Quorrin$' 2>/dev/null | sort
+}
+
+# Waits for one more window than those given, and prints it.
+wait_for_new_window() {
+    for _ in $(seq 600); do
+        new=$(comm -13 <(echo "$1") <(windows) | head -n1)
+        [ -n "$new" ] && { echo "$new"; return; }
+        sleep 0.1
+    done
+}
+
+start_in "$first"
+first_window=$(wait_for_new_window "")
+[ -n "$first_window" ] || fail "the first start showed no window"
+for _ in $(seq 50); do grep -q $'\r' "$first/ziplog.ini" && break; sleep 0.1; done
+after_first=$(od -c <"$first/ziplog.ini")
+
+start_in "$other"
+other_window=$(wait_for_new_window "$first_window")
+[ -n "$other_window" ] || fail "a start in another folder showed no window"
+xdotool windowmove --sync "$other_window" 560 0 # the two side by side
+# The first window asks for a path ("Add..." at 8,8 65×25), and the other
+# window is then put in front of it.
+xdotool mousemove --window "$first_window" 40 20 click 1
+prompt=$(wait_for_window "ZIP File Entry" 20)
+[ -n "$prompt" ] || fail "no prompt opened in the first window"
+xdotool mousemove --window "$other_window" 200 200 click 1
+wait_for_front "Tarnwell By Quorrin" "after a click on the other window"
+
+start_in "$first"
+second=$started
+for _ in $(seq 300); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$second" 2>/dev/null && fail "the second start on the same folder is still running"
+wait "$second"
+status=$?
+[ "$status" = 0 ] || fail "the second start ended with $status"
+[ "$(windows | wc -l)" = 2 ] || fail "windows after the second start: $(windows | wc -l)"
+[ "$(od -c <"$first/ziplog.ini")" = "$after_first" ] || fail "the second start wrote ziplog.ini"
+[ "$(ls "$first")" = "ziplog.ini" ] || fail "the second start left: $(ls "$first")"
+wait_for_front "ZIP File Entry" "after the second start"
+
+# Killed without a chance to clean up, the first window holds nothing back.
+kill -9 "$(xdotool getwindowpid "$first_window")"
+for _ in $(seq 100); do windows | grep -qx "$first_window" || break; sleep 0.1; done
+start_in "$first"
+[ -n "$(wait_for_new_window "$other_window")" ] || fail "no window after the first was killed"
+echo "single-window test passed"

@@ -1,0 +1,164 @@
+#include "tests/qt/modal_answers.h"
+#include "tests/qt/window_fixture.h"
+
+#include <QProcess>
+#include <QTest>
+#include <functional>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A zip log not in the form the program writes: a start that gets as far as
+// loading it rewrites it with CR LF.
+const std::string LoneLineEnds = "ark\nA\na.zip\n";
+const std::string Rewritten = "ark\r\nA\r\na.zip\r\n";
+
+constexpr int PatienceMilliseconds = 20000;
+
+// The real program, started in a folder, headless.
+class Start {
+public:
+    explicit Start(const fs::path& folder) {
+        process_.setProgram(TARNWELL_PROGRAM);
+        process_.setWorkingDirectory(QString::fromStdString(folder.string()));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        process_.setProcessEnvironment(environment);
+        process_.start();
+        process_.waitForStarted();
+    }
+    ~Start() {
+        process_.kill();
+        process_.waitForFinished();
+    }
+
+    // Waits while the events of this process go on, so that the window shown
+    // here can answer the start.
+    bool Ends() {
+        return QTest::qWaitFor([this] { return process_.state() == QProcess::NotRunning; },
+                               PatienceMilliseconds);
+    }
+    void Kill() {
+        process_.kill();
+        process_.waitForFinished();
+    }
+    QProcess& Process() { return process_; }
+
+private:
+    QProcess process_;
+};
+
+bool BecomesTrue(const std::function<bool()>& condition) {
+    return QTest::qWaitFor(condition, PatienceMilliseconds);
+}
+
+// This test's own window holds the catalogue of the current folder, as the
+// first start of the program would.
+class OpenCatalogue : public RealWindow {
+protected:
+    void PrepareFolder() override {
+        WriteBytes("ziplog.ini", LoneLineEnds);
+        ASSERT_EQ(runtime.ClaimCatalogue("Tarnwell", "ziplog.ini"), CatalogueClaim::Granted);
+    }
+    fs::path Beside(const char* name) { return folder.Path().parent_path() / ToUnique(name); }
+    std::string ToUnique(const char* name) {
+        return folder.Path().filename().string() + "-" + name;
+    }
+    void TearDown() override {
+        for (const fs::path& made : madeBeside) {
+            fs::remove_all(made);
+        }
+    }
+    std::vector<fs::path> madeBeside;
+};
+
+struct SecondStart {
+    std::string name;
+    // Where the second start runs, reaching the same file another way.
+    std::function<fs::path(const fs::path& first, const fs::path& scratch)> folderOf;
+};
+
+void PrintTo(const SecondStart& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const SecondStart SameCatalogue[] = {
+    {"the_same_folder", [](const fs::path& first, const fs::path&) { return first; }},
+    {"a_link_to_the_file_from_another_folder",
+     [](const fs::path& first, const fs::path& scratch) {
+         fs::create_directory(scratch);
+         fs::create_symlink(first / "ziplog.ini", scratch / "ziplog.ini");
+         return scratch;
+     }},
+    {"a_linked_folder_and_dot_dot",
+     [](const fs::path& first, const fs::path& scratch) {
+         fs::create_directory(scratch);
+         fs::create_directory_symlink(first, scratch / "alias");
+         fs::create_directory(first / "inner");
+         return scratch / "alias" / "inner" / "..";
+     }},
+};
+
+class SecondStartOnTheSameCatalogue : public OpenCatalogue,
+                                      public testing::WithParamInterface<SecondStart> {};
+
+TEST_P(SecondStartOnTheSameCatalogue, BringsTheOpenWindowForwardAndEndsHavingDoneNothing) {
+    const fs::path scratch = Beside("second");
+    madeBeside.push_back(scratch);
+    const fs::path secondFolder = GetParam().folderOf(folder.Path(), scratch);
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(BecomesTrue([&] { return QApplication::activeWindow() == &elsewhere; }));
+    const std::string listing = FolderListing(".");
+
+    Start second(secondFolder);
+    ASSERT_TRUE(second.Ends());
+    EXPECT_EQ(second.Process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.Process().exitCode(), 0);
+    EXPECT_EQ(second.Process().readAll(), "");
+    EXPECT_TRUE(BecomesTrue([&] { return QApplication::activeWindow() == &Window(); }));
+    EXPECT_EQ(FolderListing("."), listing);
+    EXPECT_EQ(ReadBytes("ziplog.ini"), Rewritten) << "as the window here wrote it at start";
+
+    ModalAnswers answers({ModalAnswers::Typed("b.zip"), ModalAnswers::Typed("B")});
+    QTest::mouseClick(&Control("Command1"), Qt::LeftButton);
+    EXPECT_EQ(ReadBytes("ziplog.ini"), "ark\r\nA\r\na.zip\r\nB\r\nb.zip\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SecondStartOnTheSameCatalogue, testing::ValuesIn(SameCatalogue));
+
+TEST_F(OpenCatalogue, AStartInAnotherFolderOpensItsOwnWindow) {
+    const fs::path other = Beside("other");
+    madeBeside.push_back(other);
+    fs::create_directory(other);
+    WriteBytes(other / "ziplog.ini", LoneLineEnds);
+
+    Start second(other);
+    EXPECT_TRUE(BecomesTrue([&] { return ReadBytes(other / "ziplog.ini") == Rewritten; }));
+    EXPECT_EQ(second.Process().state(), QProcess::Running);
+}
+
+TEST_F(OpenCatalogue, AHolderThatDoesNotAnswerIsToldApart) {
+    // The window here answers only from its event loop, which does not run
+    // while this second claim waits.
+    int argc = 0;
+    QtDesktopRuntime second(argc, nullptr);
+    EXPECT_EQ(second.ClaimCatalogue("Tarnwell", "ziplog.ini"), CatalogueClaim::Unanswered);
+}
+
+TEST(KilledStart, LeavesNothingThatStopsTheNext) {
+    TemporaryFolder folder;
+    const std::string listing = FolderListing(".");
+    for (int start = 0; start < 2; ++start) {
+        WriteBytes("ziplog.ini", LoneLineEnds);
+        Start program(folder.Path());
+        ASSERT_TRUE(BecomesTrue([] { return ReadBytes("ziplog.ini") == Rewritten; }))
+            << "start " << start;
+        program.Kill();
+        EXPECT_EQ(FolderListing("."), "ziplog.ini\n");
+    }
+}
+
+} // namespace
