@@ -7,7 +7,7 @@ add_library(tarnwell_files STATIC
 )
 target_link_libraries(tarnwell_files PUBLIC tarnwell_core)
 
-find_package(Qt6 REQUIRED COMPONENTS Network Widgets)
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
 qt_standard_project_setup()
 
 add_library(tarnwell_qt_runtime STATIC
@@ -19,7 +19,7 @@ add_library(tarnwell_qt_runtime STATIC
   platform/qt/task_bar.cpp
 )
 target_link_libraries(tarnwell_qt_runtime PUBLIC tarnwell_core Qt6::Widgets
-  PRIVATE tarnwell_files Qt6::Network xcb)
+  PRIVATE tarnwell_files xcb)
 qt_add_resources(tarnwell_qt_runtime artwork
   PREFIX /
   FILES resources/tarnwell.xpm resources/banner.bmp

@@ -31,8 +31,8 @@ CatalogueClaim QtDesktopRuntime::ClaimCatalogue(const std::string& applicationTi
                                                 const std::string& fileName) {
     applicationTitle_ = applicationTitle;
     singleWindow_ = std::make_unique<SingleWindow>([this] { BringWindowToFront(); });
-    return singleWindow_->Claim(ToQString(
-        CatalogueKey(applicationTitle, std::to_string(getuid()), CanonicalName(fileName))));
+    return singleWindow_->Claim(
+        CatalogueKey(applicationTitle, std::to_string(getuid()), CanonicalName(fileName)));
 }
 
 void QtDesktopRuntime::BringWindowToFront() {

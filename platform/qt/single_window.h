@@ -2,11 +2,11 @@
 
 #include "platform/desktop_runtime.h"
 
-#include <QString>
 #include <functional>
 #include <memory>
+#include <string>
 
-class QLocalServer;
+class QSocketNotifier;
 
 // One window per catalogue on Linux: the first start listens on a local
 // socket in the abstract namespace, named after the user and the catalogue;
@@ -21,11 +21,12 @@ public:
     SingleWindow(const SingleWindow&) = delete;
     SingleWindow& operator=(const SingleWindow&) = delete;
 
-    CatalogueClaim Claim(const QString& key);
+    CatalogueClaim Claim(const std::string& key);
 
 private:
     void AnswerLaterStarts();
 
     std::function<void()> bringToFront_;
-    std::unique_ptr<QLocalServer> server_;
+    int listener_ = -1;
+    std::unique_ptr<QSocketNotifier> laterStarts_;
 };
