@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -143,25 +144,50 @@ void MainWindow::OnPointerMove(QObject* watched, QPoint globalPosition) {
     }
 }
 
+// Only the primary button's double-click opens a row, as in a list box on
+// Windows. On the banner the second press of a double-click starts nothing:
+// its first press and release were the click.
+void MainWindow::OnDoubleClick(QObject* watched, const QMouseEvent& mouse) {
+    if (list_ != nullptr && watched == list_->viewport() && mouse.button() == Qt::LeftButton) {
+        Fire(ToBytes(list_->objectName()), WindowEvent::DoubleClick);
+    }
+    pressedPicture_ = nullptr;
+}
+
+void MainWindow::OnPress(QObject* watched, const QMouseEvent& mouse) {
+    if (watched == this) {
+        return; // also a press that a picture let through to the window
+    }
+    auto* picture = qobject_cast<QLabel*>(watched);
+    pressedPicture_ = mouse.button() == Qt::LeftButton ? picture : nullptr;
+}
+
+// A picture is clicked when the button goes down and comes up over it.
+void MainWindow::OnRelease(QObject* watched, const QMouseEvent& mouse) {
+    auto* picture = qobject_cast<QLabel*>(watched);
+    if (mouse.button() != Qt::LeftButton || picture == nullptr) {
+        return;
+    }
+    if (std::exchange(pressedPicture_, nullptr) == picture &&
+        picture->rect().contains(mouse.position().toPoint())) {
+        Fire(ToBytes(picture->objectName()), WindowEvent::Click);
+    }
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseMove:
         OnPointerMove(watched, static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
         break;
     case QEvent::MouseButtonDblClick:
-        if (list_ != nullptr && watched == list_->viewport()) {
-            Fire(ToBytes(list_->objectName()), WindowEvent::DoubleClick);
-        }
+        OnDoubleClick(watched, *static_cast<QMouseEvent*>(event));
         break;
-    case QEvent::MouseButtonRelease: {
-        auto* widget = qobject_cast<QLabel*>(watched);
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (widget != nullptr && mouse->button() == Qt::LeftButton &&
-            widget->rect().contains(mouse->position().toPoint())) {
-            Fire(ToBytes(widget->objectName()), WindowEvent::Click);
-        }
+    case QEvent::MouseButtonPress:
+        OnPress(watched, *static_cast<QMouseEvent*>(event));
         break;
-    }
+    case QEvent::MouseButtonRelease:
+        OnRelease(watched, *static_cast<QMouseEvent*>(event));
+        break;
     default:
         break;
     }

@@ -6,7 +6,9 @@
 #include <QWidget>
 #include <vector>
 
+class QLabel;
 class QListWidget;
+class QMouseEvent;
 
 // The program's one window, built from its description. It owns its controls
 // and turns the Qt events that the event table names into handler calls.
@@ -28,6 +30,9 @@ private:
     // control whose surface (or a part of it) is under the pointer.
     std::string ControlUnder(QWidget* deepest) const;
     void OnPointerMove(QObject* watched, QPoint globalPosition);
+    void OnDoubleClick(QObject* watched, const QMouseEvent& mouse);
+    void OnPress(QObject* watched, const QMouseEvent& mouse);
+    void OnRelease(QObject* watched, const QMouseEvent& mouse);
     // Turns on pointer tracking for a widget whose moves the window handles.
     void WatchPointer(QWidget& widget);
 
@@ -35,4 +40,5 @@ private:
     EventTable events_;
     QListWidget* list_ = nullptr;
     std::vector<const QObject*> pointerWatched_;
+    QLabel* pressedPicture_ = nullptr; // where the primary button went down, if a picture
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -120,16 +121,73 @@ private:
     std::string Recorded() { return fs::exists("calls") ? ReadBytes("calls") : ""; }
 };
 
-TEST_F(WindowWithStandInBrowsers, EachClickOnTheBannerStartsTheFixedBrowserOnce) {
+struct BannerGesture {
+    std::string name;
+    std::function<void(QWidget& banner, QWidget& list)> perform;
+    int browsersStarted;
+};
+
+void PrintTo(const BannerGesture& gesture, std::ostream* out) {
+    *out << gesture.name;
+}
+
+const QPoint OnTheBanner(100, 30);
+
+const BannerGesture Gestures[] = {
+    {"a_click",
+     [](QWidget& banner, QWidget&) { QTest::mouseClick(&banner, Qt::LeftButton, {}, OnTheBanner); },
+     1},
+    {"two_clicks_start_two",
+     [](QWidget& banner, QWidget&) {
+         QTest::mouseClick(&banner, Qt::LeftButton, {}, OnTheBanner);
+         QTest::mouseClick(&banner, Qt::LeftButton, {}, OnTheBanner);
+     },
+     2},
+    {"a_double_click_is_one_click",
+     [](QWidget& banner, QWidget&) {
+         // As a hand makes it: a click, then the second press, which the
+         // window gets as the double-click, and its release.
+         QTest::mouseClick(&banner, Qt::LeftButton, {}, OnTheBanner);
+         QTest::mouseDClick(&banner, Qt::LeftButton, {}, OnTheBanner);
+         QTest::mouseRelease(&banner, Qt::LeftButton, {}, OnTheBanner);
+     },
+     1},
+    {"pressed_on_the_banner_released_off_it",
+     [](QWidget& banner, QWidget&) {
+         QTest::mousePress(&banner, Qt::LeftButton, {}, OnTheBanner);
+         QTest::mouseRelease(&banner, Qt::LeftButton, {}, {100, -200});
+     },
+     0},
+    {"pressed_on_the_list_released_on_the_banner",
+     [](QWidget& banner, QWidget& list) {
+         QTest::mousePress(&list, Qt::LeftButton, {}, {50, 50});
+         QTest::mouseRelease(&banner, Qt::LeftButton, {}, OnTheBanner);
+     },
+     0},
+    {"other_buttons",
+     [](QWidget& banner, QWidget&) {
+         QTest::mouseClick(&banner, Qt::RightButton, {}, OnTheBanner);
+         QTest::mouseClick(&banner, Qt::MiddleButton, {}, OnTheBanner);
+     },
+     0},
+};
+
+class BannerGestures : public WindowWithStandInBrowsers,
+                       public testing::WithParamInterface<BannerGesture> {};
+
+TEST_P(BannerGestures, StartTheBrowserOncePerClickMadeOnTheBanner) {
     const std::string browser = "c:\\progra~1\\intern~1\\iexplore.exe";
     PutOnPath({browser, "xdg-open"});
-    QTest::mouseMove(&Control("Picture1"), {100, 30});
-    ClickBanner();
-    ClickBanner();
-    const std::string bin = (folder.Path() / "bin").string() + "/";
-    EXPECT_EQ(Calls(2), bin + browser + " www.winzip.com\n" + bin + browser + " www.winzip.com\n");
-    EXPECT_EQ(Window().windowTitle(), Hint);
+    GetParam().perform(Control("Picture1"), *Control<QListWidget>("List1").viewport());
+    std::string expected;
+    for (int start = 0; start < GetParam().browsersStarted; ++start) {
+        expected += (folder.Path() / "bin").string() + "/" + browser + " www.winzip.com\n";
+    }
+    EXPECT_EQ(Calls(GetParam().browsersStarted), expected);
+    EXPECT_EQ(Window().windowTitle(), Title) << "a click changes no caption";
 }
+
+INSTANTIATE_TEST_SUITE_P(Gestures, BannerGestures, testing::ValuesIn(Gestures));
 
 TEST_F(WindowWithStandInBrowsers, WithoutTheFixedBrowserTheDesktopBrowserOpensTheSite) {
     PutOnPath({"xdg-open"});

@@ -91,6 +91,15 @@ TEST_F(WindowWithArchives, AMissingArchiveIsToldInABoxTitledTarnwell) {
     EXPECT_FALSE(Received(std::chrono::milliseconds(300)));
 }
 
+TEST_F(WindowWithArchives, OnlyThePrimaryButtonsDoubleClickOpensARow) {
+    auto& list = Control<QListWidget>("List1");
+    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        QTest::mouseClick(list.viewport(), button, {}, RowCentre(list, 0));
+        QTest::mouseDClick(list.viewport(), button, {}, RowCentre(list, 0));
+    }
+    EXPECT_FALSE(Received(std::chrono::milliseconds(500)));
+}
+
 TEST_F(WindowWithArchives, OnlyADoubleClickOpensNotEnterSpaceOrAClick) {
     auto& list = Control<QListWidget>("List1");
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, RowCentre(list, 0));
