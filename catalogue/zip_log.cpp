@@ -103,15 +103,17 @@ void ZipLog::SaveZipLog(const Catalogue& catalogue) {
             keptAs = backup.name;
         }
     }
+    const std::string keptNotice =
+        keptAs ? Quoted(FileName) + " was changed outside Tarnwell. That version is kept as " +
+                     Quoted(*keptAs)
+               : "";
     if (const std::optional<std::string> failure = files_.ReplaceWhole(FileName, *text)) {
-        ReportUnsaved(*failure);
+        ReportUnsaved(*failure, keptNotice.empty() ? "" : "\n" + keptNotice + ".");
         return;
     }
     lastKnown_ = *text;
     if (keptAs) {
-        runtime_.ShowMessage(Quoted(FileName) +
-                             " was changed outside Tarnwell. That version is kept as " +
-                             Quoted(*keptAs) + ", and the file now holds the list as shown.");
+        runtime_.ShowMessage(keptNotice + ", and the file now holds the list as shown.");
     }
 }
 
@@ -137,7 +139,8 @@ void ZipLog::LeaveFileAlone(std::string whyNotSaved, bool startUpRefreshFollows)
     quietAtStartUpRefresh_ = startUpRefreshFollows;
 }
 
-void ZipLog::ReportUnsaved(const std::string& reason) {
+void ZipLog::ReportUnsaved(const std::string& reason, const std::string& alsoTold) {
     runtime_.ShowMessage(Quoted(FileName) + " could not be saved (" + reason +
-                         ").\nThe list shows the change; the file keeps its earlier content.");
+                         ").\nThe list shows the change; the file keeps its earlier content." +
+                         alsoTold);
 }

@@ -41,7 +41,7 @@ private:
     // Keeps the bytes under the first backup name that nothing has yet.
     Backup KeepBackup(const std::string& bytes);
     void LeaveFileAlone(std::string whyNotSaved, bool startUpRefreshFollows);
-    void ReportUnsaved(const std::string& reason);
+    void ReportUnsaved(const std::string& reason, const std::string& alsoTold = "");
 
     FileSystem& files_;
     DesktopRuntime& runtime_;

@@ -172,6 +172,20 @@ TEST_F(CatalogueFolder, AfterABackupFailedTheNextRefreshKeepsTheOutsideVersionAn
     EXPECT_EQ(Backups().size(), 1u);
 }
 
+TEST_F(CatalogueFolder, WhenTheSaveFailsAfterTheBackupTheOneMessageNamesBoth) {
+    WriteBytes("ziplog.ini", StartLog);
+    form.Form_Load();
+    WriteBytes("ziplog.ini", OutsideLog);
+    files.replacementsFail = true;
+    Add("b.zip", "B");
+
+    EXPECT_EQ(ReadBytes("ziplog.ini"), OutsideLog);
+    EXPECT_EQ(Backups(), (Files{{"ziplog.ini.bak", OutsideLog}}));
+    ASSERT_EQ(runtime.messages.size(), 1u);
+    EXPECT_THAT(runtime.messages[0], HasSubstr("could not be saved (No space left on device)"));
+    EXPECT_THAT(runtime.messages[0], HasSubstr("kept as \"ziplog.ini.bak\""));
+}
+
 struct OverlongStart {
     std::string name;
     Files backupsBefore;

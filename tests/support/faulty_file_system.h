@@ -4,8 +4,8 @@
 
 #include <memory>
 
-// The platform's own files, except that new files can be made to fail as
-// on a full or read-only disk, whoever runs the test.
+// The platform's own files, except that new files and replacements can be
+// made to fail as on a full disk, whoever runs the test.
 class FaultyFileSystem : public FileSystem {
 public:
     FileCheck Check(const std::string& name) const override { return real_->Check(name); }
@@ -13,6 +13,9 @@ public:
     bool Remove(const std::string& name) override { return real_->Remove(name); }
     std::optional<std::string> ReplaceWhole(const std::string& name,
                                             std::string_view bytes) override {
+        if (replacementsFail) {
+            return "No space left on device";
+        }
         return real_->ReplaceWhole(name, bytes);
     }
     NewFile WriteNewFile(const std::string& name, std::string_view bytes,
@@ -25,6 +28,7 @@ public:
     void RemoveDebris(const std::string& name) override { real_->RemoveDebris(name); }
 
     bool newFilesFail = false;
+    bool replacementsFail = false;
 
 private:
     std::unique_ptr<FileSystem> real_ = CreateFileSystem();
