@@ -7,11 +7,18 @@ add_library(tarnwell_files STATIC
 )
 target_link_libraries(tarnwell_files PUBLIC tarnwell_core)
 
+# Starting other programs, without a shell and without waiting for them.
+add_library(tarnwell_program_launch STATIC platform/posix/program_launch.cpp)
+target_include_directories(tarnwell_program_launch PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+
+# The task-bar state is set on the X window itself.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
+
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 qt_standard_project_setup()
 
 add_library(tarnwell_qt_runtime STATIC
-  platform/posix/detached_process.cpp
   platform/qt/create_runtime.cpp
   platform/qt/main_window.cpp
   platform/qt/qt_desktop_runtime.cpp
@@ -19,7 +26,7 @@ add_library(tarnwell_qt_runtime STATIC
   platform/qt/task_bar.cpp
 )
 target_link_libraries(tarnwell_qt_runtime PUBLIC tarnwell_core Qt6::Widgets
-  PRIVATE tarnwell_files xcb)
+  PRIVATE tarnwell_files tarnwell_program_launch PkgConfig::XCB)
 qt_add_resources(tarnwell_qt_runtime artwork
   PREFIX /
   FILES resources/tarnwell.xpm resources/banner.bmp

@@ -1,7 +1,7 @@
 #include "platform/qt/qt_desktop_runtime.h"
 
 #include "platform/catalogue_key.h"
-#include "platform/posix/detached_process.h"
+#include "platform/posix/program_launch.h"
 #include "platform/posix/file_names.h"
 #include "platform/qt/text_bytes.h"
 
@@ -76,11 +76,11 @@ void QtDesktopRuntime::ShowMessage(const std::string& text) {
 }
 
 bool QtDesktopRuntime::LaunchProgram(const std::string& program, const std::string& argument) {
-    return StartDetachedProcess(program, {argument});
+    return posix::LaunchProgram(program, {argument});
 }
 
 bool QtDesktopRuntime::OpenWithDefaultApplication(const std::string& target) {
-    return StartDetachedProcess("xdg-open", {target});
+    return posix::LaunchProgram("xdg-open", {target});
 }
 
 void QtDesktopRuntime::SetCaption(const std::string& caption) {

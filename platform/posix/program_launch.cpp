@@ -1,0 +1,85 @@
+#include "platform/posix/program_launch.h"
+
+#include <cerrno>
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace posix {
+
+namespace {
+
+// posix_spawn does only async-signal-safe work between its fork and its
+// exec, which matters in a process that runs other threads.
+class SpawnSettings {
+public:
+    SpawnSettings() {
+        posix_spawnattr_init(&attributes_);
+        sigset_t none;
+        sigemptyset(&none);
+        sigset_t handled;
+        sigfillset(&handled);
+        // Its own session, so a signal sent to ours does not reach it; no
+        // signal mask or handler of ours carries over.
+        posix_spawnattr_setsigmask(&attributes_, &none);
+        posix_spawnattr_setsigdefault(&attributes_, &handled);
+        posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK |
+                                                   POSIX_SPAWN_SETSIGDEF);
+        // Libraries of ours may hold descriptors that are not close-on-exec;
+        // the program gets none of them, only the standard three.
+        posix_spawn_file_actions_init(&actions_);
+        posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
+    }
+    ~SpawnSettings() {
+        posix_spawn_file_actions_destroy(&actions_);
+        posix_spawnattr_destroy(&attributes_);
+    }
+    SpawnSettings(const SpawnSettings&) = delete;
+    SpawnSettings& operator=(const SpawnSettings&) = delete;
+
+    const posix_spawnattr_t* Attributes() const { return &attributes_; }
+    const posix_spawn_file_actions_t* Actions() const { return &actions_; }
+
+private:
+    posix_spawnattr_t attributes_;
+    posix_spawn_file_actions_t actions_;
+};
+
+// Collects the program once it ends, so it never lingers as a zombie, and
+// never makes the window wait for it. Waiting for this one pid only leaves
+// every other child of the process to whoever started it.
+void ReapWhenEnded(pid_t pid) {
+    std::thread([pid] {
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+}
+
+} // namespace
+
+bool LaunchProgram(const std::string& program, const std::vector<std::string>& arguments) {
+    if (program.empty()) {
+        return false;
+    }
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+
+    const SpawnSettings settings;
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], settings.Actions(), settings.Attributes(), argv.data(),
+                     environ) != 0) {
+        return false;
+    }
+    ReapWhenEnded(pid);
+    return true;
+}
+
+} // namespace posix
