@@ -1,44 +1,51 @@
 #include "app/form1.h"
 
+#include "app/form1_window.h"
 #include "catalogue/list_refresh.h"
 #include "platform/desktop_runtime.h"
 
 Form1::Form1(DesktopRuntime& runtime, FileSystem& files)
-    : runtime_(runtime), zipLog_(files, runtime),
-      entryCommands_(catalogue_.ZipEntries, runtime, [this] { List1_Reshow(); }),
+    : runtime_(runtime), zipLog_(catalogue_, files, runtime), entryCommands_(catalogue_, runtime),
       archiveOpener_(catalogue_, runtime, files), webLink_(runtime) {}
 
 EventTable Form1::Events() {
+    namespace name = Form1Names;
     return {
-        {"Form1", WindowEvent::Load, [this] { Form_Load(); }},
-        {"Command1", WindowEvent::Click, [this] { Command1_Click(); }},
-        {"Command2", WindowEvent::Click, [this] { Command2_Click(); }},
-        {"Command3", WindowEvent::Click, [this] { Command3_Click(); }},
-        {"Command4", WindowEvent::Click, [this] { Command4_Click(); }},
-        {"List1", WindowEvent::DoubleClick, [this] { List1_DblClick(); }},
-        {"Form1", WindowEvent::PointerMove, [this] { Form_MouseMove(); }},
-        {"List1", WindowEvent::PointerMove, [this] { List1_MouseMove(); }},
-        {"Picture1", WindowEvent::PointerMove, [this] { Picture1_MouseMove(); }},
-        {"Picture1", WindowEvent::Click, [this] { Picture1_Click(); }},
+        {name::Form1, WindowEvent::Load, [this] { Form_Load(); }},
+        {name::Command1, WindowEvent::Click, [this] { Command1_Click(); }},
+        {name::Command2, WindowEvent::Click, [this] { Command2_Click(); }},
+        {name::Command3, WindowEvent::Click, [this] { Command3_Click(); }},
+        {name::Command4, WindowEvent::Click, [this] { Command4_Click(); }},
+        {name::List1, WindowEvent::DoubleClick, [this] { List1_DblClick(); }},
+        {name::Form1, WindowEvent::PointerMove, [this] { Form_MouseMove(); }},
+        {name::List1, WindowEvent::PointerMove, [this] { List1_MouseMove(); }},
+        {name::Picture1, WindowEvent::PointerMove, [this] { Picture1_MouseMove(); }},
+        {name::Picture1, WindowEvent::Click, [this] { Picture1_Click(); }},
     };
 }
 
 void Form1::Form_Load() {
-    if (zipLog_.LoadZipLog(catalogue_)) {
+    if (zipLog_.LoadZipLog()) {
         List1_Reshow();
     }
 }
 
 void Form1::Command1_Click() {
-    entryCommands_.Add();
+    if (entryCommands_.Add()) {
+        List1_Reshow();
+    }
 }
 
 void Form1::Command2_Click() {
-    entryCommands_.Delete();
+    if (entryCommands_.Delete()) {
+        List1_Reshow();
+    }
 }
 
 void Form1::Command3_Click() {
-    entryCommands_.Edit();
+    if (entryCommands_.Edit()) {
+        List1_Reshow();
+    }
 }
 
 // Nothing to save: every change was written by the refresh that followed it.
@@ -68,5 +75,5 @@ void Form1::Picture1_Click() {
 
 void Form1::List1_Reshow() {
     ShowEntriesInList(catalogue_.ZipEntries, runtime_);
-    zipLog_.SaveZipLog(catalogue_);
+    zipLog_.SaveZipLog();
 }

@@ -14,6 +14,9 @@ class FileSystem;
 class Form1 {
 public:
     Form1(DesktopRuntime& runtime, FileSystem& files);
+    // The handlers it hands out hold on to this very object.
+    Form1(const Form1&) = delete;
+    Form1& operator=(const Form1&) = delete;
 
     // Which of the handlers below answers which event.
     EventTable Events();
@@ -29,7 +32,7 @@ public:
     void Picture1_MouseMove();
     void Picture1_Click();
 
-    // Shows the table in the list, then saves it.
+    // Shows the table in the list, then saves it: after every change.
     void List1_Reshow();
 
     const Catalogue& CatalogueState() const { return catalogue_; }

@@ -10,6 +10,8 @@ public:
     static constexpr const char* BrowserPath = "c:\\progra~1\\intern~1\\iexplore.exe";
 
     explicit WebLink(DesktopRuntime& runtime);
+    WebLink(const WebLink&) = delete;
+    WebLink& operator=(const WebLink&) = delete;
 
     void ShowHint();
     void ShowTitle();

@@ -33,7 +33,7 @@ void LoadZipLog(benchmark::State& state) {
     ScriptedRuntime runtime;
     for (auto _ : state) {
         auto catalogue = std::make_unique<Catalogue>();
-        benchmark::DoNotOptimize(ZipLog(*files, runtime).LoadZipLog(*catalogue));
+        benchmark::DoNotOptimize(ZipLog(*catalogue, *files, runtime).LoadZipLog());
     }
 }
 BENCHMARK(LoadZipLog);

@@ -16,14 +16,15 @@ std::string Quoted(const std::string& name) {
 
 } // namespace
 
-ZipLog::ZipLog(FileSystem& files, DesktopRuntime& runtime) : files_(files), runtime_(runtime) {}
+ZipLog::ZipLog(Catalogue& catalogue, FileSystem& files, DesktopRuntime& runtime)
+    : catalogue_(catalogue), files_(files), runtime_(runtime) {}
 
 std::string ZipLog::BackupName(int number) {
     return std::string(FileName) + (number == 0 ? "" : "." + std::to_string(number)) + ".bak";
 }
 
-bool ZipLog::LoadZipLog(Catalogue& catalogue) {
-    catalogue.ZipProgram = Catalogue::DefaultZipProgram;
+bool ZipLog::LoadZipLog() {
+    catalogue_.ZipProgram = Catalogue::DefaultZipProgram;
     files_.RemoveDebris(FileName);
     const FileCheck check = files_.Check(FileName);
     if (check.kind == FileCheck::Kind::Absent) {
@@ -48,7 +49,7 @@ bool ZipLog::LoadZipLog(Catalogue& catalogue) {
     }
     lastKnown_ = content.bytes;
 
-    const std::size_t leftOut = ReadZipLog(content.bytes, catalogue);
+    const std::size_t leftOut = ReadZipLog(content.bytes, catalogue_);
     if (leftOut > 0) {
         std::string notice =
             Quoted(FileName) + " holds " + std::to_string(ZipEntryTable::Capacity + leftOut) +
@@ -67,7 +68,7 @@ bool ZipLog::LoadZipLog(Catalogue& catalogue) {
     return true;
 }
 
-void ZipLog::SaveZipLog(const Catalogue& catalogue) {
+void ZipLog::SaveZipLog() {
     if (leftAloneBecause_) {
         if (!std::exchange(quietAtStartUpRefresh_, false)) {
             runtime_.ShowMessage("This change cannot be saved: " + *leftAloneBecause_ + ", so " +
@@ -75,7 +76,7 @@ void ZipLog::SaveZipLog(const Catalogue& catalogue) {
         }
         return;
     }
-    const std::optional<std::string> text = WriteZipLog(catalogue);
+    const std::optional<std::string> text = WriteZipLog(catalogue_);
     if (!text) {
         ReportUnsaved("a name or path holds a line break");
         return;

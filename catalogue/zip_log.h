@@ -16,18 +16,18 @@ class ZipLog {
 public:
     static constexpr const char* FileName = "ziplog.ini";
 
-    ZipLog(FileSystem& files, DesktopRuntime& runtime);
+    ZipLog(Catalogue& catalogue, FileSystem& files, DesktopRuntime& runtime);
     ZipLog(const ZipLog&) = delete;
     ZipLog& operator=(const ZipLog&) = delete;
 
-    // Reads the zip log into a catalogue whose slots are all free. True when
-    // the file had content, so the start-up refresh should rewrite it; an
-    // empty file is deleted.
-    bool LoadZipLog(Catalogue& catalogue);
+    // Reads the zip log into the catalogue, whose slots must all be free.
+    // True when the file had content, so the start-up refresh should rewrite
+    // it; an empty file is deleted.
+    bool LoadZipLog();
 
     // Rewrites the zip log from the catalogue. A failure is told to the user
     // and leaves the file as it was; the next save tries again.
-    void SaveZipLog(const Catalogue& catalogue);
+    void SaveZipLog();
 
     // The backups, in the order they are used: "ziplog.ini.bak", then
     // "ziplog.ini.1.bak", "ziplog.ini.2.bak"...
@@ -43,6 +43,7 @@ private:
     void LeaveFileAlone(std::string whyNotSaved, bool startUpRefreshFollows);
     void ReportUnsaved(const std::string& reason, const std::string& alsoTold = "");
 
+    Catalogue& catalogue_;
     FileSystem& files_;
     DesktopRuntime& runtime_;
     std::optional<std::string> leftAloneBecause_;

@@ -1,9 +1,8 @@
 #include "commands/entry_commands.h"
 
+#include "catalogue/catalogue.h"
 #include "catalogue/zip_log_format.h"
 #include "platform/desktop_runtime.h"
-
-#include <utility>
 
 namespace {
 
@@ -11,51 +10,50 @@ constexpr const char* PromptTitle = "ZIP File Entry";
 
 } // namespace
 
-EntryCommands::EntryCommands(ZipEntryTable& entries, DesktopRuntime& runtime,
-                             std::function<void()> reshow)
-    : entries_(entries), runtime_(runtime), reshow_(std::move(reshow)) {}
+EntryCommands::EntryCommands(Catalogue& catalogue, DesktopRuntime& runtime)
+    : catalogue_(catalogue), runtime_(runtime) {}
 
-void EntryCommands::Add() {
+bool EntryCommands::Add() {
     const std::string path = runtime_.PromptText("Enter new zip file path", PromptTitle, "");
     if (path.empty() || RefuseLineBreak(path)) {
-        return;
+        return false;
     }
     const std::string name = runtime_.PromptText("Enter a name for this zip file", PromptTitle, "");
     if (name.empty() || RefuseLineBreak(name)) {
-        return;
+        return false;
     }
-    const int slot = entries_.FindFreeSlot();
+    const int slot = catalogue_.ZipEntries.FindFreeSlot();
     if (slot == ZipEntryTable::OverflowSlot) {
         runtime_.ShowMessage("Out of zip file room!");
-        return;
+        return false;
     }
-    entries_[slot] = {name, path};
-    reshow_();
+    catalogue_.ZipEntries[slot] = {name, path};
+    return true;
 }
 
-void EntryCommands::Delete() {
-    const std::optional<int> slot = entries_.SlotForRow(runtime_.SelectedListRow());
+bool EntryCommands::Delete() {
+    const std::optional<int> slot = catalogue_.ZipEntries.SlotForRow(runtime_.SelectedListRow());
     if (!slot) {
-        return;
+        return false;
     }
-    entries_[*slot] = {};
-    reshow_();
+    catalogue_.ZipEntries[*slot] = {};
+    return true;
 }
 
-void EntryCommands::Edit() {
-    const std::optional<int> slot = entries_.SlotForRow(runtime_.SelectedListRow());
+bool EntryCommands::Edit() {
+    const std::optional<int> slot = catalogue_.ZipEntries.SlotForRow(runtime_.SelectedListRow());
     if (!slot) {
-        return;
+        return false;
     }
-    const ZipEntry& entry = entries_[*slot];
+    const ZipEntry& entry = catalogue_.ZipEntries[*slot];
     const std::string path = runtime_.PromptText("Enter zip file path", PromptTitle, entry.ZipPath);
     const std::string name =
         runtime_.PromptText("Enter a name for the zip file", PromptTitle, entry.ZipName);
     if (path.empty() || name.empty() || RefuseLineBreak(path) || RefuseLineBreak(name)) {
-        return;
+        return false;
     }
-    entries_[*slot] = {name, path};
-    reshow_();
+    catalogue_.ZipEntries[*slot] = {name, path};
+    return true;
 }
 
 bool EntryCommands::RefuseLineBreak(const std::string& answer) {

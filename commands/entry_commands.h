@@ -1,28 +1,27 @@
 #pragma once
 
-#include "catalogue/zip_entry_table.h"
-
-#include <functional>
 #include <string>
 
+class Catalogue;
 class DesktopRuntime;
 
-// Add, Delete and Edit: change the table from the user's answers, then hand
-// over to the refresh that shows and saves it. An abandoned command changes
-// nothing.
+// Add, Delete and Edit: change the catalogue's entries from the user's
+// answers. Each says whether it changed them, so that its caller shows and
+// saves the change; an abandoned command changes nothing.
 class EntryCommands {
 public:
-    EntryCommands(ZipEntryTable& entries, DesktopRuntime& runtime, std::function<void()> reshow);
+    EntryCommands(Catalogue& catalogue, DesktopRuntime& runtime);
+    EntryCommands(const EntryCommands&) = delete;
+    EntryCommands& operator=(const EntryCommands&) = delete;
 
-    void Add();
-    void Delete();
-    void Edit();
+    bool Add();
+    bool Delete();
+    bool Edit();
 
 private:
     // Tells the user when an answer could not be kept in the zip log.
     bool RefuseLineBreak(const std::string& answer);
 
-    ZipEntryTable& entries_;
+    Catalogue& catalogue_;
     DesktopRuntime& runtime_;
-    std::function<void()> reshow_;
 };

@@ -11,6 +11,9 @@ class ArchiveOpener {
 public:
     ArchiveOpener(Catalogue& catalogue, DesktopRuntime& runtime, const FileSystem& files);
 
+    ArchiveOpener(const ArchiveOpener&) = delete;
+    ArchiveOpener& operator=(const ArchiveOpener&) = delete;
+
     void OpenSelected();
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -36,3 +37,12 @@ struct WindowDescription {
     std::string icon; // the window icon, each desktop keeping it in its own format
     std::vector<ControlDescription> controls;
 };
+
+// The controls in the order Tab walks them; controls of equal index keep
+// their order in the description.
+inline std::vector<ControlDescription> ControlsInTabOrder(const WindowDescription& window) {
+    std::vector<ControlDescription> inTabOrder = window.controls;
+    std::stable_sort(inTabOrder.begin(), inTabOrder.end(),
+                     [](const auto& a, const auto& b) { return a.tabIndex < b.tabIndex; });
+    return inTabOrder;
+}

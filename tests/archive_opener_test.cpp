@@ -1,8 +1,5 @@
-#include "app/form1.h"
-#include "platform/file_system.h"
 #include "tests/support/catalogue_files.h"
-#include "tests/support/scripted_runtime.h"
-#include "tests/support/temporary_folder.h"
+#include "tests/support/form_in_folder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -38,7 +35,7 @@ void PrintTo(const OpenCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class Opening : public testing::Test {
+class Opening : public testing::Test, protected FormInFolder {
 protected:
     void Load(const Entries& entries) {
         MakeArchives();
@@ -53,10 +50,6 @@ protected:
         EXPECT_EQ(ReadBytes("empty.zip"), "");
     }
 
-    TemporaryFolder folder;
-    std::unique_ptr<FileSystem> files = CreateFileSystem();
-    ScriptedRuntime runtime;
-    Form1 form{runtime, *files};
     std::string listing;
 };
 

@@ -1,8 +1,5 @@
-#include "app/form1.h"
-#include "platform/file_system.h"
 #include "tests/support/catalogue_files.h"
-#include "tests/support/scripted_runtime.h"
-#include "tests/support/temporary_folder.h"
+#include "tests/support/form_in_folder.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -52,13 +49,8 @@ void PrintTo(const CommandCase& c, std::ostream* out) {
 const Entries ABC = {{"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}};
 const std::string LineBreakRefused = "A zip file path or name cannot hold a line break.";
 
-class Commands : public testing::TestWithParam<CommandCase> {
+class Commands : public testing::TestWithParam<CommandCase>, protected FormInFolder {
 protected:
-    TemporaryFolder folder;
-    std::unique_ptr<FileSystem> files = CreateFileSystem();
-    ScriptedRuntime runtime;
-    Form1 form{runtime, *files};
-
     void Perform(const Action& action) {
         switch (action.kind) {
         case Action::Add:
@@ -270,12 +262,10 @@ Entries Numbered(int count) {
     return entries;
 }
 
-TEST(FullTable, TheThousandthEntryFitsAndTheNextIsRefusedAfterBothQuestions) {
-    TemporaryFolder folder;
-    std::unique_ptr<FileSystem> files = CreateFileSystem();
-    ScriptedRuntime runtime;
+class FullTable : public testing::Test, protected FormInFolder {};
+
+TEST_F(FullTable, TheThousandthEntryFitsAndTheNextIsRefusedAfterBothQuestions) {
     WriteBytes("ziplog.ini", ZipLogText("ark", Numbered(999)));
-    Form1 form(runtime, *files);
     form.Form_Load();
 
     runtime.answers = {"last.zip", "Last"};

@@ -97,15 +97,15 @@ TEST_P(FailedSave, IsToldLeavesTheOldFileAndTheNextSaveTriesAgain) {
         GTEST_SKIP() << "permission bits do not stop root";
     }
     WriteBytes("ziplog.ini", OldLog);
-    ZipLog zipLog(*files, runtime);
     Catalogue catalogue;
-    ASSERT_TRUE(zipLog.LoadZipLog(catalogue));
+    ZipLog zipLog(catalogue, *files, runtime);
+    ASSERT_TRUE(zipLog.LoadZipLog());
     catalogue.ZipEntries[1] = {"New", "new.zip"};
     const std::string newLog = *WriteZipLog(catalogue);
 
     fault.inject();
     const std::string before = FolderState();
-    zipLog.SaveZipLog(catalogue);
+    zipLog.SaveZipLog();
     const std::string after = FolderState();
     fault.mend();
 
@@ -114,7 +114,7 @@ TEST_P(FailedSave, IsToldLeavesTheOldFileAndTheNextSaveTriesAgain) {
     EXPECT_THAT(runtime.messages[0],
                 HasSubstr("\"ziplog.ini\" could not be saved (" + fault.reason + ")"));
 
-    zipLog.SaveZipLog(catalogue);
+    zipLog.SaveZipLog();
     EXPECT_EQ(runtime.messages.size(), 1u);
     EXPECT_EQ(ReadBytes("ziplog.ini"), newLog);
 }

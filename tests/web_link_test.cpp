@@ -1,7 +1,4 @@
-#include "app/form1.h"
-#include "platform/file_system.h"
-#include "tests/support/scripted_runtime.h"
-#include "tests/support/temporary_folder.h"
+#include "tests/support/form_in_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +6,7 @@ namespace {
 
 using Launch = ScriptedRuntime::Launch;
 
-class Banner : public testing::Test {
-protected:
-    TemporaryFolder folder;
-    std::unique_ptr<FileSystem> files = CreateFileSystem();
-    ScriptedRuntime runtime;
-    Form1 form{runtime, *files};
-};
+class Banner : public testing::Test, protected FormInFolder {};
 
 TEST_F(Banner, EachClickStartsTheBrowserAtTheSiteAndLeavesTheCaption) {
     runtime.caption = "as it was";

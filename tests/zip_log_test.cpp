@@ -1,9 +1,6 @@
-#include "app/form1.h"
 #include "catalogue/zip_log.h"
 #include "catalogue/zip_log_format.h"
-#include "platform/file_system.h"
-#include "tests/support/scripted_runtime.h"
-#include "tests/support/temporary_folder.h"
+#include "tests/support/form_in_folder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -31,12 +28,7 @@ std::optional<std::string> FileBytes(const char* name) {
     return ReadBytes(name);
 }
 
-class ZipLogFolder : public testing::Test {
-protected:
-    TemporaryFolder folder;
-    std::unique_ptr<FileSystem> files = CreateFileSystem();
-    ScriptedRuntime runtime;
-};
+class ZipLogFolder : public testing::Test, protected FormInFolder {};
 
 struct StartUpCase {
     std::string name;
@@ -57,7 +49,6 @@ TEST_P(StartUp, LoadsTheFileShowsItsNamesAndRewritesItInCanonicalForm) {
     if (c.fileBefore) {
         WriteBytes("ziplog.ini", *c.fileBefore);
     }
-    Form1 form(runtime, *files);
     form.Form_Load();
 
     EXPECT_EQ(form.CatalogueState().ZipProgram, c.program);
@@ -134,10 +125,10 @@ TEST_F(ZipLogFolder, TrickyValuesComeBackByteForByte) {
     for (int slot = 0; slot < static_cast<int>(TrickyEntries.size()); ++slot) {
         saved.ZipEntries[slot] = {TrickyEntries[slot].first, TrickyEntries[slot].second};
     }
-    ZipLog(*files, runtime).SaveZipLog(saved);
+    ZipLog(saved, *files, runtime).SaveZipLog();
 
     Catalogue loaded;
-    EXPECT_TRUE(ZipLog(*files, runtime).LoadZipLog(loaded));
+    EXPECT_TRUE(ZipLog(loaded, *files, runtime).LoadZipLog());
     EXPECT_EQ(loaded.ZipProgram, saved.ZipProgram);
     EXPECT_EQ(EntriesOf(loaded), TrickyEntries);
     EXPECT_THAT(runtime.messages, testing::IsEmpty());
@@ -160,7 +151,7 @@ TEST_F(ZipLogFolder, WritesOccupiedSlotsInOrderEachLineEndedByCrLf) {
             catalogue.ZipEntries[slot] = {"name" + std::to_string(slot),
                                           "path" + std::to_string(slot)};
         }
-        ZipLog(*files, runtime).SaveZipLog(catalogue);
+        ZipLog(catalogue, *files, runtime).SaveZipLog();
         EXPECT_EQ(ReadBytes("ziplog.ini"), c.bytes);
     }
 }
@@ -173,7 +164,7 @@ TEST_F(ZipLogFolder, AValueHoldingALineBreakIsNeverWritten) {
         catalogue.ZipEntries[0] = {"A", "a.zip"};
         catalogue.ZipEntries[1] = {"B", broken};
         runtime.messages.clear();
-        ZipLog(*files, runtime).SaveZipLog(catalogue);
+        ZipLog(catalogue, *files, runtime).SaveZipLog();
         EXPECT_EQ(ReadBytes("ziplog.ini"), "ark\r\nA\r\na.zip\r\n");
         ASSERT_EQ(runtime.messages.size(), 1u);
         EXPECT_THAT(runtime.messages[0], HasSubstr("\"ziplog.ini\" could not be saved"));

@@ -46,11 +46,8 @@ MainWindow::MainWindow(const WindowDescription& window, const EventTable& events
     setFixedSize(TwipsToPixels(window.clientWidthTwips), TwipsToPixels(window.clientHeightTwips));
     WatchPointer(*this);
 
-    std::vector<ControlDescription> inTabOrder = window.controls;
-    std::stable_sort(inTabOrder.begin(), inTabOrder.end(),
-                     [](const auto& a, const auto& b) { return a.tabIndex < b.tabIndex; });
     QWidget* previous = nullptr;
-    for (const ControlDescription& control : inTabOrder) {
+    for (const ControlDescription& control : ControlsInTabOrder(window)) {
         QWidget* widget = AddControl(control);
         if (previous != nullptr) {
             setTabOrder(previous, widget);

@@ -1,8 +1,9 @@
 #include "platform/qt/qt_desktop_runtime.h"
 
 #include "platform/catalogue_key.h"
-#include "platform/posix/program_launch.h"
 #include "platform/posix/file_names.h"
+#include "platform/posix/program_launch.h"
+#include "platform/prompt_answer.h"
 #include "platform/qt/text_bytes.h"
 
 #include <QInputDialog>
@@ -62,10 +63,8 @@ std::string QtDesktopRuntime::PromptText(const std::string& prompt, const std::s
     if (dialog.exec() != QDialog::Accepted) {
         return {};
     }
-    const QString answer = dialog.textValue();
-    // An untouched default goes back as the bytes it came from, also where
-    // the locale could not show them.
-    return answer == shownDefault ? defaultText : ToBytes(answer);
+    return PromptAnswerBytes(dialog.textValue(), shownDefault, defaultText,
+                             [](const QString& text) { return ToBytes(text); });
 }
 
 void QtDesktopRuntime::ShowMessage(const std::string& text) {

@@ -63,9 +63,7 @@ Win32MainWindow::Win32MainWindow(const WindowDescription& window, const EventTab
 
     // Created in tab order: the dialog manager tabs through the controls in
     // the order they were made.
-    std::vector<ControlDescription> inTabOrder = window.controls;
-    std::stable_sort(inTabOrder.begin(), inTabOrder.end(),
-                     [](const auto& a, const auto& b) { return a.tabIndex < b.tabIndex; });
+    const std::vector<ControlDescription> inTabOrder = ControlsInTabOrder(window);
     for (std::size_t i = 0; i < inTabOrder.size(); ++i) {
         AddControl(inTabOrder[i], FirstControlId + static_cast<int>(i));
     }

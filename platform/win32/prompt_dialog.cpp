@@ -1,5 +1,6 @@
 #include "platform/win32/prompt_dialog.h"
 
+#include "platform/prompt_answer.h"
 #include "platform/win32/resource_ids.h"
 
 namespace {
@@ -36,12 +37,9 @@ INT_PTR CALLBACK PromptProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
     }
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK) {
-            state->answer = ControlText(GetDlgItem(dialog, TARNWELL_PROMPT_ANSWER));
-            // An untouched default goes back as the bytes it came from, also
-            // where the code page could not show them.
-            if (state->answer == state->shownDefault) {
-                state->answer = state->defaultText;
-            }
+            state->answer = PromptAnswerBytes(
+                ControlText(GetDlgItem(dialog, TARNWELL_PROMPT_ANSWER)), state->shownDefault,
+                state->defaultText, [](const std::string& text) { return text; });
             EndDialog(dialog, IDOK);
             return TRUE;
         }

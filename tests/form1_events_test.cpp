@@ -1,0 +1,56 @@
+#include "app/form1_window.h"
+#include "app/web_link.h"
+#include "commands/entry_commands.h"
+#include "launch/archive_opener.h"
+#include "tests/support/form_in_folder.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+#include <type_traits>
+
+namespace {
+
+// The objects that hold on to a runtime, a file system or a catalogue; a
+// copy would share those with its original while keeping state of its own.
+template <typename T>
+constexpr bool Unduplicable = !std::is_copy_constructible_v<T> && !std::is_copy_assignable_v<T> &&
+                              !std::is_move_constructible_v<T> && !std::is_move_assignable_v<T>;
+static_assert(Unduplicable<Form1>);
+static_assert(Unduplicable<ZipLog>);
+static_assert(Unduplicable<EntryCommands>);
+static_assert(Unduplicable<ArchiveOpener>);
+static_assert(Unduplicable<WebLink>);
+
+// The events each kind of control reports; the window itself reports its
+// load and the pointer moving over its own surface.
+const std::map<ControlKind, std::set<WindowEvent>> Reported = {
+    {ControlKind::PushButton, {WindowEvent::Click}},
+    {ControlKind::ListBox, {WindowEvent::DoubleClick, WindowEvent::PointerMove}},
+    {ControlKind::PictureBox, {WindowEvent::Click, WindowEvent::PointerMove}},
+};
+const std::set<WindowEvent> ReportedByTheWindow = {WindowEvent::Load, WindowEvent::PointerMove};
+
+class Form1Events : public testing::Test, protected FormInFolder {};
+
+// A binding that names no control, or an event its control never reports,
+// would leave its handler silently unreachable.
+TEST_F(Form1Events, EveryHandlerIsBoundOnceToAnEventItsControlReports) {
+    const WindowDescription window = Form1Window();
+    std::set<std::pair<std::string, WindowEvent>> bound;
+    for (const EventBinding& binding : form.Events()) {
+        SCOPED_TRACE(binding.control);
+        EXPECT_TRUE(bound.insert({binding.control, binding.event}).second) << "bound twice";
+        if (binding.control == window.name) {
+            EXPECT_TRUE(ReportedByTheWindow.contains(binding.event));
+            continue;
+        }
+        const auto control = std::find_if(window.controls.begin(), window.controls.end(),
+                                          [&](const auto& c) { return c.name == binding.control; });
+        ASSERT_NE(control, window.controls.end()) << "no such control";
+        EXPECT_TRUE(Reported.at(control->kind).contains(binding.event));
+    }
+    EXPECT_EQ(bound.size(), 10u) << "one binding per handler of Form1";
+}
+
+} // namespace
