@@ -8,12 +8,12 @@ target_link_libraries(tarnwell_files PUBLIC tarnwell_core)
 
 add_library(tarnwell_win32_runtime STATIC
   platform/win32/main_window.cpp
-  platform/win32/process_start.cpp
+  platform/win32/program_launch.cpp
   platform/win32/prompt_dialog.cpp
   platform/win32/single_window.cpp
   platform/win32/win32_desktop_runtime.cpp
 )
-target_link_libraries(tarnwell_win32_runtime PUBLIC tarnwell_core PRIVATE shell32 user32 gdi32)
+target_link_libraries(tarnwell_win32_runtime PUBLIC tarnwell_core PRIVATE shell32 ole32 user32 gdi32)
 
 add_executable(tarnwell WIN32 app/main.cpp platform/win32/tarnwell.rc)
 set_source_files_properties(platform/win32/tarnwell.rc PROPERTIES

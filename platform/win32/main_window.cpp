@@ -3,8 +3,8 @@
 #include "platform/twips.h"
 #include "platform/win32/single_window.h"
 
-#include <algorithm>
 #include <cctype>
+#include <windowsx.h>
 
 namespace {
 
@@ -28,26 +28,50 @@ HINSTANCE Instance() {
     return GetModuleHandleA(nullptr);
 }
 
-void RegisterWindowClass(HICON icon) {
+// What could not be made, and the system's reason.
+std::string NotMade(const std::string& what) {
+    return what + " could not be made (system error " + std::to_string(GetLastError()) + ")";
+}
+
+// A class registered by an earlier window of this process serves again.
+bool RegisterWindowClass(HICON icon) {
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = DefWindowProcA; // replaced per window at creation
     windowClass.hInstance = Instance();
     windowClass.hIcon = icon;
-    windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)); // IDC_ARROW
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = Win32MainWindow::ClassName;
-    RegisterClassExA(&windowClass);
+    windowClass.lpszClassName = MainWindow::ClassName;
+    return RegisterClassExA(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
 } // namespace
 
-Win32MainWindow::Win32MainWindow(const WindowDescription& window, const EventTable& events,
-                                 UINT activationMessage)
-    : name_(window.name), events_(events), activationMessage_(activationMessage) {
+std::unique_ptr<MainWindow> MainWindow::Create(const WindowDescription& window,
+                                               const EventTable& events, UINT activationMessage,
+                                               std::string& whyNot) {
+    std::unique_ptr<MainWindow> made(new MainWindow(window, events, activationMessage));
+    whyNot = made->Build(window);
+    if (!whyNot.empty()) {
+        made.reset();
+    }
+    return made;
+}
+
+MainWindow::MainWindow(const WindowDescription& window, const EventTable& events,
+                       UINT activationMessage)
+    : name_(window.name), events_(events), activationMessage_(activationMessage) {}
+
+std::string MainWindow::Build(const WindowDescription& window) {
     icon_ = static_cast<HICON>(LoadImageA(Instance(), ResourceName(window.icon).c_str(), IMAGE_ICON,
                                           32, 32, LR_DEFAULTCOLOR));
-    RegisterWindowClass(icon_);
+    if (icon_ == nullptr) {
+        return NotMade("The icon " + ResourceName(window.icon));
+    }
+    if (!RegisterWindowClass(icon_)) {
+        return NotMade("The window class");
+    }
     font_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 
     RECT frame{0, 0, TwipsToPixels(window.clientWidthTwips),
@@ -55,9 +79,15 @@ Win32MainWindow::Win32MainWindow(const WindowDescription& window, const EventTab
     AdjustWindowRectEx(&frame, WindowStyle, FALSE, WindowExtendedStyle);
     owner_ = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, Instance(),
                              nullptr);
+    if (owner_ == nullptr) {
+        return NotMade("The window's hidden owner");
+    }
     window_ = CreateWindowExA(WindowExtendedStyle, ClassName, window.caption.c_str(), WindowStyle,
                               CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
                               frame.bottom - frame.top, owner_, nullptr, Instance(), nullptr);
+    if (window_ == nullptr) {
+        return NotMade("The window");
+    }
     SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WindowProcedure));
 
@@ -65,15 +95,21 @@ Win32MainWindow::Win32MainWindow(const WindowDescription& window, const EventTab
     // the order they were made.
     const std::vector<ControlDescription> inTabOrder = ControlsInTabOrder(window);
     for (std::size_t i = 0; i < inTabOrder.size(); ++i) {
-        AddControl(inTabOrder[i], FirstControlId + static_cast<int>(i));
+        const std::string problem = AddControl(inTabOrder[i], FirstControlId + static_cast<int>(i));
+        if (!problem.empty()) {
+            return problem;
+        }
     }
+    return {};
 }
 
-Win32MainWindow::~Win32MainWindow() {
+MainWindow::~MainWindow() {
     if (IsWindow(window_)) {
         DestroyWindow(window_);
     }
-    DestroyWindow(owner_);
+    if (owner_ != nullptr) {
+        DestroyWindow(owner_);
+    }
     for (HBITMAP bitmap : bitmaps_) {
         DeleteObject(bitmap);
     }
@@ -82,7 +118,7 @@ Win32MainWindow::~Win32MainWindow() {
     }
 }
 
-void Win32MainWindow::AddControl(const ControlDescription& description, int id) {
+std::string MainWindow::AddControl(const ControlDescription& description, int id) {
     const char* windowClass = "BUTTON";
     DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
     DWORD extendedStyle = 0;
@@ -106,10 +142,16 @@ void Win32MainWindow::AddControl(const ControlDescription& description, int id) 
         extendedStyle, windowClass, description.caption.c_str(), style, TwipsToPixels(b.left),
         TwipsToPixels(b.top), TwipsToPixels(b.width), TwipsToPixels(b.height), window_,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), nullptr);
+    if (handle == nullptr) {
+        return NotMade("The control " + description.name);
+    }
     SendMessageA(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     if (description.kind == ControlKind::PictureBox) {
         HBITMAP bitmap = static_cast<HBITMAP>(
             LoadImageA(Instance(), ResourceName(description.image).c_str(), IMAGE_BITMAP, 0, 0, 0));
+        if (bitmap == nullptr) {
+            return NotMade("The picture " + ResourceName(description.image));
+        }
         bitmaps_.push_back(bitmap);
         SendMessageA(handle, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
         // Showing a bitmap resizes the control; the frame keeps its place.
@@ -128,9 +170,10 @@ void Win32MainWindow::AddControl(const ControlDescription& description, int id) 
             SetWindowLongPtrA(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlProcedure)));
     }
     controls_.push_back(std::move(control));
+    return {};
 }
 
-const Win32MainWindow::Control* Win32MainWindow::ControlWithId(int id) const {
+const MainWindow::Control* MainWindow::ControlWithId(int id) const {
     const int index = id - FirstControlId;
     if (index < 0 || index >= static_cast<int>(controls_.size())) {
         return nullptr;
@@ -138,11 +181,12 @@ const Win32MainWindow::Control* Win32MainWindow::ControlWithId(int id) const {
     return controls_[static_cast<std::size_t>(index)].get();
 }
 
-void Win32MainWindow::Fire(const std::string& control, WindowEvent event) const {
+void MainWindow::Fire(const std::string& control, WindowEvent event) const {
     FireEvent(events_, control, event);
 }
 
-void Win32MainWindow::Show() {
+void MainWindow::Show() {
+    shown_ = true;
     ShowWindow(window_, SW_SHOWNORMAL);
     UpdateWindow(window_);
     if (!controls_.empty()) {
@@ -150,42 +194,47 @@ void Win32MainWindow::Show() {
     }
 }
 
-int Win32MainWindow::RunMessageLoop() {
+int MainWindow::RunMessageLoop() {
     MSG message{};
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    for (;;) {
+        const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        if (got == 0) {
+            return static_cast<int>(message.wParam);
+        }
+        if (got < 0) {
+            return 1; // no message could be read: nothing more will come
+        }
         if (!IsWindow(window_) || !IsDialogMessageA(window_, &message)) {
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }
     }
-    return static_cast<int>(message.wParam);
 }
 
-void Win32MainWindow::Close() {
+void MainWindow::Close() {
     DestroyWindow(window_);
 }
 
-void Win32MainWindow::OnCommand(int id, int notification) {
+void MainWindow::OnCommand(int id, int notification) {
     const Control* control = ControlWithId(id);
     if (control == nullptr) {
         return; // Enter and Escape arrive as IDOK and IDCANCEL: they press nothing
     }
-    if ((control->kind == ControlKind::PushButton && notification == BN_CLICKED) ||
-        (control->kind == ControlKind::PictureBox && notification == STN_CLICKED)) {
+    if (control->kind == ControlKind::PushButton && notification == BN_CLICKED) {
         Fire(control->name, WindowEvent::Click);
     } else if (control->kind == ControlKind::ListBox && notification == LBN_DBLCLK) {
         Fire(control->name, WindowEvent::DoubleClick);
     }
 }
 
-void Win32MainWindow::BringToFront() {
+void MainWindow::BringToFront() {
     if (IsIconic(window_)) {
         ShowWindow(window_, SW_RESTORE);
     }
     SetForegroundWindow(GetLastActivePopup(window_));
 }
 
-LRESULT Win32MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == activationMessage_ && activationMessage_ != 0) {
         BringToFront();
         return SingleWindow::BroughtToFront;
@@ -201,24 +250,49 @@ LRESULT Win32MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         DestroyWindow(window_);
         return 0;
     case WM_DESTROY:
-        PostQuitMessage(0);
+        // A window that was never shown ends no message loop, nor the box
+        // that tells why it could not be made.
+        if (shown_) {
+            PostQuitMessage(0);
+        }
         return 0;
     default:
         return DefWindowProcA(window_, message, wParam, lParam);
     }
 }
 
-LRESULT CALLBACK Win32MainWindow::WindowProcedure(HWND window, UINT message, WPARAM wParam,
-                                                  LPARAM lParam) {
-    auto* self = reinterpret_cast<Win32MainWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+bool MainWindow::OnPictureMouse(const Control& control, UINT message, LPARAM lParam) {
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        SetCapture(control.handle); // the release comes here wherever it is made
+        return true;
+    case WM_LBUTTONUP: {
+        if (GetCapture() != control.handle) {
+            return true; // the press was not made here, or was taken away
+        }
+        ReleaseCapture();
+        RECT surface;
+        GetClientRect(control.handle, &surface);
+        if (PtInRect(&surface, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) {
+            Fire(control.name, WindowEvent::Click);
+        }
+        return true;
+    }
+    default: // the second press of a double-click
+        return true;
+    }
+}
+
+LRESULT CALLBACK MainWindow::WindowProcedure(HWND window, UINT message, WPARAM wParam,
+                                             LPARAM lParam) {
+    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     return self->OnMessage(message, wParam, lParam);
 }
 
-LRESULT CALLBACK Win32MainWindow::ControlProcedure(HWND handle, UINT message, WPARAM wParam,
-                                                   LPARAM lParam) {
+LRESULT CALLBACK MainWindow::ControlProcedure(HWND handle, UINT message, WPARAM wParam,
+                                              LPARAM lParam) {
     auto* control = static_cast<Control*>(GetPropA(handle, ControlProperty));
-    auto* self =
-        reinterpret_cast<Win32MainWindow*>(GetWindowLongPtrA(GetParent(handle), GWLP_USERDATA));
+    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrA(GetParent(handle), GWLP_USERDATA));
     switch (message) {
     case WM_MOUSEMOVE:
     case WM_NCMOUSEMOVE: // the list's scroll bar is part of the list
@@ -226,8 +300,16 @@ LRESULT CALLBACK Win32MainWindow::ControlProcedure(HWND handle, UINT message, WP
         break;
     case WM_SETCURSOR:
         if (control->kind == ControlKind::PictureBox) {
-            SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32649))); // IDC_HAND
+            SetCursor(LoadCursorA(nullptr, IDC_HAND));
             return TRUE;
+        }
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+        if (control->kind == ControlKind::PictureBox &&
+            self->OnPictureMouse(*control, message, lParam)) {
+            return 0;
         }
         break;
     case WM_NCDESTROY:

@@ -11,24 +11,28 @@
 // The program's one window on Win32, built from its description. It owns
 // its controls and turns the messages that the event table names into
 // handler calls.
-class Win32MainWindow {
+class MainWindow {
 public:
     static constexpr const char* ClassName = "TarnwellMainWindow";
 
-    // A later start on the same catalogue sends activationMessage (none when
-    // 0); the window answers it by coming to the front.
-    Win32MainWindow(const WindowDescription& window, const EventTable& events,
-                    UINT activationMessage);
-    ~Win32MainWindow();
-    Win32MainWindow(const Win32MainWindow&) = delete;
-    Win32MainWindow& operator=(const Win32MainWindow&) = delete;
+    // Builds the window and its controls. A later start on the same
+    // catalogue sends activationMessage (none when 0); the window answers it
+    // by coming to the front. Null, with the reason in whyNot, when the system
+    // would not make the window, a control or a picture of it.
+    static std::unique_ptr<MainWindow> Create(const WindowDescription& window,
+                                              const EventTable& events, UINT activationMessage,
+                                              std::string& whyNot);
+    ~MainWindow();
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
 
     HWND Handle() const { return window_; }
     HWND List() const { return list_; }
 
     void Fire(const std::string& control, WindowEvent event) const;
     void Show();
-    // Delivers messages until the window is gone; returns the exit code.
+    // Delivers messages until the window is gone; returns the exit code,
+    // which is not 0 when the messages could not be read.
     int RunMessageLoop();
     void Close();
 
@@ -40,7 +44,13 @@ private:
         WNDPROC originalProcedure;
     };
 
-    void AddControl(const ControlDescription& description, int id);
+    MainWindow(const WindowDescription& window, const EventTable& events, UINT activationMessage);
+    // Each says what could not be made, or nothing when all was.
+    std::string Build(const WindowDescription& window);
+    std::string AddControl(const ControlDescription& description, int id);
+    // A click on a picture counts when the button goes down and comes up
+    // over it; the second press of a double-click is no click.
+    bool OnPictureMouse(const Control& control, UINT message, LPARAM lParam);
     const Control* ControlWithId(int id) const;
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnCommand(int id, int notification);
@@ -57,6 +67,7 @@ private:
     UINT activationMessage_;
     HWND owner_ = nullptr; // hidden: an owned window gets no task-bar button
     HWND window_ = nullptr;
+    bool shown_ = false;
     HWND list_ = nullptr;
     HFONT font_ = nullptr;
     HICON icon_ = nullptr;

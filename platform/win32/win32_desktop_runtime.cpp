@@ -1,7 +1,7 @@
 #include "platform/win32/win32_desktop_runtime.h"
 
 #include "platform/catalogue_key.h"
-#include "platform/win32/process_start.h"
+#include "platform/win32/program_launch.h"
 #include "platform/win32/prompt_dialog.h"
 
 CatalogueClaim Win32DesktopRuntime::ClaimCatalogue(const std::string& applicationTitle,
@@ -11,12 +11,17 @@ CatalogueClaim Win32DesktopRuntime::ClaimCatalogue(const std::string& applicatio
     DWORD length = sizeof user;
     GetUserNameA(user, &length);
     return singleWindow_.Claim(CatalogueKey(applicationTitle, user, CanonicalFileName(fileName)),
-                               Win32MainWindow::ClassName);
+                               MainWindow::ClassName);
 }
 
 int Win32DesktopRuntime::Run(const WindowDescription& window, const EventTable& events) {
     applicationTitle_ = window.applicationTitle;
-    window_ = std::make_unique<Win32MainWindow>(window, events, singleWindow_.ActivationMessage());
+    std::string whyNot;
+    window_ = MainWindow::Create(window, events, singleWindow_.ActivationMessage(), whyNot);
+    if (window_ == nullptr) {
+        ShowMessage(window.applicationTitle + " cannot open its window.\n" + whyNot + ".");
+        return 1;
+    }
     window_->Fire(window.name, WindowEvent::Load);
     window_->Show();
     return window_->RunMessageLoop();
@@ -36,11 +41,11 @@ HWND Win32DesktopRuntime::Owner() const {
 }
 
 bool Win32DesktopRuntime::LaunchProgram(const std::string& program, const std::string& argument) {
-    return StartProgram(program, argument);
+    return win32::LaunchProgram(program, argument);
 }
 
 bool Win32DesktopRuntime::OpenWithDefaultApplication(const std::string& target) {
-    return OpenWithShell(target);
+    return win32::OpenWithDefaultApplication(target);
 }
 
 void Win32DesktopRuntime::SetCaption(const std::string& caption) {

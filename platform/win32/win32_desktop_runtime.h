@@ -28,6 +28,6 @@ private:
     HWND Owner() const; // of the boxes: the window, once there is one
 
     SingleWindow singleWindow_;
-    std::unique_ptr<Win32MainWindow> window_;
+    std::unique_ptr<MainWindow> window_;
     std::string applicationTitle_;
 };

@@ -1,4 +1,4 @@
-#include "platform/win32/process_start.h"
+#include "platform/win32/program_launch.h"
 #include "tests/support/temporary_folder.h"
 
 #include <chrono>
@@ -46,7 +46,7 @@ TEST_P(StartedProgram, ReadsItsOwnNameFirstAndTheArgumentAsStored) {
     fs::copy_file(StandIn(), program);
     const std::string argument = "c:\\zips\\tax papers.zip";
 
-    ASSERT_TRUE(StartProgram(program, argument));
+    ASSERT_TRUE(win32::LaunchProgram(program, argument));
 
     const auto [commandLine, ownName] = RecordOnceRun();
     EXPECT_EQ(ownName, program);

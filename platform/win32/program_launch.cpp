@@ -1,8 +1,11 @@
-#include "platform/win32/process_start.h"
+#include "platform/win32/program_launch.h"
 
 #include <windows.h>
-// After windows.h, whose types it uses.
+// After windows.h, whose types they use.
+#include <objbase.h>
 #include <shellapi.h>
+
+namespace win32 {
 
 namespace {
 
@@ -31,7 +34,7 @@ std::string CommandLine(const std::string& program, const std::string& argument)
 
 } // namespace
 
-bool StartProgram(const std::string& program, const std::string& argument) {
+bool LaunchProgram(const std::string& program, const std::string& argument) {
     std::string application;
     if (!FindApplication(program, application)) {
         return false;
@@ -49,8 +52,16 @@ bool StartProgram(const std::string& program, const std::string& argument) {
     return true;
 }
 
-bool OpenWithShell(const std::string& target) {
+// The shell may hand the target to a COM component, so COM is set up on this
+// thread for as long as the call lasts, as the shell asks of its callers.
+bool OpenWithDefaultApplication(const std::string& target) {
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     const HINSTANCE result =
         ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    if (SUCCEEDED(com)) {
+        CoUninitialize();
+    }
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
+
+} // namespace win32

@@ -2,11 +2,15 @@
 
 #include <string>
 
+namespace win32 {
+
 // Starts program without a shell, with the command line "program argument":
 // the two joined by one space, the argument unquoted; a program name holding
 // a space is quoted, so that the program still finds its own name first. A
 // program named without a folder is searched for as the system searches.
-bool StartProgram(const std::string& program, const std::string& argument);
+bool LaunchProgram(const std::string& program, const std::string& argument);
 
 // Opens a file or a web address with the application the desktop has for it.
-bool OpenWithShell(const std::string& target);
+bool OpenWithDefaultApplication(const std::string& target);
+
+} // namespace win32

@@ -1,0 +1,129 @@
+#include "app/form1_window.h"
+#include "platform/win32/main_window.h"
+#include "platform/win32/win32_desktop_runtime.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+// The window of the program itself, with a handler that counts banner clicks.
+class BannerWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        const WindowDescription description = Form1Window();
+        window = MainWindow::Create(
+            description, {{"Picture1", WindowEvent::Click, [this] { ++clicks; }}}, 0, whyNot);
+        ASSERT_NE(window, nullptr) << whyNot;
+        banner = FindWindowExA(window->Handle(), nullptr, "Static", nullptr);
+        ASSERT_NE(banner, nullptr);
+    }
+
+    std::string whyNot;
+    std::unique_ptr<MainWindow> window;
+    HWND banner = nullptr;
+    int clicks = 0;
+};
+
+struct Press {
+    UINT message;
+    int x, y; // in the banner's own client coordinates
+};
+
+struct Gesture {
+    std::string name;
+    std::vector<Press> presses;
+    int clicks;
+};
+
+void PrintTo(const Gesture& g, std::ostream* out) {
+    *out << g.name;
+}
+
+const Press DownInside{WM_LBUTTONDOWN, 20, 20};
+const Press UpInside{WM_LBUTTONUP, 30, 25};
+const Press SecondPressInside{WM_LBUTTONDBLCLK, 20, 20};
+
+const std::vector<Gesture> Gestures = {
+    {"click", {DownInside, UpInside}, 1},
+    {"double_click", {DownInside, UpInside, SecondPressInside, UpInside}, 1},
+    {"two_clicks", {DownInside, UpInside, DownInside, UpInside}, 2},
+    {"released_over_the_list", {DownInside, {WM_LBUTTONUP, 100, -200}}, 0},
+    {"released_beside_the_banner", {DownInside, {WM_LBUTTONUP, -3, 20}}, 0},
+    {"released_without_a_press_here", {UpInside}, 0},
+};
+
+class BannerGestures : public BannerWindow, public testing::WithParamInterface<Gesture> {};
+
+// With the press here, Windows sends the release to the banner wherever the
+// pointer is, in the banner's coordinates.
+TEST_P(BannerGestures, FollowTheLinkOncePerClickMadeOnTheBanner) {
+    for (const Press& press : GetParam().presses) {
+        SendMessageA(banner, press.message, press.message == WM_LBUTTONUP ? 0 : MK_LBUTTON,
+                     MAKELPARAM(press.x, press.y));
+    }
+    EXPECT_EQ(clicks, GetParam().clicks);
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gestures, BannerGestures, testing::ValuesIn(Gestures));
+
+struct Unmakeable {
+    std::string name;
+    std::string icon;
+    std::string banner;
+    std::string whyNot;
+};
+
+void PrintTo(const Unmakeable& u, std::ostream* out) {
+    *out << u.name;
+}
+
+class UnmakeableWindow : public testing::TestWithParam<Unmakeable> {};
+
+TEST_P(UnmakeableWindow, IsNotMadeAndSaysWhy) {
+    WindowDescription description = Form1Window();
+    description.icon = GetParam().icon;
+    description.controls.back().image = GetParam().banner;
+    std::string whyNot;
+    EXPECT_EQ(MainWindow::Create(description, {}, 0, whyNot), nullptr);
+    EXPECT_EQ(whyNot.substr(0, GetParam().whyNot.size()), GetParam().whyNot) << whyNot;
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, UnmakeableWindow,
+                         testing::Values(Unmakeable{"icon", "missing", "banner.bmp",
+                                                    "The icon MISSING could not be made"},
+                                         Unmakeable{"banner", "tarnwell", "missing.bmp",
+                                                    "The picture MISSING_BMP could not be made"}));
+
+// The text of the first message box titled Tarnwell, once it opens; the box
+// is then closed with its OK button.
+std::string TextOfMessageBox() {
+    for (int waited = 0; waited < 400; ++waited) {
+        if (HWND box = FindWindowA("#32770", "Tarnwell")) {
+            char text[512] = {};
+            GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+            return text;
+        }
+        Sleep(25);
+    }
+    return "no message box opened";
+}
+
+TEST(WindowThatCannotBeMade, EndsTheProgramWithABoxThatSaysWhyAndAnErrorStatus) {
+    WindowDescription description = Form1Window();
+    description.icon = "missing";
+    Win32DesktopRuntime runtime;
+    std::string told;
+    std::thread reader([&] { told = TextOfMessageBox(); });
+
+    EXPECT_EQ(runtime.Run(description, {}), 1);
+
+    reader.join();
+    const std::string why = "Tarnwell cannot open its window.\nThe icon MISSING could not be made";
+    EXPECT_EQ(told.substr(0, why.size()), why);
+}
+
+} // namespace
