@@ -1,9 +1,6 @@
-#include "app/form1.h"
-#include "catalogue/zip_log.h"
 #include "catalogue/zip_log_format.h"
-#include "platform/file_system.h"
-#include "tests/support/scripted_runtime.h"
-#include "tests/support/temporary_folder.h"
+#include "tests/support/form_in_folder.h"
+#include "tests/support/unprivileged.h"
 
 #include <csignal>
 #include <functional>
@@ -35,16 +32,11 @@ std::string FolderState() {
     return state;
 }
 
-bool RunningAsRoot() {
-    return geteuid() == 0;
-}
-
 struct SaveFault {
     std::string name;
     std::function<void()> inject;
     std::function<void()> mend;
     std::string reason;
-    bool permissionsStopRoot = false; // root passes permission bits
 };
 
 void PrintTo(const SaveFault& fault, std::ostream* out) {
@@ -81,42 +73,33 @@ const SaveFault SaveFaults[] = {
      [] { fs::create_directory("lists"); }, "No such file or directory"},
     {"folder_not_writable",
      [] { fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec); },
-     [] { fs::permissions(".", fs::perms::owner_all); }, "Permission denied", true},
+     [] { fs::permissions(".", fs::perms::owner_all); }, "Permission denied"},
 };
 
-class FailedSave : public testing::TestWithParam<SaveFault> {
-protected:
-    TemporaryFolder folder;
-    std::unique_ptr<FileSystem> files = CreateFileSystem();
-    ScriptedRuntime runtime;
-};
+class FailedSave : public testing::TestWithParam<SaveFault>, protected FormInFolder {};
 
 TEST_P(FailedSave, IsToldLeavesTheOldFileAndTheNextSaveTriesAgain) {
-    const SaveFault& fault = GetParam();
-    if (fault.permissionsStopRoot && RunningAsRoot()) {
-        GTEST_SKIP() << "permission bits do not stop root";
-    }
-    WriteBytes("ziplog.ini", OldLog);
-    Catalogue catalogue;
-    ZipLog zipLog(catalogue, *files, runtime);
-    ASSERT_TRUE(zipLog.LoadZipLog());
-    catalogue.ZipEntries[1] = {"New", "new.zip"};
-    const std::string newLog = *WriteZipLog(catalogue);
+    AsUnprivilegedUser([this] {
+        const SaveFault& fault = GetParam();
+        WriteBytes("ziplog.ini", OldLog);
+        form.Form_Load();
 
-    fault.inject();
-    const std::string before = FolderState();
-    zipLog.SaveZipLog();
-    const std::string after = FolderState();
-    fault.mend();
+        fault.inject();
+        const std::string before = FolderState();
+        runtime.answers = {"new.zip", "New"};
+        form.Command1_Click();
+        const std::string after = FolderState();
+        fault.mend();
 
-    EXPECT_EQ(after, before);
-    ASSERT_EQ(runtime.messages.size(), 1u);
-    EXPECT_THAT(runtime.messages[0],
-                HasSubstr("\"ziplog.ini\" could not be saved (" + fault.reason + ")"));
+        EXPECT_EQ(after, before);
+        ASSERT_EQ(runtime.messages.size(), 1u);
+        EXPECT_THAT(runtime.messages[0],
+                    HasSubstr("\"ziplog.ini\" could not be saved (" + fault.reason + ")"));
 
-    zipLog.SaveZipLog();
-    EXPECT_EQ(runtime.messages.size(), 1u);
-    EXPECT_EQ(ReadBytes("ziplog.ini"), newLog);
+        form.List1_Reshow();
+        EXPECT_EQ(runtime.messages.size(), 1u);
+        EXPECT_EQ(ReadBytes("ziplog.ini"), "ark\r\nOld\r\nold.zip\r\nNew\r\nnew.zip\r\n");
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailedSave, testing::ValuesIn(SaveFaults));
@@ -125,7 +108,6 @@ struct UnreadableLog {
     std::string name;
     std::function<void()> make;
     std::string reason;
-    bool permissionsStopRoot = false;
 };
 
 void PrintTo(const UnreadableLog& log, std::ostream* out) {
@@ -140,36 +122,28 @@ const UnreadableLog UnreadableLogs[] = {
          WriteBytes("ziplog.ini", OldLog);
          fs::permissions("ziplog.ini", fs::perms::none);
      },
-     "Permission denied", true},
+     "Permission denied"},
 };
 
-class UnreadableAtStart : public testing::TestWithParam<UnreadableLog> {
-protected:
-    TemporaryFolder folder;
-    std::unique_ptr<FileSystem> files = CreateFileSystem();
-    ScriptedRuntime runtime;
-};
+class UnreadableAtStart : public testing::TestWithParam<UnreadableLog>, protected FormInFolder {};
 
 TEST_P(UnreadableAtStart, IsToldAndNeverReplacedDuringTheRun) {
-    const UnreadableLog& log = GetParam();
-    if (log.permissionsStopRoot && RunningAsRoot()) {
-        GTEST_SKIP() << "permission bits do not stop root";
-    }
-    log.make();
-    const std::string before = FolderState();
-    Form1 form(runtime, *files);
-    form.Form_Load();
+    AsUnprivilegedUser([this] {
+        GetParam().make();
+        const std::string before = FolderState();
+        form.Form_Load();
 
-    ASSERT_EQ(runtime.messages.size(), 1u);
-    EXPECT_THAT(runtime.messages[0],
-                HasSubstr("\"ziplog.ini\" could not be read (" + log.reason + ")"));
-    EXPECT_THAT(runtime.rows, testing::IsEmpty());
-    EXPECT_EQ(form.CatalogueState().ZipProgram, Catalogue::DefaultZipProgram);
+        ASSERT_EQ(runtime.messages.size(), 1u);
+        EXPECT_THAT(runtime.messages[0],
+                    HasSubstr("\"ziplog.ini\" could not be read (" + GetParam().reason + ")"));
+        EXPECT_THAT(runtime.rows, testing::IsEmpty());
+        EXPECT_EQ(form.CatalogueState().ZipProgram, Catalogue::DefaultZipProgram);
 
-    form.List1_Reshow();
-    ASSERT_EQ(runtime.messages.size(), 2u);
-    EXPECT_THAT(runtime.messages[1], HasSubstr("This change cannot be saved"));
-    EXPECT_EQ(FolderState(), before);
+        form.List1_Reshow();
+        ASSERT_EQ(runtime.messages.size(), 2u);
+        EXPECT_THAT(runtime.messages[1], HasSubstr("This change cannot be saved"));
+        EXPECT_EQ(FolderState(), before);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnreadableAtStart, testing::ValuesIn(UnreadableLogs));
@@ -192,13 +166,11 @@ TEST(SavePermissions, AnExistingFileKeepsItsModeAndALinkKeepsPointingAtItsTarget
     EXPECT_EQ(FolderListing("lists"), "mine.ini\n");
 }
 
-TEST(Backups, AKeptCopyHasTheModeOfTheFileItCopies) {
-    TemporaryFolder folder;
-    std::unique_ptr<FileSystem> files = CreateFileSystem();
-    ScriptedRuntime runtime;
+class Backups : public testing::Test, protected FormInFolder {};
+
+TEST_F(Backups, AKeptCopyHasTheModeOfTheFileItCopies) {
     WriteBytes("ziplog.ini", OldLog);
     fs::permissions("ziplog.ini", fs::perms::owner_read | fs::perms::owner_write);
-    Form1 form(runtime, *files);
     form.Form_Load();
     WriteBytes("ziplog.ini", "ark\r\nTyped by hand\r\nhand.zip\r\n");
     runtime.answers = {"new.zip", "New"};
@@ -227,10 +199,9 @@ pid_t EndedProcess() {
     return child;
 }
 
-TEST(Debris, TemporaryFilesOfEndedSavesGoAtStartAndThoseOfRunningOnesStay) {
-    TemporaryFolder folder;
-    std::unique_ptr<FileSystem> files = CreateFileSystem();
-    ScriptedRuntime runtime;
+class Debris : public testing::Test, protected FormInFolder {};
+
+TEST_F(Debris, TemporaryFilesOfEndedSavesGoAtStartAndThoseOfRunningOnesStay) {
     fs::create_directory("lists");
     WriteBytes("lists/mine.ini", OldLog);
     fs::create_symlink("lists/mine.ini", "ziplog.ini");
@@ -243,7 +214,6 @@ TEST(Debris, TemporaryFilesOfEndedSavesGoAtStartAndThoseOfRunningOnesStay) {
           ".ziplog.ini.new-" + ended}) {
         WriteBytes(name, "half a catalogue");
     }
-    Form1 form(runtime, *files);
     form.Form_Load();
 
     EXPECT_EQ(Names("lists"), (std::set<std::string>{"mine.ini", ".mine.ini.new-" + ended + "-x",
@@ -254,22 +224,19 @@ TEST(Debris, TemporaryFilesOfEndedSavesGoAtStartAndThoseOfRunningOnesStay) {
     EXPECT_THAT(runtime.rows, testing::ElementsAre("Old"));
 }
 
-TEST(UnreadableArchive, CountsAsMissing) {
-    if (RunningAsRoot()) {
-        GTEST_SKIP() << "permission bits do not stop root";
-    }
-    TemporaryFolder folder;
-    std::unique_ptr<FileSystem> files = CreateFileSystem();
-    ScriptedRuntime runtime;
-    WriteBytes("archive.zip", "PK\x03\x04");
-    fs::permissions("archive.zip", fs::perms::none);
-    WriteBytes("ziplog.ini", "ark\r\nA\r\narchive.zip\r\n");
-    Form1 form(runtime, *files);
-    form.Form_Load();
-    runtime.selectedRow = 0;
-    form.List1_DblClick();
-    EXPECT_TRUE(runtime.launches.empty());
-    EXPECT_EQ(runtime.messages, std::vector<std::string>{"File doesn't exist!"});
+class UnreadableArchive : public testing::Test, protected FormInFolder {};
+
+TEST_F(UnreadableArchive, CountsAsMissing) {
+    AsUnprivilegedUser([this] {
+        WriteBytes("archive.zip", "PK\x03\x04");
+        fs::permissions("archive.zip", fs::perms::none);
+        WriteBytes("ziplog.ini", "ark\r\nA\r\narchive.zip\r\n");
+        form.Form_Load();
+        runtime.selectedRow = 0;
+        form.List1_DblClick();
+        EXPECT_TRUE(runtime.launches.empty());
+        EXPECT_EQ(runtime.messages, std::vector<std::string>{"File doesn't exist!"});
+    });
 }
 
 // Catalogues of very different sizes, so that a kill often lands mid-write.

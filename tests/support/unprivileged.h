@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Runs a test's body where permission bits apply. Root passes them all, so
+// under root the body runs in a child process that has become the user
+// "nobody" and owns the current folder; its failures are reported there and
+// fail the test here.
+inline void AsUnprivilegedUser(const std::function<void()>& body) {
+    if (geteuid() != 0) {
+        body();
+        return;
+    }
+    std::fflush(stdout);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const passwd* nobody = getpwnam("nobody");
+        const uid_t user = nobody != nullptr ? nobody->pw_uid : 65534;
+        const gid_t group = nobody != nullptr ? nobody->pw_gid : 65534;
+        if (chown(".", user, group) != 0 || setgroups(0, nullptr) != 0 || setgid(group) != 0 ||
+            setuid(user) != 0) {
+            std::printf("could not become the user nobody\n");
+            _exit(2);
+        }
+        body();
+        std::fflush(stdout);
+        _exit(testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "failed as the user nobody, as told above";
+}
