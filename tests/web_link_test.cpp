@@ -8,25 +8,41 @@ using Launch = ScriptedRuntime::Launch;
 
 class Banner : public testing::Test, protected FormInFolder {};
 
-TEST_F(Banner, EachClickStartsTheBrowserAtTheSiteAndLeavesTheCaption) {
+struct BrowserCase {
+    std::string name;
+    bool fixedBrowserStarts;
+    bool desktopBrowserStarts;
+    std::vector<std::string> desktopOpens; // per click
+};
+
+void PrintTo(const BrowserCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class BannerClicks : public Banner, public testing::WithParamInterface<BrowserCase> {};
+
+// Each click tries the fixed browser first; the caption stays, and nothing
+// is checked or told whichever browser starts.
+TEST_P(BannerClicks, EachStartsTheFixedBrowserOrElseTheDesktopsOwnAtTheSite) {
+    runtime.programStarts = GetParam().fixedBrowserStarts;
+    runtime.defaultApplicationStarts = GetParam().desktopBrowserStarts;
     runtime.caption = "as it was";
     form.Picture1_Click();
     form.Picture1_Click();
     const Launch browser{"c:\\progra~1\\intern~1\\iexplore.exe", "www.winzip.com"};
     EXPECT_EQ(runtime.launches, (std::vector<Launch>{browser, browser}));
-    EXPECT_TRUE(runtime.defaultOpens.empty());
+    std::vector<std::string> opens = GetParam().desktopOpens;
+    opens.insert(opens.end(), GetParam().desktopOpens.begin(), GetParam().desktopOpens.end());
+    EXPECT_EQ(runtime.defaultOpens, opens);
     EXPECT_EQ(runtime.caption, "as it was");
     EXPECT_TRUE(runtime.messages.empty());
 }
 
-TEST_F(Banner, WithoutThatBrowserTheDesktopsOwnOpensTheSite) {
-    runtime.programStarts = false;
-    runtime.defaultApplicationStarts = false; // nothing is checked or told
-    form.Picture1_Click();
-    EXPECT_EQ(runtime.launches.size(), 1u);
-    EXPECT_EQ(runtime.defaultOpens, std::vector<std::string>{"http://www.winzip.com"});
-    EXPECT_TRUE(runtime.messages.empty());
-}
+INSTANTIATE_TEST_SUITE_P(
+    Browsers, BannerClicks,
+    testing::Values(BrowserCase{"fixed_browser", true, true, {}},
+                    BrowserCase{"desktop_browser", false, true, {"http://www.winzip.com"}},
+                    BrowserCase{"no_browser", false, false, {"http://www.winzip.com"}}));
 
 TEST_F(Banner, PointerMovesSetTheHintOrTheTitleEveryTime) {
     const std::vector<std::pair<void (Form1::*)(), std::string>> moves = {

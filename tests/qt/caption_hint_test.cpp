@@ -113,18 +113,20 @@ protected:
         return Recorded();
     }
 
-    void ClickBanner() { QTest::mouseClick(&Control("Picture1"), Qt::LeftButton, {}, {100, 30}); }
-
     std::string originalPath = std::getenv("PATH");
 
 private:
     std::string Recorded() { return fs::exists("calls") ? ReadBytes("calls") : ""; }
 };
 
+const std::string FixedBrowser = "c:\\progra~1\\intern~1\\iexplore.exe";
+
 struct BannerGesture {
     std::string name;
     std::function<void(QWidget& banner, QWidget& list)> perform;
     int browsersStarted;
+    std::vector<std::string> onPath = {FixedBrowser, "xdg-open"};
+    std::string call = FixedBrowser + " www.winzip.com"; // what each start runs
 };
 
 void PrintTo(const BannerGesture& gesture, std::ostream* out) {
@@ -144,14 +146,7 @@ const BannerGesture Gestures[] = {
      },
      2},
     {"a_double_click_is_one_click",
-     [](QWidget& banner, QWidget&) {
-         // As a hand makes it: a click, then the second press, which the
-         // window gets as the double-click, and its release.
-         QTest::mouseClick(&banner, Qt::LeftButton, {}, OnTheBanner);
-         QTest::mouseDClick(&banner, Qt::LeftButton, {}, OnTheBanner);
-         QTest::mouseRelease(&banner, Qt::LeftButton, {}, OnTheBanner);
-     },
-     1},
+     [](QWidget& banner, QWidget&) { DoubleClick(&banner, Qt::LeftButton, OnTheBanner); }, 1},
     {"pressed_on_the_banner_released_off_it",
      [](QWidget& banner, QWidget&) {
          QTest::mousePress(&banner, Qt::LeftButton, {}, OnTheBanner);
@@ -170,29 +165,27 @@ const BannerGesture Gestures[] = {
          QTest::mouseClick(&banner, Qt::MiddleButton, {}, OnTheBanner);
      },
      0},
+    {"a_click_without_the_fixed_browser_opens_the_desktops_own",
+     [](QWidget& banner, QWidget&) { QTest::mouseClick(&banner, Qt::LeftButton, {}, OnTheBanner); },
+     1,
+     {"xdg-open"},
+     "xdg-open http://www.winzip.com"},
 };
 
 class BannerGestures : public WindowWithStandInBrowsers,
                        public testing::WithParamInterface<BannerGesture> {};
 
 TEST_P(BannerGestures, StartTheBrowserOncePerClickMadeOnTheBanner) {
-    const std::string browser = "c:\\progra~1\\intern~1\\iexplore.exe";
-    PutOnPath({browser, "xdg-open"});
+    PutOnPath(GetParam().onPath);
     GetParam().perform(Control("Picture1"), *Control<QListWidget>("List1").viewport());
     std::string expected;
     for (int start = 0; start < GetParam().browsersStarted; ++start) {
-        expected += (folder.Path() / "bin").string() + "/" + browser + " www.winzip.com\n";
+        expected += (folder.Path() / "bin").string() + "/" + GetParam().call + "\n";
     }
     EXPECT_EQ(Calls(GetParam().browsersStarted), expected);
     EXPECT_EQ(Window().windowTitle(), Title) << "a click changes no caption";
 }
 
 INSTANTIATE_TEST_SUITE_P(Gestures, BannerGestures, testing::ValuesIn(Gestures));
-
-TEST_F(WindowWithStandInBrowsers, WithoutTheFixedBrowserTheDesktopBrowserOpensTheSite) {
-    PutOnPath({"xdg-open"});
-    ClickBanner();
-    EXPECT_EQ(Calls(1), (folder.Path() / "bin" / "xdg-open").string() + " http://www.winzip.com\n");
-}
 
 } // namespace

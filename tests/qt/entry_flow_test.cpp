@@ -14,10 +14,8 @@ QPoint RowCentre(QListWidget& list, int row) {
     return list.visualItemRect(list.item(row)).center();
 }
 
-// A double-click as a hand makes it: a click, then the second press.
 void DoubleClickRow(QListWidget& list, int row) {
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, RowCentre(list, row));
-    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, RowCentre(list, row));
+    DoubleClick(list.viewport(), Qt::LeftButton, RowCentre(list, row));
 }
 
 TEST_F(RealWindow, AddAsksThroughTheRealPromptsThenShowsTheRowAndWritesTheFile) {
@@ -74,13 +72,6 @@ protected:
     }
 };
 
-TEST_F(WindowWithArchives, ADoubleClickHandsThePathToTheArchiveProgram) {
-    auto& list = Control<QListWidget>("List1");
-    ASSERT_EQ(list.count(), 2);
-    DoubleClickRow(list, 0);
-    EXPECT_EQ(Received(std::chrono::seconds(10)), "tax papers.zip");
-}
-
 TEST_F(WindowWithArchives, AMissingArchiveIsToldInABoxTitledTarnwell) {
     ModalAnswers answers({ModalAnswers::Kept()});
     auto& list = Control<QListWidget>("List1");
@@ -94,8 +85,7 @@ TEST_F(WindowWithArchives, AMissingArchiveIsToldInABoxTitledTarnwell) {
 TEST_F(WindowWithArchives, OnlyThePrimaryButtonsDoubleClickOpensARow) {
     auto& list = Control<QListWidget>("List1");
     for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
-        QTest::mouseClick(list.viewport(), button, {}, RowCentre(list, 0));
-        QTest::mouseDClick(list.viewport(), button, {}, RowCentre(list, 0));
+        DoubleClick(list.viewport(), button, RowCentre(list, 0));
     }
     EXPECT_FALSE(Received(std::chrono::milliseconds(500)));
 }
@@ -117,8 +107,10 @@ protected:
     std::vector<std::string> Archives() const override { return {GetParam()}; }
 };
 
+// Each path is stored after two spaces, which a double-click takes off.
 TEST_P(PathsThatAShellWouldRead, ReachTheArchiveProgramAsOneExactArgument) {
     const std::string before = FolderListing(".");
+    ASSERT_EQ(Control<QListWidget>("List1").count(), 2);
     DoubleClickRow(Control<QListWidget>("List1"), 0);
     EXPECT_EQ(Received(std::chrono::seconds(10)), GetParam());
     fs::remove("count");
@@ -127,10 +119,53 @@ TEST_P(PathsThatAShellWouldRead, ReachTheArchiveProgramAsOneExactArgument) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Injection, PathsThatAShellWouldRead,
-                         testing::Values("two  spaces.zip", "a;touch pwned;.zip",
+                         testing::Values("tax papers.zip", "two  spaces.zip", "a;touch pwned;.zip",
                                          "a && touch pwned.zip", "a | touch pwned.zip",
                                          "$(touch pwned).zip", "`touch pwned`.zip",
                                          "it's \"quoted\".zip", "*.zip", "a > pwned.zip"));
+
+struct PromptCase {
+    std::string name;
+    Answer answer;
+    std::string returned;
+};
+
+void PrintTo(const PromptCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RealPrompt : public RealWindow, public testing::WithParamInterface<PromptCase> {};
+
+TEST_P(RealPrompt, GivesBackWhatWasAcceptedAndNothingWhenCancelled) {
+    ModalAnswers answers({GetParam().answer});
+    EXPECT_EQ(runtime.PromptText("Enter zip file path", "ZIP File Entry", "c:\\old.zip"),
+              GetParam().returned);
+    EXPECT_TRUE(answers.AllAnswered());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RealPrompt,
+    testing::Values(PromptCase{"cancelled", ModalAnswers::Cancelled(), ""},
+                    PromptCase{"default_kept", ModalAnswers::Kept(), "c:\\old.zip"},
+                    PromptCase{"typed", ModalAnswers::Typed("d:\\new.zip"), "d:\\new.zip"},
+                    PromptCase{"emptied", ModalAnswers::Typed(""), ""}));
+
+// Ctrl+click takes the selection off a row and leaves it the current one:
+// the list's current row is no selection to act on.
+TEST_F(WindowWithArchives, DeleteAndEditActOnNoRowWhenTheOnlySelectionWasTakenOff) {
+    auto& list = Control<QListWidget>("List1");
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, RowCentre(list, 0));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, RowCentre(list, 0));
+    ASSERT_EQ(list.currentRow(), 0);
+    ASSERT_TRUE(list.selectedItems().isEmpty());
+    const std::string before = ReadBytes("ziplog.ini");
+
+    QTest::mouseClick(&Control("Command3"), Qt::LeftButton); // any prompt fails the test
+    QTest::mouseClick(&Control("Command2"), Qt::LeftButton);
+
+    EXPECT_EQ(list.count(), 2);
+    EXPECT_EQ(ReadBytes("ziplog.ini"), before);
+}
 
 TEST_F(RealWindow, EditAcceptedUntouchedKeepsBytesTheLocaleCannotShow) {
     // Typed on a system with another code page: not valid in this locale.

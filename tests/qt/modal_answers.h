@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <deque>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
@@ -30,7 +31,17 @@ public:
 
     explicit ModalAnswers(std::vector<Answer> answers) : state_(std::make_shared<State>()) {
         state_->answers.assign(answers.begin(), answers.end());
+        Unanswered() += static_cast<int>(answers.size());
         Schedule(state_);
+    }
+    ~ModalAnswers() { Unanswered() -= static_cast<int>(state_->answers.size()); }
+    ModalAnswers(const ModalAnswers&) = delete;
+    ModalAnswers& operator=(const ModalAnswers&) = delete;
+
+    // The dialogs that the living ModalAnswers still expect.
+    static int& Unanswered() {
+        static int count = 0;
+        return count;
     }
 
     const std::vector<Seen>& SeenDialogs() const { return state_->seen; }
@@ -56,6 +67,7 @@ private:
                 {prompt->windowTitle(), prompt->labelText(), prompt->textValue()});
             const Answer answer = state->answers.front();
             state->answers.pop_front();
+            --Unanswered();
             if (answer.kind == Answer::Type) {
                 prompt->setTextValue(answer.text);
             }
@@ -67,10 +79,38 @@ private:
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             state->seen.push_back({box->windowTitle(), box->text(), {}});
             state->answers.pop_front();
+            --Unanswered();
             box->button(QMessageBox::Ok)->click();
         }
         Schedule(state); // the next dialog, or the one not open yet
     }
 
     std::shared_ptr<State> state_;
+};
+
+// Fails the running test at once when a prompt or message box opens that no
+// ModalAnswers expects, and closes it, so that a stray box cannot hang the
+// test in its own event loop.
+class UnexpectedModalGuard {
+public:
+    UnexpectedModalGuard() {
+        timer_.setInterval(50);
+        QObject::connect(&timer_, &QTimer::timeout, [] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || ModalAnswers::Unanswered() > 0) {
+                return;
+            }
+            ADD_FAILURE() << "an unexpected modal box opened: \""
+                          << modal->windowTitle().toStdString() << "\"";
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                dialog->reject();
+            } else {
+                modal->close();
+            }
+        });
+        timer_.start();
+    }
+
+private:
+    QTimer timer_;
 };

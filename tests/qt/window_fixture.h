@@ -4,10 +4,12 @@
 #include "app/form1_window.h"
 #include "platform/file_system.h"
 #include "platform/qt/qt_desktop_runtime.h"
+#include "tests/qt/modal_answers.h"
 #include "tests/support/temporary_folder.h"
 
 #include <QApplication>
 #include <QListWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 // The real window of the program, shown offscreen, driven by Form1.
@@ -16,6 +18,10 @@ protected:
     void SetUp() override {
         PrepareFolder();
         runtime.Open(Form1Window(), form.Events());
+    }
+    // A button left down would turn the next test's pointer moves into drags.
+    void TearDown() override {
+        EXPECT_EQ(QGuiApplication::mouseButtons(), Qt::NoButton) << "a mouse button is left down";
     }
     // Lays out the current folder before the window loads "ziplog.ini".
     virtual void PrepareFolder() {}
@@ -27,12 +33,21 @@ protected:
     }
     QWidget& Window() { return *runtime.Window(); }
 
+    UnexpectedModalGuard unexpectedModal;
     TemporaryFolder folder; // the current directory, for "ziplog.ini"
     int argc = 0;
     QtDesktopRuntime runtime{argc, nullptr};
     std::unique_ptr<FileSystem> files = CreateFileSystem();
     Form1 form{runtime, *files};
 };
+
+// A double-click as a hand makes it: a click, then the second press, which
+// the window gets as the double-click, and its release.
+inline void DoubleClick(QWidget* widget, Qt::MouseButton button, QPoint at) {
+    QTest::mouseClick(widget, button, {}, at);
+    QTest::mouseDClick(widget, button, {}, at);
+    QTest::mouseRelease(widget, button, {}, at);
+}
 
 // Readable captions and texts in test failures.
 inline void PrintTo(const QString& text, std::ostream* out) {
