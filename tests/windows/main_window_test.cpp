@@ -1,9 +1,12 @@
 #include "app/form1_window.h"
 #include "platform/win32/main_window.h"
+#include "platform/win32/prompt_dialog.h"
+#include "platform/win32/resource_ids.h"
 #include "platform/win32/win32_desktop_runtime.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -125,5 +128,49 @@ TEST(WindowThatCannotBeMade, EndsTheProgramWithABoxThatSaysWhyAndAnErrorStatus) 
     const std::string why = "Tarnwell cannot open its window.\nThe icon MISSING could not be made";
     EXPECT_EQ(told.substr(0, why.size()), why);
 }
+
+struct PromptCase {
+    std::string name;
+    int button;                       // IDOK or IDCANCEL
+    std::optional<std::string> typed; // replaces the default before the button
+    std::string returned;
+};
+
+void PrintTo(const PromptCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class Prompt : public testing::TestWithParam<PromptCase> {};
+
+// Answered from another thread, as a user would, once the prompt is open.
+TEST_P(Prompt, GivesBackWhatWasAcceptedAndNothingWhenCancelled) {
+    std::atomic<bool> answered = false;
+    std::thread user([&] {
+        for (int waited = 0; waited < 400; ++waited) {
+            if (HWND prompt = FindWindowA("#32770", "ZIP File Entry")) {
+                if (GetParam().typed) {
+                    SetDlgItemTextA(prompt, TARNWELL_PROMPT_ANSWER, GetParam().typed->c_str());
+                }
+                PostMessageA(prompt, WM_COMMAND, GetParam().button, 0);
+                answered = true;
+                return;
+            }
+            Sleep(25);
+        }
+    });
+    const std::string returned =
+        AskText(nullptr, "Enter zip file path", "ZIP File Entry", "c:\\old.zip");
+    user.join();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(returned, GetParam().returned);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, Prompt,
+    testing::Values(PromptCase{"cancelled", IDCANCEL, std::nullopt, ""},
+                    PromptCase{"cancelled_after_typing", IDCANCEL, "d:\\new.zip", ""},
+                    PromptCase{"default_kept", IDOK, std::nullopt, "c:\\old.zip"},
+                    PromptCase{"typed", IDOK, "d:\\new.zip", "d:\\new.zip"},
+                    PromptCase{"emptied", IDOK, "", ""}));
 
 } // namespace
