@@ -18,7 +18,11 @@ enum class CatalogueClaim {
 // unchanged any bytes the user did not retype.
 class DesktopRuntime {
 public:
+    DesktopRuntime() = default;
     virtual ~DesktopRuntime() = default;
+    // The one desktop of a program, whose window its handlers point into.
+    DesktopRuntime(const DesktopRuntime&) = delete;
+    DesktopRuntime& operator=(const DesktopRuntime&) = delete;
 
     // Makes this start the only window of this user on the catalogue kept in
     // the named file: the same file reached by any name (links, "..", another

@@ -21,6 +21,7 @@ static_assert(Unduplicable<ZipLog>);
 static_assert(Unduplicable<EntryCommands>);
 static_assert(Unduplicable<ArchiveOpener>);
 static_assert(Unduplicable<WebLink>);
+static_assert(Unduplicable<ScriptedRuntime>); // as every DesktopRuntime
 
 // The events each kind of control reports; the window itself reports its
 // load and the pointer moving over its own surface.

@@ -13,8 +13,6 @@ public:
     // Uses the running QApplication, or makes one from the command line.
     QtDesktopRuntime(int& argc, char** argv);
     ~QtDesktopRuntime() override;
-    QtDesktopRuntime(const QtDesktopRuntime&) = delete;
-    QtDesktopRuntime& operator=(const QtDesktopRuntime&) = delete;
 
     CatalogueClaim ClaimCatalogue(const std::string& applicationTitle,
                                   const std::string& fileName) override;
