@@ -44,7 +44,7 @@ bool ZipLog::LoadZipLog() {
         runtime_.ShowMessage(Quoted(FileName) + " could not be read (" + content.problem +
                              ").\nTarnwell starts with an empty list and leaves that file as "
                              "it is: changes made now cannot be saved.");
-        LeaveFileAlone(Quoted(FileName) + " could not be read when Tarnwell started", false);
+        LeaveFileAlone(Quoted(FileName) + " could not be read when Tarnwell started");
         return false;
     }
     lastKnown_ = content.bytes;
@@ -59,18 +59,20 @@ bool ZipLog::LoadZipLog() {
         if (!backup.name) {
             notice += "A copy could not be kept as a backup (" + backup.problem + "), so " +
                       Quoted(FileName) + " is left as it is and changes made now cannot be saved.";
-            LeaveFileAlone("no copy of the entries left out could be kept", true);
+            LeaveFileAlone("no copy of the entries left out could be kept");
         } else {
             notice += "The file as it was is kept as " + Quoted(*backup.name) + ".";
         }
         runtime_.ShowMessage(notice);
     }
+    startUpRefreshNext_ = true;
     return true;
 }
 
 void ZipLog::SaveZipLog() {
+    const bool atStartUp = std::exchange(startUpRefreshNext_, false);
     if (leftAloneBecause_) {
-        if (!std::exchange(quietAtStartUpRefresh_, false)) {
+        if (!atStartUp) { // at start-up the reason was told as the file was read
             runtime_.ShowMessage("This change cannot be saved: " + *leftAloneBecause_ + ", so " +
                                  Quoted(FileName) + " is left as it is.");
         }
@@ -78,7 +80,7 @@ void ZipLog::SaveZipLog() {
     }
     const std::optional<std::string> text = WriteZipLog(catalogue_);
     if (!text) {
-        ReportUnsaved("a name or path holds a line break");
+        ReportUnsaved(atStartUp, "a name or path holds a line break");
         return;
     }
 
@@ -88,7 +90,8 @@ void ZipLog::SaveZipLog() {
     if (files_.Check(FileName).kind == FileCheck::Kind::File) {
         const FileContent current = files_.ReadWhole(FileName);
         if (!current.read) {
-            ReportUnsaved("it could not be read to see whether it was changed: " + current.problem);
+            ReportUnsaved(atStartUp,
+                          "it could not be read to see whether it was changed: " + current.problem);
             return;
         }
         if (current.bytes != lastKnown_ && current.bytes != *text && !current.bytes.empty()) {
@@ -109,7 +112,7 @@ void ZipLog::SaveZipLog() {
                      Quoted(*keptAs)
                : "";
     if (const std::optional<std::string> failure = files_.ReplaceWhole(FileName, *text)) {
-        ReportUnsaved(*failure, keptNotice.empty() ? "" : "\n" + keptNotice + ".");
+        ReportUnsaved(atStartUp, *failure, keptNotice.empty() ? "" : "\n" + keptNotice + ".");
         return;
     }
     lastKnown_ = *text;
@@ -135,12 +138,18 @@ ZipLog::Backup ZipLog::KeepBackup(const std::string& bytes) {
     return {std::nullopt, "every name up to " + Quoted(BackupName(LastBackupNumber)) + " is taken"};
 }
 
-void ZipLog::LeaveFileAlone(std::string whyNotSaved, bool startUpRefreshFollows) {
+void ZipLog::LeaveFileAlone(std::string whyNotSaved) {
     leftAloneBecause_ = std::move(whyNotSaved);
-    quietAtStartUpRefresh_ = startUpRefreshFollows;
 }
 
-void ZipLog::ReportUnsaved(const std::string& reason, const std::string& alsoTold) {
+void ZipLog::ReportUnsaved(bool atStartUp, const std::string& reason, const std::string& alsoTold) {
+    if (atStartUp) {
+        runtime_.ShowMessage(Quoted(FileName) + " could not be rewritten at start (" + reason +
+                             ").\nThe file keeps its content; the next change tries to save "
+                             "again." +
+                             alsoTold);
+        return;
+    }
     runtime_.ShowMessage(Quoted(FileName) + " could not be saved (" + reason +
                          ").\nThe list shows the change; the file keeps its earlier content." +
                          alsoTold);

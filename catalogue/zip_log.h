@@ -40,14 +40,16 @@ private:
     };
     // Keeps the bytes under the first backup name that nothing has yet.
     Backup KeepBackup(const std::string& bytes);
-    void LeaveFileAlone(std::string whyNotSaved, bool startUpRefreshFollows);
-    void ReportUnsaved(const std::string& reason, const std::string& alsoTold = "");
+    void LeaveFileAlone(std::string whyNotSaved);
+    // At start-up the save only rewrites what was read: the user changed
+    // nothing, so the file simply keeps its content.
+    void ReportUnsaved(bool atStartUp, const std::string& reason, const std::string& alsoTold = "");
 
     Catalogue& catalogue_;
     FileSystem& files_;
     DesktopRuntime& runtime_;
     std::optional<std::string> leftAloneBecause_;
-    bool quietAtStartUpRefresh_ = false; // the reason was told at load already
+    bool startUpRefreshNext_ = false; // the next save rewrites the file just read
     // What the file held when it was last read or written; none while there
     // was no file. Anything else found there was written by someone else.
     std::optional<std::string> lastKnown_;

@@ -104,6 +104,33 @@ TEST_P(FailedSave, IsToldLeavesTheOldFileAndTheNextSaveTriesAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailedSave, testing::ValuesIn(SaveFaults));
 
+// The user changed nothing at start: the rewrite of a file in another form
+// fails without a word about a change.
+class FailedStartUpRewrite : public testing::TestWithParam<SaveFault>, protected FormInFolder {};
+
+TEST_P(FailedStartUpRewrite, IsToldAsARewriteAndTheFileKeepsItsContent) {
+    AsUnprivilegedUser([this] {
+        const SaveFault& fault = GetParam();
+        WriteBytes("ziplog.ini", "ark\nOld\nold.zip\n");
+        fault.inject();
+        const std::string before = FolderState();
+        form.Form_Load();
+        const std::string after = FolderState();
+        fault.mend();
+
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(runtime.rows, std::vector<std::string>{"Old"});
+        EXPECT_EQ(runtime.messages,
+                  std::vector<std::string>{"\"ziplog.ini\" could not be rewritten at start (" +
+                                           fault.reason +
+                                           ").\nThe file keeps its content; the next change "
+                                           "tries to save again."});
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FailedStartUpRewrite,
+                         testing::Values(SaveFaults[1], SaveFaults[3]));
+
 struct UnreadableLog {
     std::string name;
     std::function<void()> make;
