@@ -6,6 +6,9 @@
 namespace {
 
 constexpr std::string_view LineEnd = "\r\n";
+// Notepad starts a file it saves as UTF-8 with this mark; it belongs to no
+// line, and the file is written back without it, as the program writes it.
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsLineBreak(char c) {
     return c == '\r' || c == '\n';
@@ -46,6 +49,11 @@ bool HoldsLineBreak(std::string_view value) {
 }
 
 std::size_t ReadZipLog(std::string_view bytes, Catalogue& catalogue) {
+    // Every mark at the start goes, so that line 1 never begins with one and
+    // the file reads back the same once it is written.
+    while (bytes.starts_with(ByteOrderMark)) {
+        bytes.remove_prefix(ByteOrderMark.size());
+    }
     LineReader lines(bytes);
     const std::string_view program = lines.Next();
     if (!program.empty()) {

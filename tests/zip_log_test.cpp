@@ -99,6 +99,20 @@ INSTANTIATE_TEST_SUITE_P(
                                 "ark",
                                 {"A"},
                                 "ark\r\nA\r\na.zip\r\n"},
+                    StartUpCase{"utf8_byte_order_mark_is_no_part_of_line_1",
+                                "\xEF\xBB\xBF"
+                                "ark\r\nA\r\na.zip\r\n",
+                                "ark",
+                                {"A"},
+                                "ark\r\nA\r\na.zip\r\n"},
+                    StartUpCase{"a_mark_after_the_start_is_text",
+                                "ark\r\n\xEF\xBB\xBF"
+                                "A\r\na.zip\r\n",
+                                "ark",
+                                {"\xEF\xBB\xBF"
+                                 "A"},
+                                "ark\r\n\xEF\xBB\xBF"
+                                "A\r\na.zip\r\n"},
                     StartUpCase{"values_stand_as_written",
                                 "ark\r\n  Tax, \"2024\" \r\n c:\\tax files\\a.zip \r\n",
                                 "ark",

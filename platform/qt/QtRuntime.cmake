@@ -24,6 +24,7 @@ add_library(tarnwell_qt_runtime STATIC
   platform/qt/qt_desktop_runtime.cpp
   platform/qt/single_window.cpp
   platform/qt/task_bar.cpp
+  platform/qt/text_bytes.cpp
 )
 target_link_libraries(tarnwell_qt_runtime PUBLIC tarnwell_core Qt6::Widgets
   PRIVATE tarnwell_files tarnwell_program_launch PkgConfig::XCB)

@@ -54,17 +54,18 @@ int QtDesktopRuntime::Run(const WindowDescription& window, const EventTable& eve
 
 std::string QtDesktopRuntime::PromptText(const std::string& prompt, const std::string& title,
                                          const std::string& defaultText) {
-    const QString shownDefault = ToQString(defaultText);
+    const ShownText shownDefault = ShowBytes(defaultText);
     QInputDialog dialog(window_.get());
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(ToQString(title));
     dialog.setLabelText(ToQString(prompt));
-    dialog.setTextValue(shownDefault);
+    dialog.setTextValue(shownDefault.text);
     if (dialog.exec() != QDialog::Accepted) {
         return {};
     }
-    return PromptAnswerBytes(dialog.textValue(), shownDefault, defaultText,
-                             [](const QString& text) { return ToBytes(text); });
+    return PromptAnswerBytes(
+        dialog.textValue(), shownDefault.text, defaultText,
+        [&](const QString& text) { return BytesOf(text, shownDefault.encoding); });
 }
 
 void QtDesktopRuntime::ShowMessage(const std::string& text) {
