@@ -5,6 +5,27 @@
 #include "platform/desktop_runtime.h"
 #include "platform/file_system.h"
 
+namespace {
+
+// At most this much of a value from the file goes into a message: a box
+// shows no more to any use, and a huge one would freeze the window.
+constexpr std::size_t MessageValueLimit = 300;
+
+// Cut, if it must be, where no UTF-8 character is split, so that the rest
+// of the message still reads in its encoding.
+std::string ForMessage(const std::string& value) {
+    if (value.size() <= MessageValueLimit) {
+        return value;
+    }
+    std::size_t cut = MessageValueLimit;
+    while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return value.substr(0, cut) + "...";
+}
+
+} // namespace
+
 ArchiveOpener::ArchiveOpener(Catalogue& catalogue, DesktopRuntime& runtime, const FileSystem& files)
     : catalogue_(catalogue), runtime_(runtime), files_(files) {}
 
@@ -26,7 +47,8 @@ void ArchiveOpener::OpenSelected() {
         runtime_.OpenWithDefaultApplication(path)) {
         return;
     }
-    runtime_.ShowMessage("The archive program could not be started:\n" + catalogue_.ZipProgram +
+    runtime_.ShowMessage("The archive program could not be started:\n" +
+                         ForMessage(catalogue_.ZipProgram) +
                          "\n\nPut the path of your archive program on the first line of \"" +
                          ZipLog::FileName + "\" while Tarnwell is closed.");
 }

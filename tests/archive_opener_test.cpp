@@ -136,4 +136,52 @@ TEST_F(Opening, FallsBackToTheDefaultApplicationThenSaysWhereTheProgramGoes) {
     ExpectNothingWrittenOrCreated();
 }
 
+struct ProgramLine {
+    std::string name;
+    std::string program;
+    std::string shown; // in the message
+};
+
+void PrintTo(const ProgramLine& line, std::ostream* out) {
+    *out << line.name;
+}
+
+class ProgramThatCannotStart : public Opening, public testing::WithParamInterface<ProgramLine> {};
+
+TEST_P(ProgramThatCannotStart, IsNamedInTheMessageAtMostAFewHundredCharactersLong) {
+    MakeArchives();
+    WriteBytes("ziplog.ini", ZipLogText(GetParam().program, {{"A", "archive.zip"}}));
+    form.Form_Load();
+    runtime.programStarts = false;
+    runtime.defaultApplicationStarts = false;
+    runtime.selectedRow = 0;
+    form.List1_DblClick();
+    EXPECT_EQ(runtime.launches, (std::vector<Launch>{{GetParam().program, "archive.zip"}}));
+    ASSERT_EQ(runtime.messages.size(), 1u);
+    EXPECT_EQ(runtime.messages[0], "The archive program could not be started:\n" +
+                                       GetParam().shown +
+                                       "\n\nPut the path of your archive program on the first "
+                                       "line of \"ziplog.ini\" while Tarnwell is closed.");
+}
+
+std::string Repeated(const std::string& part, int times) {
+    std::string whole;
+    for (int i = 0; i < times; ++i) {
+        whole += part;
+    }
+    return whole;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ProgramThatCannotStart,
+    testing::Values(ProgramLine{"short", "ark", "ark"},
+                    ProgramLine{"exactly_the_limit", std::string(300, 'p'), std::string(300, 'p')},
+                    ProgramLine{"a_megabyte", std::string(1 << 20, 'p'),
+                                std::string(300, 'p') + "..."},
+                    // 2-byte characters: byte 300 starts one, byte 301 does not.
+                    ProgramLine{"utf8_cut_between_characters", Repeated("\xc3\xa9", 400),
+                                Repeated("\xc3\xa9", 150) + "..."},
+                    ProgramLine{"utf8_never_cut_inside_one", "x" + Repeated("\xc3\xa9", 400),
+                                "x" + Repeated("\xc3\xa9", 149) + "..."}));
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/catalogue_key.h"
 #include "platform/posix/file_names.h"
 #include "platform/posix/program_launch.h"
+#include "platform/qt/box_sizes.h"
 #include "platform/prompt_answer.h"
 #include "platform/qt/text_bytes.h"
 
@@ -60,6 +61,7 @@ std::string QtDesktopRuntime::PromptText(const std::string& prompt, const std::s
     dialog.setWindowTitle(ToQString(title));
     dialog.setLabelText(ToQString(prompt));
     dialog.setTextValue(shownDefault.text);
+    WidenForPaths(dialog);
     if (dialog.exec() != QDialog::Accepted) {
         return {};
     }
@@ -72,6 +74,7 @@ void QtDesktopRuntime::ShowMessage(const std::string& text) {
     QMessageBox box(QMessageBox::NoIcon, ToQString(applicationTitle_), ToQString(text),
                     QMessageBox::Ok, window_.get());
     box.setTextFormat(Qt::PlainText);
+    WidenForTitle(box);
     box.exec();
 }
 

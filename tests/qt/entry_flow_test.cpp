@@ -29,6 +29,11 @@ TEST_F(RealWindow, AddAsksThroughTheRealPromptsThenShowsTheRowAndWritesTheFile) 
     EXPECT_EQ(answers.SeenDialogs()[0].title, "ZIP File Entry");
     EXPECT_EQ(answers.SeenDialogs()[0].text, "Enter new zip file path");
     EXPECT_EQ(answers.SeenDialogs()[1].text, "Enter a name for this zip file");
+    const QString sixtyCharacters = "/home/someone/Documents/Archives 2024/tax papers, backup.zip";
+    ASSERT_EQ(sixtyCharacters.size(), 60);
+    EXPECT_GE(answers.SeenDialogs()[0].fieldWidth,
+              QFontMetrics(QApplication::font()).horizontalAdvance(sixtyCharacters))
+        << "a path of 60 characters shows whole";
     auto& list = Control<QListWidget>("List1");
     ASSERT_EQ(list.count(), 1);
     EXPECT_EQ(list.item(0)->text(), "Tax papers");
@@ -79,6 +84,12 @@ TEST_F(WindowWithArchives, AMissingArchiveIsToldInABoxTitledTarnwell) {
     ASSERT_TRUE(answers.AllAnswered());
     EXPECT_EQ(answers.SeenDialogs()[0].title, "Tarnwell");
     EXPECT_EQ(answers.SeenDialogs()[0].text, "File doesn't exist!");
+    // Room for the title in a bold face, an icon and a close button.
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QFontMetrics title(bold);
+    EXPECT_GE(answers.SeenDialogs()[0].width,
+              title.horizontalAdvance("Tarnwell") + 3 * title.height());
     EXPECT_FALSE(Received(std::chrono::milliseconds(300)));
 }
 

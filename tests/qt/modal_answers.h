@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -17,6 +18,8 @@ class ModalAnswers {
 public:
     struct Seen {
         QString title, text, defaultText;
+        int width = 0;      // of the box
+        int fieldWidth = 0; // of a prompt's text field, inside its frame
     };
 
     // What to do with one dialog. A message box is closed with OK whatever
@@ -63,8 +66,10 @@ private:
         }
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* prompt = qobject_cast<QInputDialog*>(modal)) {
-            state->seen.push_back(
-                {prompt->windowTitle(), prompt->labelText(), prompt->textValue()});
+            const auto* field = prompt->findChild<QLineEdit*>();
+            state->seen.push_back({prompt->windowTitle(), prompt->labelText(), prompt->textValue(),
+                                   prompt->width(),
+                                   field != nullptr ? field->contentsRect().width() : 0});
             const Answer answer = state->answers.front();
             state->answers.pop_front();
             --Unanswered();
@@ -77,7 +82,7 @@ private:
                 prompt->accept();
             }
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            state->seen.push_back({box->windowTitle(), box->text(), {}});
+            state->seen.push_back({box->windowTitle(), box->text(), {}, box->width()});
             state->answers.pop_front();
             --Unanswered();
             box->button(QMessageBox::Ok)->click();

@@ -1,0 +1,13 @@
+#pragma once
+
+class QInputDialog;
+class QMessageBox;
+
+// A message box sizes itself to its text, so a short text gives a box whose
+// title the window manager cuts ("Ta...ell"): this widens it to show the
+// title with room for the title bar's icon and buttons.
+void WidenForTitle(QMessageBox& box);
+
+// Widens the prompt's text field to show a path of about 60 characters
+// without scrolling.
+void WidenForPaths(QInputDialog& prompt);
