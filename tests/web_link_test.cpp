@@ -12,7 +12,8 @@ struct BrowserCase {
     std::string name;
     bool fixedBrowserStarts;
     bool desktopBrowserStarts;
-    std::vector<std::string> desktopOpens; // per click
+    std::vector<std::string> desktopOpens;  // per click
+    std::vector<std::string> messages = {}; // per click
 };
 
 void PrintTo(const BrowserCase& c, std::ostream* out) {
@@ -21,8 +22,8 @@ void PrintTo(const BrowserCase& c, std::ostream* out) {
 
 class BannerClicks : public Banner, public testing::WithParamInterface<BrowserCase> {};
 
-// Each click tries the fixed browser first; the caption stays, and nothing
-// is checked or told whichever browser starts.
+// Each click tries the fixed browser first, and the caption stays; only a
+// click that starts no browser at all is told.
 TEST_P(BannerClicks, EachStartsTheFixedBrowserOrElseTheDesktopsOwnAtTheSite) {
     runtime.programStarts = GetParam().fixedBrowserStarts;
     runtime.defaultApplicationStarts = GetParam().desktopBrowserStarts;
@@ -31,18 +32,25 @@ TEST_P(BannerClicks, EachStartsTheFixedBrowserOrElseTheDesktopsOwnAtTheSite) {
     form.Picture1_Click();
     const Launch browser{"c:\\progra~1\\intern~1\\iexplore.exe", "www.winzip.com"};
     EXPECT_EQ(runtime.launches, (std::vector<Launch>{browser, browser}));
-    std::vector<std::string> opens = GetParam().desktopOpens;
-    opens.insert(opens.end(), GetParam().desktopOpens.begin(), GetParam().desktopOpens.end());
-    EXPECT_EQ(runtime.defaultOpens, opens);
+    const auto twice = [](std::vector<std::string> once) {
+        std::vector<std::string> both = once;
+        both.insert(both.end(), once.begin(), once.end());
+        return both;
+    };
+    EXPECT_EQ(runtime.defaultOpens, twice(GetParam().desktopOpens));
     EXPECT_EQ(runtime.caption, "as it was");
-    EXPECT_TRUE(runtime.messages.empty());
+    EXPECT_EQ(runtime.messages, twice(GetParam().messages));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Browsers, BannerClicks,
     testing::Values(BrowserCase{"fixed_browser", true, true, {}},
                     BrowserCase{"desktop_browser", false, true, {"http://www.winzip.com"}},
-                    BrowserCase{"no_browser", false, false, {"http://www.winzip.com"}}));
+                    BrowserCase{"no_browser",
+                                false,
+                                false,
+                                {"http://www.winzip.com"},
+                                {"No web browser could be started to show www.winzip.com."}}));
 
 TEST_F(Banner, PointerMovesSetTheHintOrTheTitleEveryTime) {
     const std::vector<std::pair<void (Form1::*)(), std::string>> moves = {

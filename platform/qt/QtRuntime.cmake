@@ -11,8 +11,18 @@ target_link_libraries(tarnwell_files PUBLIC tarnwell_core)
 add_library(tarnwell_program_launch STATIC platform/posix/program_launch.cpp)
 target_include_directories(tarnwell_program_launch PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 
-# The task-bar state is set on the X window itself.
 find_package(PkgConfig REQUIRED)
+
+# Opening a file or an address as the desktop's settings say, with the answer
+# known at once: GIO, which the desktops' file managers use too. It is loaded
+# on first use, so only its header is needed here.
+pkg_check_modules(GIO REQUIRED gio-2.0)
+add_library(tarnwell_default_application STATIC platform/gio/default_application.cpp)
+target_include_directories(tarnwell_default_application PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_include_directories(tarnwell_default_application SYSTEM PRIVATE ${GIO_INCLUDE_DIRS})
+target_link_libraries(tarnwell_default_application PRIVATE ${CMAKE_DL_LIBS})
+
+# The task-bar state is set on the X window itself.
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
@@ -28,7 +38,7 @@ add_library(tarnwell_qt_runtime STATIC
   platform/qt/text_bytes.cpp
 )
 target_link_libraries(tarnwell_qt_runtime PUBLIC tarnwell_core Qt6::Widgets
-  PRIVATE tarnwell_files tarnwell_program_launch PkgConfig::XCB)
+  PRIVATE tarnwell_files tarnwell_program_launch tarnwell_default_application PkgConfig::XCB)
 qt_add_resources(tarnwell_qt_runtime artwork
   PREFIX /
   FILES resources/tarnwell.xpm resources/banner.bmp

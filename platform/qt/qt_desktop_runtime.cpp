@@ -1,6 +1,7 @@
 #include "platform/qt/qt_desktop_runtime.h"
 
 #include "platform/catalogue_key.h"
+#include "platform/gio/default_application.h"
 #include "platform/posix/file_names.h"
 #include "platform/posix/program_launch.h"
 #include "platform/qt/box_sizes.h"
@@ -83,7 +84,7 @@ bool QtDesktopRuntime::LaunchProgram(const std::string& program, const std::stri
 }
 
 bool QtDesktopRuntime::OpenWithDefaultApplication(const std::string& target) {
-    return posix::LaunchProgram("xdg-open", {target});
+    return gio::OpenWithDefaultApplication(target);
 }
 
 void QtDesktopRuntime::SetCaption(const std::string& caption) {

@@ -86,16 +86,21 @@ INSTANTIATE_TEST_SUITE_P(
             {{Place::WindowSurface, Title}, {Place::Banner, Hint}, {Place::WindowSurface, Title}}},
         PointerPath{"button_changes_nothing", {{Place::Button, Title}}}));
 
-// Programs on PATH that stand in for the browser and record their argument.
+// The fixed browser stands in on PATH when a test puts it there; the
+// desktop's own browser is the one the test program sets up for every test.
+// Both record their names and arguments in "calls".
 class WindowWithStandInBrowsers : public RealWindow {
 protected:
-    void TearDown() override { setenv("PATH", originalPath.c_str(), 1); }
+    void TearDown() override {
+        setenv("PATH", originalPath.c_str(), 1);
+        RealWindow::TearDown();
+    }
 
     void PutOnPath(const std::vector<std::string>& programs) {
         const fs::path bin = folder.Path() / "bin";
         fs::create_directories(bin);
         for (const std::string& program : programs) {
-            WriteBytes(bin / program, "#!/bin/sh\nprintf '%s\\n' \"$0 $*\" >> \"" +
+            WriteBytes(bin / program, "#!/bin/sh\nprintf '%s\\n' \"${0##*/} $*\" >> \"" +
                                           (folder.Path() / "calls").string() + "\"\n");
             fs::permissions(bin / program, fs::perms::owner_all);
         }
@@ -125,7 +130,7 @@ struct BannerGesture {
     std::string name;
     std::function<void(QWidget& banner, QWidget& list)> perform;
     int browsersStarted;
-    std::vector<std::string> onPath = {FixedBrowser, "xdg-open"};
+    std::vector<std::string> onPath = {FixedBrowser};
     std::string call = FixedBrowser + " www.winzip.com"; // what each start runs
 };
 
@@ -168,8 +173,8 @@ const BannerGesture Gestures[] = {
     {"a_click_without_the_fixed_browser_opens_the_desktops_own",
      [](QWidget& banner, QWidget&) { QTest::mouseClick(&banner, Qt::LeftButton, {}, OnTheBanner); },
      1,
-     {"xdg-open"},
-     "xdg-open http://www.winzip.com"},
+     {},
+     "desktop-browser http://www.winzip.com"},
 };
 
 class BannerGestures : public WindowWithStandInBrowsers,
@@ -180,7 +185,7 @@ TEST_P(BannerGestures, StartTheBrowserOncePerClickMadeOnTheBanner) {
     GetParam().perform(Control("Picture1"), *Control<QListWidget>("List1").viewport());
     std::string expected;
     for (int start = 0; start < GetParam().browsersStarted; ++start) {
-        expected += (folder.Path() / "bin").string() + "/" + GetParam().call + "\n";
+        expected += GetParam().call + "\n";
     }
     EXPECT_EQ(Calls(GetParam().browsersStarted), expected);
     EXPECT_EQ(Window().windowTitle(), Title) << "a click changes no caption";

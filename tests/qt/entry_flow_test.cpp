@@ -112,6 +112,25 @@ TEST_F(WindowWithArchives, OnlyADoubleClickOpensNotEnterSpaceOrAClick) {
     EXPECT_EQ(form.CatalogueState().ZipEntries[0].ZipPath, "  tax papers.zip");
 }
 
+// Line 1 names no program and the desktop has nothing for ZIP files (the
+// test program's settings): the opener's failure is known, and told.
+class WindowWithNoWayToOpenArchives : public RealWindow {
+protected:
+    void PrepareFolder() override {
+        WriteBytes("tax.zip", "PK\x03\x04");
+        WriteBytes("ziplog.ini", "no-such-archive-program\r\nTax\r\ntax.zip\r\n");
+    }
+};
+
+TEST_F(WindowWithNoWayToOpenArchives, ADoubleClickSaysTheArchiveProgramCouldNotBeStarted) {
+    ModalAnswers answers({ModalAnswers::Kept()});
+    DoubleClickRow(Control<QListWidget>("List1"), 0);
+    ASSERT_TRUE(answers.AllAnswered());
+    EXPECT_TRUE(answers.SeenDialogs()[0].text.startsWith(
+        "The archive program could not be started:\nno-such-archive-program\n"))
+        << answers.SeenDialogs()[0].text.toStdString();
+}
+
 class PathsThatAShellWouldRead : public WindowWithArchives,
                                  public testing::WithParamInterface<std::string> {
 protected:

@@ -1,9 +1,44 @@
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+// The desktop's settings for opening files and addresses, the same for every
+// test of the process (GIO reads them once): a stand-in browser for web
+// addresses, and nothing at all for any type of file. The browser keeps its
+// name and arguments in "calls" in the folder it was started in.
+void UseStandInDesktopSettings(const QString& root) {
+    const std::string base = root.toStdString();
+    QDir().mkpath(root + "/data/applications");
+    QDir().mkpath(root + "/config");
+    QDir().mkpath(root + "/system");
+    const std::string browser = base + "/desktop-browser";
+    std::ofstream(browser) << "#!/bin/sh\nprintf '%s\\n' \"desktop-browser $*\" >> calls\n";
+    QFile::setPermissions(QString::fromStdString(browser),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    std::ofstream(base + "/data/applications/tarnwell-test-browser.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Stand-in browser\nExec=" << browser
+        << " %u\nMimeType=x-scheme-handler/http;\n";
+    std::ofstream(base + "/config/mimeapps.list")
+        << "[Default Applications]\nx-scheme-handler/http=tarnwell-test-browser.desktop\n";
+    setenv("XDG_DATA_HOME", (base + "/data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (base + "/config").c_str(), 1);
+    setenv("XDG_DATA_DIRS", (base + "/system").c_str(), 1);
+    setenv("GIO_USE_VFS", "local", 1);
+}
+
+} // namespace
 
 // Every Qt test runs on the offscreen platform: no display is needed.
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir desktopSettings;
+    UseStandInDesktopSettings(desktopSettings.path());
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
