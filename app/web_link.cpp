@@ -7,8 +7,12 @@
 
 WebLink::WebLink(DesktopRuntime& runtime) : runtime_(runtime) {}
 
+std::string WebLink::Hint() {
+    return std::string("Click here to go to ") + WebLinkAddress;
+}
+
 void WebLink::ShowHint() {
-    runtime_.SetCaption(std::string("Click here to go to ") + WebLinkAddress);
+    runtime_.SetCaption(Hint());
 }
 
 void WebLink::ShowTitle() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 class DesktopRuntime;
 
 // The banner as a link to the archive program maker's site: a hint in the
@@ -8,6 +10,9 @@ class WebLink {
 public:
     static constexpr const char* WebLinkAddress = "www.winzip.com";
     static constexpr const char* BrowserPath = "c:\\progra~1\\intern~1\\iexplore.exe";
+
+    // Where a click leads, as the caption says while the pointer is over it.
+    static std::string Hint();
 
     explicit WebLink(DesktopRuntime& runtime);
     WebLink(const WebLink&) = delete;

@@ -24,6 +24,8 @@ struct ControlDescription {
     TwipsRect bounds;
     int tabIndex = 0;
     std::string image; // picture boxes: the resource shown at its natural size
+    // What a screen reader calls a control that shows no caption of its own.
+    std::string accessibleName;
 };
 
 struct WindowDescription {

@@ -1,12 +1,13 @@
 #include "platform/qt/main_window.h"
 
+#include "platform/qt/banner_link.h"
 #include "platform/qt/task_bar.h"
 #include "platform/qt/text_bytes.h"
 #include "platform/twips.h"
 
+#include <QAccessibleWidget>
 #include <QIcon>
 #include <QImageReader>
-#include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -35,10 +36,27 @@ constexpr Qt::WindowFlags FixedDialogFrame =
     Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
     Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
 
+// Screen readers see the window as a frame named by its caption: a plain
+// widget would show as a nameless filler.
+QAccessibleInterface* AccessibleWindow(const QString&, QObject* object) {
+    auto* window = dynamic_cast<MainWindow*>(object);
+    return window != nullptr ? new QAccessibleWidget(window, QAccessible::Window) : nullptr;
+}
+
+// Once, before the first window is made.
+void ShowWindowsAsFramesToScreenReaders() {
+    static const bool installed = [] {
+        QAccessible::installFactory(AccessibleWindow);
+        return true;
+    }();
+    (void)installed;
+}
+
 } // namespace
 
 MainWindow::MainWindow(const WindowDescription& window, const EventTable& events)
     : QWidget(nullptr, FixedDialogFrame), name_(window.name), events_(events) {
+    ShowWindowsAsFramesToScreenReaders();
     setObjectName(ToQString(window.name));
     setWindowTitle(ToQString(window.caption));
     // XPM is read by Qt itself; an .ico would load an image plugin at start.
@@ -77,6 +95,7 @@ QWidget* MainWindow::AddControl(const ControlDescription& control) {
         list_->setSelectionMode(QAbstractItemView::SingleSelection);
         list_->setSortingEnabled(false);
         list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        list_->setAccessibleName(ToQString(control.accessibleName));
         WatchPointer(*list_);
         for (QWidget* part : list_->findChildren<QWidget*>()) {
             WatchPointer(*part); // the rows' viewport and the scroll bars
@@ -85,14 +104,10 @@ QWidget* MainWindow::AddControl(const ControlDescription& control) {
         break;
     }
     case ControlKind::PictureBox: {
-        auto* picture = new QLabel(this);
-        picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        picture->setLineWidth(2);
-        picture->setMargin(0);
-        picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        picture->setPixmap(ResourcePicture(control.image));
-        picture->setCursor(Qt::PointingHandCursor);
-        picture->setFocusPolicy(Qt::StrongFocus);
+        auto* picture =
+            new BannerLink(ResourcePicture(control.image), ToQString(control.accessibleName), this);
+        connect(picture, &QAbstractButton::clicked, this,
+                [this, name = control.name] { Fire(name, WindowEvent::Click); });
         WatchPointer(*picture);
         widget = picture;
         break;
@@ -142,32 +157,10 @@ void MainWindow::OnPointerMove(QObject* watched, QPoint globalPosition) {
 }
 
 // Only the primary button's double-click opens a row, as in a list box on
-// Windows. On the banner the second press of a double-click starts nothing:
-// its first press and release were the click.
+// Windows.
 void MainWindow::OnDoubleClick(QObject* watched, const QMouseEvent& mouse) {
     if (list_ != nullptr && watched == list_->viewport() && mouse.button() == Qt::LeftButton) {
         Fire(ToBytes(list_->objectName()), WindowEvent::DoubleClick);
-    }
-    pressedPicture_ = nullptr;
-}
-
-void MainWindow::OnPress(QObject* watched, const QMouseEvent& mouse) {
-    if (watched == this) {
-        return; // also a press that a picture let through to the window
-    }
-    auto* picture = qobject_cast<QLabel*>(watched);
-    pressedPicture_ = mouse.button() == Qt::LeftButton ? picture : nullptr;
-}
-
-// A picture is clicked when the button goes down and comes up over it.
-void MainWindow::OnRelease(QObject* watched, const QMouseEvent& mouse) {
-    auto* picture = qobject_cast<QLabel*>(watched);
-    if (mouse.button() != Qt::LeftButton || picture == nullptr) {
-        return;
-    }
-    if (std::exchange(pressedPicture_, nullptr) == picture &&
-        picture->rect().contains(mouse.position().toPoint())) {
-        Fire(ToBytes(picture->objectName()), WindowEvent::Click);
     }
 }
 
@@ -178,12 +171,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::MouseButtonDblClick:
         OnDoubleClick(watched, *static_cast<QMouseEvent*>(event));
-        break;
-    case QEvent::MouseButtonPress:
-        OnPress(watched, *static_cast<QMouseEvent*>(event));
-        break;
-    case QEvent::MouseButtonRelease:
-        OnRelease(watched, *static_cast<QMouseEvent*>(event));
         break;
     default:
         break;

@@ -6,7 +6,6 @@
 #include <QWidget>
 #include <vector>
 
-class QLabel;
 class QListWidget;
 class QMouseEvent;
 
@@ -31,8 +30,6 @@ private:
     std::string ControlUnder(QWidget* deepest) const;
     void OnPointerMove(QObject* watched, QPoint globalPosition);
     void OnDoubleClick(QObject* watched, const QMouseEvent& mouse);
-    void OnPress(QObject* watched, const QMouseEvent& mouse);
-    void OnRelease(QObject* watched, const QMouseEvent& mouse);
     // Turns on pointer tracking for a widget whose moves the window handles.
     void WatchPointer(QWidget& widget);
 
@@ -40,5 +37,4 @@ private:
     EventTable events_;
     QListWidget* list_ = nullptr;
     std::vector<const QObject*> pointerWatched_;
-    QLabel* pressedPicture_ = nullptr; // where the primary button went down, if a picture
 };

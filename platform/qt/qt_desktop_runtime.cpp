@@ -4,8 +4,8 @@
 #include "platform/gio/default_application.h"
 #include "platform/posix/file_names.h"
 #include "platform/posix/program_launch.h"
-#include "platform/qt/box_sizes.h"
 #include "platform/prompt_answer.h"
+#include "platform/qt/box_sizes.h"
 #include "platform/qt/text_bytes.h"
 
 #include <QInputDialog>

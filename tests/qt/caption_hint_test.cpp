@@ -170,6 +170,20 @@ const BannerGesture Gestures[] = {
          QTest::mouseClick(&banner, Qt::MiddleButton, {}, OnTheBanner);
      },
      0},
+    {"space_while_it_has_the_focus",
+     [](QWidget& banner, QWidget&) {
+         banner.setFocus();
+         QTest::keyClick(&banner, Qt::Key_Space);
+     },
+     1},
+    {"enter_and_escape_while_it_has_the_focus",
+     [](QWidget& banner, QWidget&) {
+         banner.setFocus();
+         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+             QTest::keyClick(&banner, key);
+         }
+     },
+     0},
     {"a_click_without_the_fixed_browser_opens_the_desktops_own",
      [](QWidget& banner, QWidget&) { QTest::mouseClick(&banner, Qt::LeftButton, {}, OnTheBanner); },
      1,

@@ -1,3 +1,4 @@
+#include "platform/qt/banner_link.h"
 #include "tests/qt/window_fixture.h"
 
 #include <QLabel>
@@ -54,12 +55,22 @@ TEST_F(RealWindow, TheListIsEmptyUnsortedAndSelectsOneRow) {
 }
 
 TEST_F(RealWindow, TheBannerShowsAtNaturalSizeInsideATwoPixelSunkenBorder) {
-    auto& banner = Control<QLabel>("Picture1");
-    EXPECT_EQ(banner.pixmap().size(), QSize(368, 60));
-    EXPECT_EQ(banner.frameWidth(), 2);
-    EXPECT_EQ(banner.frameShadow(), QFrame::Sunken);
-    EXPECT_EQ(banner.contentsRect().size(), QSize(368, 60));
+    auto& banner = Control<BannerLink>("Picture1");
+    EXPECT_EQ(banner.Picture().size(), QSize(368, 60));
+    EXPECT_EQ(banner.contentsRect(), QRect(2, 2, 368, 60));
     EXPECT_EQ(banner.cursor().shape(), Qt::PointingHandCursor);
+
+    const QImage shown = banner.grab().toImage();
+    EXPECT_EQ(shown.copy(banner.contentsRect()),
+              banner.Picture().toImage().convertToFormat(shown.format()))
+        << "the picture stands at its natural size inside the border";
+    // Sunken: shadow along the top and left, light along the bottom and right.
+    const QPalette& palette = banner.palette();
+    for (const QPoint edge : {QPoint(0, 30), QPoint(100, 0), QPoint(1, 30), QPoint(100, 1)}) {
+        EXPECT_NE(shown.pixelColor(edge), palette.light().color()) << edge.x() << "," << edge.y();
+    }
+    EXPECT_EQ(shown.pixelColor(371, 30), palette.light().color());
+    EXPECT_EQ(shown.pixelColor(100, 63), palette.light().color());
 }
 
 TEST_F(RealWindow, TabWalksTheControlsInOrderAndWrapsRound) {

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QPixmap>
+
+// A picture in a two-pixel sunken border that works as a link: a click made
+// on it (the button goes down and comes up over it) or Space while it has
+// the focus follows it, and screen readers see a button named by where it
+// leads, with a press action. The picture keeps its pixel lettering sharp at
+// every scale: it is widened pixel by pixel, never smoothed.
+class BannerLink : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    static constexpr int BorderWidth = 2;
+
+    BannerLink(const QPixmap& picture, const QString& accessibleName, QWidget* parent);
+
+    const QPixmap& Picture() const { return picture_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    // The second press of a double-click is no click: the first press and
+    // release were.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    QPixmap picture_;
+};
