@@ -31,9 +31,12 @@ QRect ToPixels(const TwipsRect& twips) {
                  TwipsToPixels(twips.height));
 }
 
-// A fixed dialog frame with the close box as its only title-bar button.
+// A fixed dialog frame with the close box as its only title-bar button. A
+// dialog, as the window manager sees it: window managers such as openbox
+// pass over a normal window that skips the task bar, neither focusing it
+// when it opens nor giving the focus back to it after a prompt closes.
 constexpr Qt::WindowFlags FixedDialogFrame =
-    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
     Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
 
 // Screen readers see the window as a frame named by its caption: a plain
