@@ -11,7 +11,7 @@ BUILD_PACKAGES := g++ cmake make qt6-base-dev libgl-dev libxcb1-dev libglib2.0-d
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb
 TEST_PACKAGES := $(BUILD_PACKAGES) $(WINDOWS_PACKAGES) libgtest-dev libgmock-dev \
 	libbenchmark-dev clang-14 libclang-rt-14-dev openbox icewm xdotool x11-utils wmctrl \
-	desktop-file-utils libglib2.0-bin strace
+	desktop-file-utils libglib2.0-bin strace at-spi2-core python3-pyatspi dbus-daemon
 PICTURE_PACKAGES := $(TEST_PACKAGES) imagemagick
 
 # Root installs directly; anyone else goes through sudo.

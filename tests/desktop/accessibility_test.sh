@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The window as a screen reader meets it, over AT-SPI on a private session
+# bus and a private X display: roles and names, and the banner's press
+# action starting the (stand-in) browser.
+set -u
+program=$1
+here=$(cd "$(dirname "$0")" && pwd)
+for tool in dbus-run-session /usr/bin/python3; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "skipped: no pyatspi"; exit 77; }
+if [ -z "${TARNWELL_PRIVATE_BUS:-}" ]; then
+    TARNWELL_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
+fi
+source "$here/private_display.sh"
+
+browser="c:\\progra~1\\intern~1\\iexplore.exe"
+mkdir "$work/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" > "%s/browser"\n' "$work" >"$work/bin/$browser"
+chmod +x "$work/bin/$browser"
+
+(cd "$work" && PATH="$work/bin:$PATH" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 exec "$program") \
+    >"$work/program.log" 2>&1 &
+pids+=($!)
+[ -n "$(wait_for_window "Tarnwell By Quorrin")" ] || fail "no window appeared"
+
+result=$(/usr/bin/python3 "$here/accessibility_tree.py" 2>&1)
+[ "$result" = pressed ] || { echo "$result"; exit 1; }
+for _ in $(seq 50); do [ -s "$work/browser" ] && break; sleep 0.1; done
+[ "$(cat "$work/browser" 2>/dev/null)" = "www.winzip.com" ] ||
+    fail "the banner's press started no browser: '$(cat "$work/browser" 2>/dev/null)'"
+echo "accessibility test passed"
