@@ -24,6 +24,15 @@ std::string ForMessage(const std::string& value) {
     return value.substr(0, cut) + "...";
 }
 
+// No file name can hold a double quote, so a line 1 in quotes, as Explorer's
+// "Copy as path" gives it, names the program between them.
+std::string ProgramNamedBy(const std::string& line) {
+    if (line.size() >= 2 && line.front() == '"' && line.back() == '"') {
+        return line.substr(1, line.size() - 2);
+    }
+    return line;
+}
+
 } // namespace
 
 ArchiveOpener::ArchiveOpener(Catalogue& catalogue, DesktopRuntime& runtime, const FileSystem& files)
@@ -43,7 +52,7 @@ void ArchiveOpener::OpenSelected() {
         runtime_.ShowMessage("File doesn't exist!");
         return;
     }
-    if (runtime_.LaunchProgram(catalogue_.ZipProgram, path) ||
+    if (runtime_.LaunchProgram(ProgramNamedBy(catalogue_.ZipProgram), path) ||
         runtime_.OpenWithDefaultApplication(path)) {
         return;
     }

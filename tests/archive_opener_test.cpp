@@ -136,6 +136,39 @@ TEST_F(Opening, FallsBackToTheDefaultApplicationThenSaysWhereTheProgramGoes) {
     ExpectNothingWrittenOrCreated();
 }
 
+struct QuotedLine {
+    std::string name;
+    std::string line;
+    std::string program; // as started
+};
+
+void PrintTo(const QuotedLine& line, std::ostream* out) {
+    *out << line.name;
+}
+
+class LineOne : public Opening, public testing::WithParamInterface<QuotedLine> {};
+
+TEST_P(LineOne, NamesTheProgramBetweenQuotesAroundIt) {
+    MakeArchives();
+    const std::string log = ZipLogText(GetParam().line, {{"A", "archive.zip"}});
+    WriteBytes("ziplog.ini", log);
+    form.Form_Load();
+    runtime.selectedRow = 0;
+    form.List1_DblClick();
+    EXPECT_EQ(runtime.launches, (std::vector<Launch>{{GetParam().program, "archive.zip"}}));
+    EXPECT_EQ(ReadBytes("ziplog.ini"), log) << "the file keeps the line as written";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LineOne,
+    testing::Values(QuotedLine{"copied_as_path", "\"C:\\Program Files\\7-Zip\\7zFM.exe\"",
+                               "C:\\Program Files\\7-Zip\\7zFM.exe"},
+                    QuotedLine{"unquoted", "C:\\Program Files\\7-Zip\\7zFM.exe",
+                               "C:\\Program Files\\7-Zip\\7zFM.exe"},
+                    QuotedLine{"a_quote_at_one_end_only", "\"ark", "\"ark"},
+                    QuotedLine{"a_lone_quote", "\"", "\""},
+                    QuotedLine{"empty_quotes", "\"\"", ""}));
+
 struct ProgramLine {
     std::string name;
     std::string program;
