@@ -3,6 +3,7 @@
 #include "platform/desktop_runtime.h"
 
 void ShowEntriesInList(const ZipEntryTable& entries, DesktopRuntime& runtime) {
-    runtime.ClearList();
-    entries.ForEachEntry([&](const ZipEntry& entry) { runtime.AppendListRow(entry.ZipName); });
+    std::vector<std::string> rows;
+    entries.ForEachEntry([&](const ZipEntry& entry) { rows.push_back(entry.ZipName); });
+    runtime.ShowListRows(rows);
 }

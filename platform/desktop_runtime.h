@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // Whether this start may open a window on a catalogue.
 enum class CatalogueClaim {
@@ -55,9 +56,10 @@ public:
 
     virtual void SetCaption(const std::string& caption) = 0;
 
-    // The window's list box.
-    virtual void ClearList() = 0;
-    virtual void AppendListRow(const std::string& text) = 0;
+    // The window's list box, rebuilt whole with these rows in this order and
+    // none selected: drawn once, and with the row at its top still there
+    // when the list has as many rows.
+    virtual void ShowListRows(const std::vector<std::string>& rows) = 0;
     virtual int SelectedListRow() const = 0; // -1 when no row is selected
 
     // Ends the program at once: the window goes and no further handler runs.

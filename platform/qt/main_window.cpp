@@ -125,6 +125,19 @@ void MainWindow::Fire(const std::string& control, WindowEvent event) const {
     FireEvent(events_, control, event);
 }
 
+// Drawn once when the rows are in, not once a row.
+void MainWindow::ShowListRows(const std::vector<std::string>& rows) {
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(rows.size()));
+    for (const std::string& row : rows) {
+        texts.push_back(ToQString(row));
+    }
+    list_->setUpdatesEnabled(false);
+    list_->clear();
+    list_->addItems(texts);
+    list_->setUpdatesEnabled(true);
+}
+
 std::string MainWindow::ControlUnder(QWidget* deepest) const {
     for (QWidget* widget = deepest; widget != nullptr && widget != this;
          widget = widget->parentWidget()) {

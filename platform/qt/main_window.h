@@ -19,6 +19,7 @@ public:
 
     // Runs the handler bound to this event of this control, when there is one.
     void Fire(const std::string& control, WindowEvent event) const;
+    void ShowListRows(const std::vector<std::string>& rows);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -91,12 +91,8 @@ void QtDesktopRuntime::SetCaption(const std::string& caption) {
     window_->setWindowTitle(ToQString(caption));
 }
 
-void QtDesktopRuntime::ClearList() {
-    window_->List().clear();
-}
-
-void QtDesktopRuntime::AppendListRow(const std::string& text) {
-    window_->List().addItem(ToQString(text));
+void QtDesktopRuntime::ShowListRows(const std::vector<std::string>& rows) {
+    window_->ShowListRows(rows);
 }
 
 int QtDesktopRuntime::SelectedListRow() const {

@@ -211,6 +211,23 @@ int MainWindow::RunMessageLoop() {
     }
 }
 
+// With drawing off while the rows go in, the list is drawn once, not once a
+// row; the row at its top is put back as far as the rows still reach.
+void MainWindow::ShowListRows(const std::vector<std::string>& rows) {
+    const LRESULT top = SendMessageA(list_, LB_GETTOPINDEX, 0, 0);
+    SendMessageA(list_, WM_SETREDRAW, FALSE, 0);
+    SendMessageA(list_, LB_RESETCONTENT, 0, 0);
+    SendMessageA(list_, LB_INITSTORAGE, rows.size(), 0);
+    for (const std::string& row : rows) {
+        SendMessageA(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
+    }
+    if (top != LB_ERR) {
+        SendMessageA(list_, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
+    }
+    SendMessageA(list_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list_, nullptr, TRUE);
+}
+
 void MainWindow::Close() {
     DestroyWindow(window_);
 }

@@ -30,6 +30,7 @@ public:
     HWND List() const { return list_; }
 
     void Fire(const std::string& control, WindowEvent event) const;
+    void ShowListRows(const std::vector<std::string>& rows);
     void Show();
     // Delivers messages until the window is gone; returns the exit code,
     // which is not 0 when the messages could not be read.

@@ -52,12 +52,8 @@ void Win32DesktopRuntime::SetCaption(const std::string& caption) {
     SetWindowTextA(window_->Handle(), caption.c_str());
 }
 
-void Win32DesktopRuntime::ClearList() {
-    SendMessageA(window_->List(), LB_RESETCONTENT, 0, 0);
-}
-
-void Win32DesktopRuntime::AppendListRow(const std::string& text) {
-    SendMessageA(window_->List(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+void Win32DesktopRuntime::ShowListRows(const std::vector<std::string>& rows) {
+    window_->ShowListRows(rows);
 }
 
 int Win32DesktopRuntime::SelectedListRow() const {

@@ -19,8 +19,7 @@ public:
     bool LaunchProgram(const std::string& program, const std::string& argument) override;
     bool OpenWithDefaultApplication(const std::string& target) override;
     void SetCaption(const std::string& caption) override;
-    void ClearList() override;
-    void AppendListRow(const std::string& text) override;
+    void ShowListRows(const std::vector<std::string>& rows) override;
     int SelectedListRow() const override;
     void EndProgram() override;
 

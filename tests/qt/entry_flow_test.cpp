@@ -154,6 +154,33 @@ INSTANTIATE_TEST_SUITE_P(Injection, PathsThatAShellWouldRead,
                                          "$(touch pwned).zip", "`touch pwned`.zip",
                                          "it's \"quoted\".zip", "*.zip", "a > pwned.zip"));
 
+// Enough entries to scroll; a Delete well below the top row.
+class WindowScrolledDown : public RealWindow {
+protected:
+    void PrepareFolder() override {
+        std::string log = "ark\r\n";
+        for (int entry = 0; entry < 60; ++entry) {
+            log += "Archive " + std::to_string(entry) + "\r\na.zip\r\n";
+        }
+        WriteBytes("ziplog.ini", log);
+    }
+    int TopRow(QListWidget& list) {
+        QCoreApplication::processEvents(); // the list lays out its rows when it comes to it
+        return list.indexAt(QPoint(4, 4)).row();
+    }
+};
+
+TEST_F(WindowScrolledDown, ARefreshLeavesTheSameRowAtTheTop) {
+    auto& list = Control<QListWidget>("List1");
+    list.scrollToItem(list.item(30), QAbstractItemView::PositionAtTop);
+    ASSERT_EQ(TopRow(list), 30);
+    list.item(45)->setSelected(true);
+    QTest::mouseClick(&Control("Command2"), Qt::LeftButton);
+    ASSERT_EQ(list.count(), 59);
+    EXPECT_EQ(TopRow(list), 30);
+    EXPECT_TRUE(list.selectedItems().isEmpty());
+}
+
 struct PromptCase {
     std::string name;
     Answer answer;

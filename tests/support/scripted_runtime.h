@@ -52,11 +52,10 @@ public:
         return defaultApplicationStarts;
     }
     void SetCaption(const std::string& text) override { caption = text; }
-    void ClearList() override {
-        rows.clear();
+    void ShowListRows(const std::vector<std::string>& shown) override {
+        rows = shown;
         selectedRow = -1;
     }
-    void AppendListRow(const std::string& text) override { rows.push_back(text); }
     int SelectedListRow() const override { return selectedRow; }
     void EndProgram() override { ended = true; }
 

@@ -72,6 +72,30 @@ TEST_P(BannerGestures, FollowTheLinkOncePerClickMadeOnTheBanner) {
 
 INSTANTIATE_TEST_SUITE_P(Gestures, BannerGestures, testing::ValuesIn(Gestures));
 
+std::vector<std::string> Rows(int count) {
+    std::vector<std::string> rows;
+    for (int row = 0; row < count; ++row) {
+        rows.push_back("Archive " + std::to_string(row));
+    }
+    return rows;
+}
+
+TEST(ListRows, ARebuildLeavesTheSameRowAtTheTopAndNoneSelected) {
+    std::string whyNot;
+    const std::unique_ptr<MainWindow> window = MainWindow::Create(Form1Window(), {}, 0, whyNot);
+    ASSERT_NE(window, nullptr) << whyNot;
+    window->ShowListRows(Rows(1000));
+    SendMessageA(window->List(), LB_SETCURSEL, 700, 0);
+    SendMessageA(window->List(), LB_SETTOPINDEX, 500, 0);
+    ASSERT_EQ(SendMessageA(window->List(), LB_GETTOPINDEX, 0, 0), 500);
+
+    window->ShowListRows(Rows(999));
+
+    EXPECT_EQ(SendMessageA(window->List(), LB_GETCOUNT, 0, 0), 999);
+    EXPECT_EQ(SendMessageA(window->List(), LB_GETTOPINDEX, 0, 0), 500);
+    EXPECT_EQ(SendMessageA(window->List(), LB_GETCURSEL, 0, 0), LB_ERR);
+}
+
 struct Unmakeable {
     std::string name;
     std::string icon;
