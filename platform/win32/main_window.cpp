@@ -204,11 +204,25 @@ int MainWindow::RunMessageLoop() {
         if (got < 0) {
             return 1; // no message could be read: nothing more will come
         }
+        if (PressesNothing(message)) {
+            continue;
+        }
         if (!IsWindow(window_) || !IsDialogMessageA(window_, &message)) {
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }
     }
+}
+
+// The dialog manager would press the focused button on Enter (it counts as
+// the default) and send IDCANCEL on Escape. Here neither key does anything,
+// wherever the focus is; Space still presses the focused button.
+bool MainWindow::PressesNothing(const MSG& message) const {
+    const bool key =
+        message.message == WM_KEYDOWN || message.message == WM_KEYUP || message.message == WM_CHAR;
+    const bool enterOrEscape = message.wParam == VK_RETURN || message.wParam == VK_ESCAPE;
+    return key && enterOrEscape && IsWindow(window_) &&
+           (message.hwnd == window_ || IsChild(window_, message.hwnd));
 }
 
 // With drawing off while the rows go in, the list is drawn once, not once a
@@ -262,6 +276,24 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_MOUSEMOVE:
         Fire(name_, WindowEvent::PointerMove);
+        return 0;
+    case WM_ACTIVATE:
+        // As a dialog does: the control that had the focus when the window
+        // was left gets it back when the window is active again, after a
+        // prompt, a message box or another program.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus != nullptr && IsChild(window_, focus)) {
+                focusWhenLeft_ = focus;
+            }
+        }
+        return DefWindowProcA(window_, message, wParam, lParam);
+    case WM_SETFOCUS:
+        if (focusWhenLeft_ != nullptr && IsWindow(focusWhenLeft_)) {
+            SetFocus(focusWhenLeft_);
+        } else if (!controls_.empty()) {
+            SetFocus(controls_.front()->handle);
+        }
         return 0;
     case WM_CLOSE:
         DestroyWindow(window_);

@@ -55,6 +55,7 @@ private:
     const Control* ControlWithId(int id) const;
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnCommand(int id, int notification);
+    bool PressesNothing(const MSG& message) const;
     // The window, or the prompt or message box open over it.
     void BringToFront();
 
@@ -69,6 +70,7 @@ private:
     HWND owner_ = nullptr; // hidden: an owned window gets no task-bar button
     HWND window_ = nullptr;
     bool shown_ = false;
+    HWND focusWhenLeft_ = nullptr; // the control that had the focus when the window was left
     HWND list_ = nullptr;
     HFONT font_ = nullptr;
     HICON icon_ = nullptr;
