@@ -1,5 +1,6 @@
 #include "platform/win32/program_launch.h"
 
+#include <cctype>
 #include <windows.h>
 // After windows.h, whose types they use.
 #include <objbase.h>
@@ -25,6 +26,23 @@ bool FindApplication(const std::string& program, std::string& application) {
     return true;
 }
 
+// Windows drops dots and spaces at the end of a file name, so "open.bat. "
+// is the batch file "open.bat".
+bool IsBatchFile(const std::string& application) {
+    std::string name = application;
+    while (!name.empty() && (name.back() == '.' || name.back() == ' ')) {
+        name.pop_back();
+    }
+    if (name.size() < 4) {
+        return false;
+    }
+    std::string ending = name.substr(name.size() - 4);
+    for (char& c : ending) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return ending == ".bat" || ending == ".cmd";
+}
+
 // The started program reads its own name as the first word of its command
 // line, so a name holding a space is quoted; the argument follows as stored.
 std::string CommandLine(const std::string& program, const std::string& argument) {
@@ -32,12 +50,43 @@ std::string CommandLine(const std::string& program, const std::string& argument)
     return (holdsSpace ? "\"" + program + "\"" : program) + " " + argument;
 }
 
+// A path such as "100%PATH%.zip" is a name, not something to expand, but
+// some shells expand %NAME% in any file name they are given. A file URL is
+// taken apart instead of expanded, and "%25" in it stands for a plain "%".
+std::string LiteralFileName(const std::string& target) {
+    if (target.find('%') == std::string::npos) {
+        return target;
+    }
+    char full[MAX_PATH];
+    const DWORD length = GetFullPathNameA(target.c_str(), MAX_PATH, full, nullptr);
+    if (length == 0 || length >= MAX_PATH || GetFileAttributesA(full) == INVALID_FILE_ATTRIBUTES) {
+        return target; // no file of that name: an address, as it stands
+    }
+    std::string url = "file:///";
+    for (const char c : std::string(full, length)) {
+        if (c == '\\') {
+            url += '/';
+        } else if (c == '%' || c == ' ' || c == '#') {
+            static constexpr char Hex[] = "0123456789ABCDEF";
+            url += '%';
+            url += Hex[static_cast<unsigned char>(c) >> 4];
+            url += Hex[static_cast<unsigned char>(c) & 0xF];
+        } else {
+            url += c;
+        }
+    }
+    return url;
+}
+
 } // namespace
 
-bool LaunchProgram(const std::string& program, const std::string& argument) {
+Launch LaunchProgram(const std::string& program, const std::string& argument) {
     std::string application;
     if (!FindApplication(program, application)) {
-        return false;
+        return Launch::NotStarted;
+    }
+    if (IsBatchFile(application)) {
+        return Launch::BatchFileRefused;
     }
     std::string commandLine = CommandLine(program, argument);
     STARTUPINFOA startup{};
@@ -45,23 +94,29 @@ bool LaunchProgram(const std::string& program, const std::string& argument) {
     PROCESS_INFORMATION process{};
     if (!CreateProcessA(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
                         nullptr, nullptr, &startup, &process)) {
-        return false;
+        return Launch::NotStarted;
     }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    return true;
+    return Launch::Started;
 }
 
 // The shell may hand the target to a COM component, so COM is set up on this
 // thread for as long as the call lasts, as the shell asks of its callers.
 bool OpenWithDefaultApplication(const std::string& target) {
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    const HINSTANCE result =
-        ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    const std::string file = LiteralFileName(target);
+    SHELLEXECUTEINFOA execute{};
+    execute.cbSize = sizeof execute;
+    execute.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI; // and no SEE_MASK_DOENVSUBST
+    execute.lpVerb = "open";
+    execute.lpFile = file.c_str();
+    execute.nShow = SW_SHOWNORMAL;
+    const bool opened = ShellExecuteExA(&execute) != FALSE;
     if (SUCCEEDED(com)) {
         CoUninitialize();
     }
-    return reinterpret_cast<INT_PTR>(result) > 32;
+    return opened;
 }
 
 } // namespace win32

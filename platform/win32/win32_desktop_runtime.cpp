@@ -41,7 +41,18 @@ HWND Win32DesktopRuntime::Owner() const {
 }
 
 bool Win32DesktopRuntime::LaunchProgram(const std::string& program, const std::string& argument) {
-    return win32::LaunchProgram(program, argument);
+    switch (win32::LaunchProgram(program, argument)) {
+    case win32::Launch::Started:
+        return true;
+    case win32::Launch::BatchFileRefused:
+        ShowMessage("Tarnwell does not start batch files: cmd.exe, which runs them, would read "
+                    "the archive's name as commands of its own.\n" +
+                    program);
+        return false;
+    case win32::Launch::NotStarted:
+        break;
+    }
+    return false;
 }
 
 bool Win32DesktopRuntime::OpenWithDefaultApplication(const std::string& target) {

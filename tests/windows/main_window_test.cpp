@@ -3,6 +3,7 @@
 #include "platform/win32/prompt_dialog.h"
 #include "platform/win32/resource_ids.h"
 #include "platform/win32/win32_desktop_runtime.h"
+#include "tests/support/temporary_folder.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <thread>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // The window of the program itself, with a handler that counts banner clicks.
 class BannerWindow : public testing::Test {
@@ -151,6 +154,21 @@ TEST(WindowThatCannotBeMade, EndsTheProgramWithABoxThatSaysWhyAndAnErrorStatus) 
     reader.join();
     const std::string why = "Tarnwell cannot open its window.\nThe icon MISSING could not be made";
     EXPECT_EQ(told.substr(0, why.size()), why);
+}
+
+TEST(BatchFileOnLineOne, IsRefusedWithAMessageThatSaysWhy) {
+    TemporaryFolder folder;
+    WriteBytes("open.bat", "@echo ran> ran.txt\r\n");
+    Win32DesktopRuntime runtime;
+    ASSERT_EQ(runtime.ClaimCatalogue("Tarnwell", "ziplog.ini"), CatalogueClaim::Granted);
+    std::string told;
+    std::thread reader([&] { told = TextOfMessageBox(); });
+
+    EXPECT_FALSE(runtime.LaunchProgram((folder.Path() / "open.bat").string(), "a&b.zip"));
+
+    reader.join();
+    EXPECT_EQ(told.substr(0, 38), "Tarnwell does not start batch files: c");
+    EXPECT_FALSE(fs::exists("ran.txt"));
 }
 
 struct PromptCase {

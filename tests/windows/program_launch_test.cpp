@@ -46,7 +46,7 @@ TEST_P(StartedProgram, ReadsItsOwnNameFirstAndTheArgumentAsStored) {
     fs::copy_file(StandIn(), program);
     const std::string argument = "c:\\zips\\tax papers.zip";
 
-    ASSERT_TRUE(win32::LaunchProgram(program, argument));
+    ASSERT_EQ(win32::LaunchProgram(program, argument), win32::Launch::Started);
 
     const auto [commandLine, ownName] = RecordOnceRun();
     EXPECT_EQ(ownName, program);
@@ -56,5 +56,64 @@ TEST_P(StartedProgram, ReadsItsOwnNameFirstAndTheArgumentAsStored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, StartedProgram, testing::Values("zips", "Archive Program"));
+
+// cmd.exe reads a batch file's command line as commands of its own, so an
+// archive's name could run anything: batch files are never started.
+class BatchFileOnLineOne : public testing::TestWithParam<const char*> {
+protected:
+    TemporaryFolder folder;
+};
+
+TEST_P(BatchFileOnLineOne, IsNotStartedAndNoPartOfTheArchivesNameRuns) {
+    WriteBytes("open.bat", "@echo ran> ran.txt\r\n");
+    WriteBytes("open.cmd", "@echo ran> ran.txt\r\n");
+    const std::string program = (folder.Path() / GetParam()).string();
+
+    EXPECT_EQ(win32::LaunchProgram(program, "x&mkdir INJECTED&.zip"),
+              win32::Launch::BatchFileRefused);
+
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_FALSE(fs::exists("ran.txt")) << "the batch file ran";
+    EXPECT_FALSE(fs::exists("INJECTED")) << "the archive's name ran as a command";
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, BatchFileOnLineOne,
+                         testing::Values("open.bat", "OPEN.CMD", "Open.Bat.", "open.cmd  "));
+
+// A file type of the test's own, opened by the stand-in, for as long as the
+// test lasts.
+class OwnFileType : public testing::Test {
+protected:
+    void SetUp() override {
+        const std::string command = "\"" + StandIn().string() + "\" \"%1\"";
+        ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, ".tarnwelltest", REG_SZ, "TarnwellTest", 0),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, "TarnwellTest\\shell\\open\\command", REG_SZ,
+                               command.c_str(), 0),
+                  ERROR_SUCCESS);
+    }
+    void TearDown() override {
+        RegDeleteTreeA(HKEY_CLASSES_ROOT, ".tarnwelltest");
+        RegDeleteTreeA(HKEY_CLASSES_ROOT, "TarnwellTest");
+    }
+
+    TemporaryFolder folder;
+};
+
+class OpenedFile : public OwnFileType, public testing::WithParamInterface<const char*> {};
+
+TEST_P(OpenedFile, ReachesTheDefaultApplicationAsItStands) {
+    const std::string archive = (folder.Path() / GetParam()).string();
+    WriteBytes(archive, "PK\x03\x04");
+
+    ASSERT_TRUE(win32::OpenWithDefaultApplication(archive));
+
+    const auto [commandLine, ownName] = RecordOnceRun();
+    EXPECT_NE(commandLine.find(GetParam()), std::string::npos) << commandLine;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, OpenedFile,
+                         testing::Values("plain.tarnwelltest", "100%PATH%.tarnwelltest",
+                                         "50%.tarnwelltest"));
 
 } // namespace
