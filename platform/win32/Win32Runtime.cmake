@@ -3,7 +3,7 @@
 enable_language(RC)
 add_link_options(-static -static-libgcc -static-libstdc++)
 
-add_library(tarnwell_files STATIC platform/win32/win32_file_system.cpp)
+add_library(tarnwell_files STATIC platform/win32/win32_file_system.cpp platform/win32/wide_path.cpp)
 target_link_libraries(tarnwell_files PUBLIC tarnwell_core)
 
 add_library(tarnwell_win32_runtime STATIC
@@ -13,7 +13,8 @@ add_library(tarnwell_win32_runtime STATIC
   platform/win32/single_window.cpp
   platform/win32/win32_desktop_runtime.cpp
 )
-target_link_libraries(tarnwell_win32_runtime PUBLIC tarnwell_core PRIVATE shell32 ole32 user32 gdi32)
+target_link_libraries(tarnwell_win32_runtime PUBLIC tarnwell_core
+  PRIVATE tarnwell_files shell32 ole32 user32 gdi32)
 
 add_executable(tarnwell WIN32 app/main.cpp platform/win32/tarnwell.rc)
 set_source_files_properties(platform/win32/tarnwell.rc PROPERTIES

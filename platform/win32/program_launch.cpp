@@ -1,5 +1,7 @@
 #include "platform/win32/program_launch.h"
 
+#include "platform/win32/wide_path.h"
+
 #include <cctype>
 #include <windows.h>
 // After windows.h, whose types they use.
@@ -24,6 +26,25 @@ bool FindApplication(const std::string& program, std::string& application) {
     }
     application = found;
     return true;
+}
+
+// CreateProcess takes no program path of 260 characters or more, so a long
+// one is given by its short (8.3) name, where the volume keeps one.
+std::wstring StartablePath(const std::string& application) {
+    const std::wstring path = WidePath(application);
+    if (path.rfind(L"\\\\?\\", 0) != 0) {
+        return path;
+    }
+    std::wstring shortPath(MAX_PATH, L'\0');
+    const DWORD length = GetShortPathNameW(path.c_str(), shortPath.data(), MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) {
+        return path;
+    }
+    shortPath.resize(length);
+    if (shortPath.rfind(L"\\\\?\\UNC\\", 0) == 0) {
+        return L"\\\\" + shortPath.substr(8);
+    }
+    return shortPath.rfind(L"\\\\?\\", 0) == 0 ? shortPath.substr(4) : shortPath;
 }
 
 // Windows drops dots and spaces at the end of a file name, so "open.bat. "
@@ -88,12 +109,13 @@ Launch LaunchProgram(const std::string& program, const std::string& argument) {
     if (IsBatchFile(application)) {
         return Launch::BatchFileRefused;
     }
-    std::string commandLine = CommandLine(program, argument);
-    STARTUPINFOA startup{};
+    // Wide, so that a program path of more than 260 characters still starts.
+    std::wstring commandLine = Wide(CommandLine(program, argument));
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
-                        nullptr, nullptr, &startup, &process)) {
+    if (!CreateProcessW(StartablePath(application).c_str(), commandLine.data(), nullptr, nullptr,
+                        FALSE, 0, nullptr, nullptr, &startup, &process)) {
         return Launch::NotStarted;
     }
     CloseHandle(process.hThread);

@@ -1,3 +1,4 @@
+#include "platform/file_system.h"
 #include "platform/win32/program_launch.h"
 #include "tests/support/temporary_folder.h"
 
@@ -115,5 +116,59 @@ TEST_P(OpenedFile, ReachesTheDefaultApplicationAsItStands) {
 INSTANTIATE_TEST_SUITE_P(Names, OpenedFile,
                          testing::Values("plain.tarnwelltest", "100%PATH%.tarnwelltest",
                                          "50%.tarnwelltest"));
+
+// Folders nested below the test's folder until the path is longer than 260
+// characters; made, and taken away, in the "\\?\" form that takes them.
+class LongPath : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string path = folder.Path().string();
+        for (char part = 'a'; path.size() <= 300; ++part) {
+            path += "\\" + std::string(60, part);
+            made.push_back(path);
+            ASSERT_TRUE(CreateDirectoryW(Long(path).c_str(), nullptr));
+        }
+    }
+    void TearDown() override {
+        for (const std::string& file : files) {
+            DeleteFileW(Long(file).c_str());
+        }
+        for (auto at = made.rbegin(); at != made.rend(); ++at) {
+            RemoveDirectoryW(Long(*at).c_str());
+        }
+    }
+    static std::wstring Long(const std::string& path) {
+        return L"\\\\?\\" + std::wstring(path.begin(), path.end());
+    }
+    std::string Place(const std::string& name) {
+        files.push_back(made.back() + "\\" + name);
+        return files.back();
+    }
+
+    TemporaryFolder folder;
+    std::vector<std::string> made;
+    std::vector<std::string> files;
+};
+
+TEST_F(LongPath, AnArchiveThereIsFoundAndAProgramThereStarts) {
+    const std::string archive = Place("tax papers.zip");
+    HANDLE file = CreateFileW(Long(archive).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, "PK\x03\x04", 4, &written, nullptr);
+    CloseHandle(file);
+    const std::string program = Place("zip.exe");
+    ASSERT_TRUE(CopyFileW(StandIn().wstring().c_str(), Long(program).c_str(), TRUE));
+
+    const FileCheck check = CreateFileSystem()->Check(archive);
+    EXPECT_EQ(check.kind, FileCheck::Kind::File) << check.problem;
+    EXPECT_EQ(check.length, 4u);
+    EXPECT_TRUE(check.readable);
+
+    ASSERT_EQ(win32::LaunchProgram(program, archive), win32::Launch::Started);
+    const auto [commandLine, ownName] = RecordOnceRun();
+    EXPECT_NE(commandLine.find(" " + archive), std::string::npos) << commandLine;
+}
 
 } // namespace
