@@ -77,12 +77,15 @@ test: test-deps windows
 	status=$$?; rm -rf "$$runtime_dir"; exit $$status
 
 # Speed and memory, printed beside their floors; not part of the tests.
-bench: test-deps
+bench: test-deps windows
 	cmake -S . -B $(BUILD_DIR) -DBUILD_TESTING=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target tarnwell zip_log_benchmark baseline_window \
 		startup_benchmark
 	./$(BUILD_DIR)/bench/zip_log_benchmark
 	bench/startup.sh $(BUILD_DIR)
+	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS) --target tarnwell baseline_window \
+		startup_benchmark refresh_benchmark
+	bench/windows.sh $(WINDOWS_BUILD_DIR)
 
 # Retakes the README's pictures of the window, on Linux and under Wine.
 pictures: picture-deps build windows

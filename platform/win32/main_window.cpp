@@ -3,12 +3,12 @@
 #include "platform/twips.h"
 #include "platform/win32/single_window.h"
 
+#include <algorithm>
 #include <cctype>
 #include <windowsx.h>
 
 namespace {
 
-constexpr const char* ControlProperty = "TarnwellControl";
 constexpr int FirstControlId = 100; // clear of IDOK and IDCANCEL, which press nothing here
 
 // A fixed dialog frame with the close box as its only title-bar button.
@@ -161,11 +161,13 @@ std::string MainWindow::AddControl(const ControlDescription& description, int id
     if (description.kind == ControlKind::ListBox) {
         list_ = handle;
     }
-    auto control =
-        std::make_unique<Control>(Control{description.name, description.kind, handle, nullptr});
+    auto control = std::make_unique<Control>(
+        Control{description.name, description.kind, handle, nullptr, this});
     if (description.kind != ControlKind::PushButton) {
         // Lists and pictures report pointer moves; buttons do not.
-        SetPropA(handle, ControlProperty, control.get());
+        // The control's own slot for its creator's data: read on every message,
+        // it costs far less than a window property.
+        SetWindowLongPtrA(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control.get()));
         control->originalProcedure = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrA(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlProcedure)));
     }
@@ -225,21 +227,41 @@ bool MainWindow::PressesNothing(const MSG& message) const {
            (message.hwnd == window_ || IsChild(window_, message.hwnd));
 }
 
-// With drawing off while the rows go in, the list is drawn once, not once a
-// row; the row at its top is put back as far as the rows still reach.
+// Only the rows that differ are replaced, with drawing off so that the list
+// is drawn once: after a Delete, an Add or an Edit that is one row, where
+// putting every row back took longer the longer the list. The row at the
+// top stays there while it is still in the list.
 void MainWindow::ShowListRows(const std::vector<std::string>& rows) {
-    const LRESULT top = SendMessageA(list_, LB_GETTOPINDEX, 0, 0);
+    const std::size_t before = shownRows_.size();
+    const std::size_t after = rows.size();
+    std::size_t same = 0; // rows alike at the start
+    while (same < before && same < after && shownRows_[same] == rows[same]) {
+        ++same;
+    }
+    std::size_t sameAtEnd = 0;
+    while (sameAtEnd < before - same && sameAtEnd < after - same &&
+           shownRows_[before - 1 - sameAtEnd] == rows[after - 1 - sameAtEnd]) {
+        ++sameAtEnd;
+    }
+    const auto top =
+        static_cast<std::size_t>(std::max<LRESULT>(0, SendMessageA(list_, LB_GETTOPINDEX, 0, 0)));
+
     SendMessageA(list_, WM_SETREDRAW, FALSE, 0);
-    SendMessageA(list_, LB_RESETCONTENT, 0, 0);
-    SendMessageA(list_, LB_INITSTORAGE, rows.size(), 0);
-    for (const std::string& row : rows) {
-        SendMessageA(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
+    SendMessageA(list_, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    for (std::size_t row = before - sameAtEnd; row > same; --row) {
+        SendMessageA(list_, LB_DELETESTRING, row - 1, 0);
     }
-    if (top != LB_ERR) {
-        SendMessageA(list_, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
+    SendMessageA(list_, LB_INITSTORAGE, after - sameAtEnd - same, 0);
+    for (std::size_t row = same; row < after - sameAtEnd; ++row) {
+        SendMessageA(list_, LB_INSERTSTRING, row, reinterpret_cast<LPARAM>(rows[row].c_str()));
     }
+    const std::size_t newTop = top < same                  ? top
+                               : top >= before - sameAtEnd ? top - before + after
+                                                           : same;
+    SendMessageA(list_, LB_SETTOPINDEX, newTop, 0);
     SendMessageA(list_, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list_, nullptr, TRUE);
+    shownRows_ = rows;
 }
 
 void MainWindow::Close() {
@@ -340,8 +362,8 @@ LRESULT CALLBACK MainWindow::WindowProcedure(HWND window, UINT message, WPARAM w
 
 LRESULT CALLBACK MainWindow::ControlProcedure(HWND handle, UINT message, WPARAM wParam,
                                               LPARAM lParam) {
-    auto* control = static_cast<Control*>(GetPropA(handle, ControlProperty));
-    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrA(GetParent(handle), GWLP_USERDATA));
+    const auto* control = reinterpret_cast<Control*>(GetWindowLongPtrA(handle, GWLP_USERDATA));
+    MainWindow* self = control->window;
     switch (message) {
     case WM_MOUSEMOVE:
     case WM_NCMOUSEMOVE: // the list's scroll bar is part of the list
@@ -360,9 +382,6 @@ LRESULT CALLBACK MainWindow::ControlProcedure(HWND handle, UINT message, WPARAM 
             self->OnPictureMouse(*control, message, lParam)) {
             return 0;
         }
-        break;
-    case WM_NCDESTROY:
-        RemovePropA(handle, ControlProperty);
         break;
     default:
         break;

@@ -43,6 +43,7 @@ private:
         ControlKind kind;
         HWND handle;
         WNDPROC originalProcedure;
+        MainWindow* window; // whose handlers its messages reach
     };
 
     MainWindow(const WindowDescription& window, const EventTable& events, UINT activationMessage);
@@ -72,6 +73,7 @@ private:
     bool shown_ = false;
     HWND focusWhenLeft_ = nullptr; // the control that had the focus when the window was left
     HWND list_ = nullptr;
+    std::vector<std::string> shownRows_; // as the list shows them
     HFONT font_ = nullptr;
     HICON icon_ = nullptr;
     std::vector<HBITMAP> bitmaps_;

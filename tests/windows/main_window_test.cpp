@@ -83,21 +83,55 @@ std::vector<std::string> Rows(int count) {
     return rows;
 }
 
-TEST(ListRows, ARebuildLeavesTheSameRowAtTheTopAndNoneSelected) {
+struct RowsChange {
+    std::string name;
+    int removedAt; // the row taken out, or -1
+    int addedAt;   // where "New" goes in, or -1
+    int topAfter;  // the row at the top was 500
+};
+
+void PrintTo(const RowsChange& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ListRows : public testing::TestWithParam<RowsChange> {};
+
+// The row that was at the top stays there; nothing is selected afterwards.
+TEST_P(ListRows, AChangeLeavesTheSameRowAtTheTopAndNoneSelected) {
     std::string whyNot;
     const std::unique_ptr<MainWindow> window = MainWindow::Create(Form1Window(), {}, 0, whyNot);
     ASSERT_NE(window, nullptr) << whyNot;
-    window->ShowListRows(Rows(1000));
+    std::vector<std::string> rows = Rows(1000);
+    window->ShowListRows(rows);
     SendMessageA(window->List(), LB_SETCURSEL, 700, 0);
     SendMessageA(window->List(), LB_SETTOPINDEX, 500, 0);
     ASSERT_EQ(SendMessageA(window->List(), LB_GETTOPINDEX, 0, 0), 500);
 
-    window->ShowListRows(Rows(999));
+    if (GetParam().removedAt >= 0) {
+        rows.erase(rows.begin() + GetParam().removedAt);
+    }
+    if (GetParam().addedAt >= 0) {
+        rows.insert(rows.begin() + GetParam().addedAt, "New");
+    }
+    window->ShowListRows(rows);
 
-    EXPECT_EQ(SendMessageA(window->List(), LB_GETCOUNT, 0, 0), 999);
-    EXPECT_EQ(SendMessageA(window->List(), LB_GETTOPINDEX, 0, 0), 500);
+    ASSERT_EQ(SendMessageA(window->List(), LB_GETCOUNT, 0, 0), static_cast<LRESULT>(rows.size()));
+    for (const int row : {0, 499, 500, 501, static_cast<int>(rows.size()) - 1}) {
+        char text[64] = {};
+        SendMessageA(window->List(), LB_GETTEXT, row, reinterpret_cast<LPARAM>(text));
+        EXPECT_EQ(text, rows[row]) << "row " << row;
+    }
+    EXPECT_EQ(SendMessageA(window->List(), LB_GETTOPINDEX, 0, 0), GetParam().topAfter);
     EXPECT_EQ(SendMessageA(window->List(), LB_GETCURSEL, 0, 0), LB_ERR);
 }
+
+INSTANTIATE_TEST_SUITE_P(Changes, ListRows,
+                         testing::Values(RowsChange{"deleted_below_the_top", 700, -1, 500},
+                                         RowsChange{"deleted_above_the_top", 100, -1, 499},
+                                         RowsChange{"the_top_row_deleted", 500, -1, 500},
+                                         RowsChange{"added_at_the_end", -1, 1000, 500},
+                                         RowsChange{"edited_above_the_top", 100, 100, 500},
+                                         RowsChange{"nothing_changed", -1, -1, 500}));
 
 struct Unmakeable {
     std::string name;

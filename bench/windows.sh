@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The Windows program under Wine on a private X display with no window
+# manager: start-up with a 1000-entry "ziplog.ini" beside a minimal Win32
+# window showing the same window and rows, and the refresh after a Delete
+# at 1000 entries against 6.
+# Usage: bench/windows.sh WINDOWS_BUILD_DIR [RUNS]
+set -eu
+build=$(cd "$1" && pwd)
+runs=${2:-21}
+work=$(mktemp -d)
+trap 'wineserver -k 2>/dev/null; kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+export WINEDEBUG=-all
+export WINEPREFIX="$build/tests/windows/wine-prefix"
+[ -d "$WINEPREFIX" ] || "$(dirname "$0")/../tests/windows/make_wine_prefix.sh" "$WINEPREFIX"
+
+{
+    printf 'c:\\progra~1\\winzip\\winzip32.exe\r\n'
+    for entry in $(seq 0 999); do
+        printf 'Archive number %d\r\nc:\\archives\\2026\\archive-%d.zip\r\n' "$entry" "$entry"
+    done
+} >"$work/ziplog.ini"
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$work/display")"
+
+cp "$build/bench/windows/baseline_window.exe" "$build/tarnwell.exe" "$work/"
+folder=$(winepath -w "$work")
+(cd "$work" && wine "$build/bench/windows/startup_benchmark.exe" "$runs" "$folder" \
+    "$folder\\baseline_window.exe" "$folder\\tarnwell.exe")
+mkdir "$work/refresh"
+(cd "$work/refresh" && wine "$build/bench/windows/refresh_benchmark.exe" 15)

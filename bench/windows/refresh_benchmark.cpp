@@ -1,0 +1,116 @@
+// A Delete in the real window under the real runtime (the row removed, the
+// list shown and drawn, the file saved), at 1000 entries and at 6: the goal
+// is at most 1.5 times as long for 1000. Each round is a window of its own,
+// freshly loaded, whose middle row is deleted once. Beside it, the same
+// Delete in a bare list box: the floor the platform sets.
+// Usage: refresh_benchmark ROUNDS, in a folder of its own.
+#include "app/form1.h"
+#include "app/form1_window.h"
+#include "platform/file_system.h"
+#include "platform/win32/main_window.h"
+#include "platform/win32/win32_desktop_runtime.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::time_point start, Clock::time_point end) {
+    return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+// What the timer, which takes no context, works on.
+struct Round {
+    Form1* form;
+    DesktopRuntime* runtime;
+    int row; // to delete
+    double milliseconds = 0;
+};
+Round* measuring = nullptr;
+
+// Once the window is shown and idle: select the row, then time the Delete
+// until the window is drawn again.
+void CALLBACK DeleteOnceShown(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    HWND window = FindWindowA(MainWindow::ClassName, nullptr);
+    HWND list = FindWindowExA(window, nullptr, "ListBox", nullptr);
+    SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(measuring->row), 0);
+    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const Clock::time_point start = Clock::now();
+    measuring->form->Command2_Click();
+    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    measuring->milliseconds = Milliseconds(start, Clock::now());
+    measuring->runtime->EndProgram();
+}
+
+double DeleteInTarnwell(int entries) {
+    std::ofstream log("ziplog.ini", std::ios::binary | std::ios::trunc);
+    log << "c:\\progra~1\\winzip\\winzip32.exe\r\n";
+    for (int entry = 0; entry < entries; ++entry) {
+        log << "Archive number " << entry << "\r\nc:\\archives\\2026\\archive-" << entry
+            << ".zip\r\n";
+    }
+    log.close();
+    std::unique_ptr<FileSystem> files = CreateFileSystem();
+    Win32DesktopRuntime runtime;
+    Form1 form(runtime, *files);
+    Round round{&form, &runtime, entries / 2};
+    measuring = &round;
+    EventTable events = form.Events();
+    events.push_back(
+        {Form1Names::Form1, WindowEvent::Load, [] { SetTimer(nullptr, 0, 0, DeleteOnceShown); }});
+    runtime.Run(Form1Window(), events);
+    return round.milliseconds;
+}
+
+// The same row removed from a bare list box of the same size, and drawn.
+double DeleteInABareList(int entries) {
+    HWND window = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 430, 500,
+                                  nullptr, nullptr, nullptr, nullptr);
+    HWND list = CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", "",
+                                WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOINTEGRALHEIGHT, 8, 40,
+                                401, 355, window, nullptr, nullptr, nullptr);
+    for (int entry = 0; entry < entries; ++entry) {
+        const std::string name = "Archive number " + std::to_string(entry);
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    }
+    UpdateWindow(window);
+    const Clock::time_point start = Clock::now();
+    SendMessageA(list, LB_DELETESTRING, static_cast<WPARAM>(entries / 2), 0);
+    UpdateWindow(list);
+    const double milliseconds = Milliseconds(start, Clock::now());
+    DestroyWindow(window);
+    return milliseconds;
+}
+
+double Median(const std::function<double(int)>& measure, int entries, int rounds) {
+    std::vector<double> values;
+    for (int round = 0; round < rounds; ++round) {
+        values.push_back(measure(entries));
+    }
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 15;
+    const double few = Median(DeleteInTarnwell, 6, rounds);
+    const double many = Median(DeleteInTarnwell, 1000, rounds);
+    const double bareFew = Median(DeleteInABareList, 6, rounds);
+    const double bareMany = Median(DeleteInABareList, 1000, rounds);
+    std::printf(
+        "a Delete at 6 entries:    %6.2f ms, at 1000: %6.2f ms: %.2fx (goal at most 1.50x)\n", few,
+        many, many / few);
+    std::printf("in a bare list box:       %6.2f ms, at 1000: %6.2f ms: %.2fx (medians of %d)\n",
+                bareFew, bareMany, bareMany / bareFew, rounds);
+}
