@@ -46,6 +46,76 @@ bool RegisterWindowClass(HICON icon) {
     return RegisterClassExA(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
+// A function of user32 that older Windows lacks, or null there.
+template <typename Function> Function FromUser32(const char* name) {
+    return reinterpret_cast<Function>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), name)));
+}
+
+// The DPI a window is shown at: its own where Windows keeps one per window,
+// else the screen's.
+UINT DpiOf(HWND window) {
+    static const auto getDpiForWindow = FromUser32<UINT(WINAPI*)(HWND)>("GetDpiForWindow");
+    if (getDpiForWindow != nullptr && window != nullptr) {
+        if (const UINT dpi = getDpiForWindow(window)) {
+            return dpi;
+        }
+    }
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return static_cast<UINT>(dpi);
+}
+
+// The window's frame around a client area, with the frame's parts at dpi.
+void AddFrame(RECT& area, UINT dpi) {
+    static const auto adjustForDpi =
+        FromUser32<BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
+    if (adjustForDpi == nullptr ||
+        !adjustForDpi(&area, WindowStyle, FALSE, WindowExtendedStyle, dpi)) {
+        AdjustWindowRectEx(&area, WindowStyle, FALSE, WindowExtendedStyle);
+    }
+}
+
+// Left, top, width and height.
+RECT PixelsAt(const TwipsRect& twips, UINT dpi) {
+    const int perInch = static_cast<int>(dpi);
+    return {TwipsToPixels(twips.left, perInch), TwipsToPixels(twips.top, perInch),
+            TwipsToPixels(twips.width, perInch), TwipsToPixels(twips.height, perInch)};
+}
+
+// The dialog font, 8 points at dpi.
+HFONT FontAt(UINT dpi) {
+    LOGFONTA font{};
+    GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font);
+    font.lfHeight = -MulDiv(8, static_cast<int>(dpi), 72);
+    font.lfWidth = 0;
+    return CreateFontIndirectA(&font);
+}
+
+// The picture grown pixel by pixel (no blending, so that its lettering
+// stays sharp) to its size at dpi.
+HBITMAP PictureAt(HBITMAP picture, UINT dpi) {
+    BITMAP size{};
+    GetObjectA(picture, sizeof size, &size);
+    const int width = MulDiv(size.bmWidth, static_cast<int>(dpi), StandardDotsPerInch);
+    const int height = MulDiv(size.bmHeight, static_cast<int>(dpi), StandardDotsPerInch);
+    HDC screen = GetDC(nullptr);
+    HDC from = CreateCompatibleDC(screen);
+    HDC to = CreateCompatibleDC(screen);
+    HBITMAP grown = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ fromBefore = SelectObject(from, picture);
+    HGDIOBJ toBefore = SelectObject(to, grown);
+    SetStretchBltMode(to, COLORONCOLOR);
+    StretchBlt(to, 0, 0, width, height, from, 0, 0, size.bmWidth, size.bmHeight, SRCCOPY);
+    SelectObject(from, fromBefore);
+    SelectObject(to, toBefore);
+    DeleteDC(from);
+    DeleteDC(to);
+    ReleaseDC(nullptr, screen);
+    return grown;
+}
+
 } // namespace
 
 std::unique_ptr<MainWindow> MainWindow::Create(const WindowDescription& window,
@@ -72,19 +142,17 @@ std::string MainWindow::Build(const WindowDescription& window) {
     if (!RegisterWindowClass(icon_)) {
         return NotMade("The window class");
     }
-    font_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-
-    RECT frame{0, 0, TwipsToPixels(window.clientWidthTwips),
-               TwipsToPixels(window.clientHeightTwips)};
-    AdjustWindowRectEx(&frame, WindowStyle, FALSE, WindowExtendedStyle);
+    clientWidthTwips_ = window.clientWidthTwips;
+    clientHeightTwips_ = window.clientHeightTwips;
     owner_ = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, Instance(),
                              nullptr);
     if (owner_ == nullptr) {
         return NotMade("The window's hidden owner");
     }
-    window_ = CreateWindowExA(WindowExtendedStyle, ClassName, window.caption.c_str(), WindowStyle,
-                              CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
-                              frame.bottom - frame.top, owner_, nullptr, Instance(), nullptr);
+    // Sized by the layout, once Windows tells the window's DPI.
+    window_ =
+        CreateWindowExA(WindowExtendedStyle, ClassName, window.caption.c_str(), WindowStyle,
+                        CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, owner_, nullptr, Instance(), nullptr);
     if (window_ == nullptr) {
         return NotMade("The window");
     }
@@ -100,7 +168,40 @@ std::string MainWindow::Build(const WindowDescription& window) {
             return problem;
         }
     }
+    LayOut(DpiOf(window_));
     return {};
+}
+
+// Every figure is in twips, which are physical (1440 to the inch), so the
+// window, its controls, their font and the picture all grow with the DPI.
+void MainWindow::LayOut(UINT dpi) {
+    HFONT font = FontAt(dpi);
+    for (const auto& control : controls_) {
+        const RECT at = PixelsAt(control->bounds, dpi);
+        SendMessageA(control->handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        if (control->kind == ControlKind::PictureBox) {
+            HBITMAP shown = PictureAt(picture_, dpi);
+            SendMessageA(control->handle, STM_SETIMAGE, IMAGE_BITMAP,
+                         reinterpret_cast<LPARAM>(shown));
+            if (shownPicture_ != nullptr) {
+                DeleteObject(shownPicture_);
+            }
+            shownPicture_ = shown;
+        }
+        // After the picture, which resizes its control: the frame keeps its place.
+        SetWindowPos(control->handle, nullptr, at.left, at.top, at.right, at.bottom,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        InvalidateRect(control->handle, nullptr, TRUE);
+    }
+    if (font_ != nullptr) {
+        DeleteObject(font_);
+    }
+    font_ = font;
+    RECT frame{0, 0, TwipsToPixels(clientWidthTwips_, static_cast<int>(dpi)),
+               TwipsToPixels(clientHeightTwips_, static_cast<int>(dpi))};
+    AddFrame(frame, dpi);
+    SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 MainWindow::~MainWindow() {
@@ -110,8 +211,11 @@ MainWindow::~MainWindow() {
     if (owner_ != nullptr) {
         DestroyWindow(owner_);
     }
-    for (HBITMAP bitmap : bitmaps_) {
-        DeleteObject(bitmap);
+    for (HGDIOBJ object : {static_cast<HGDIOBJ>(picture_), static_cast<HGDIOBJ>(shownPicture_),
+                           static_cast<HGDIOBJ>(font_)}) {
+        if (object != nullptr) {
+            DeleteObject(object);
+        }
     }
     if (icon_ != nullptr) {
         DestroyIcon(icon_);
@@ -137,32 +241,25 @@ std::string MainWindow::AddControl(const ControlDescription& description, int id
         extendedStyle = WS_EX_CLIENTEDGE; // a 2-pixel sunken border
         break;
     }
-    const TwipsRect& b = description.bounds;
+    // Placed and given its font by the layout.
     HWND handle = CreateWindowExA(
-        extendedStyle, windowClass, description.caption.c_str(), style, TwipsToPixels(b.left),
-        TwipsToPixels(b.top), TwipsToPixels(b.width), TwipsToPixels(b.height), window_,
+        extendedStyle, windowClass, description.caption.c_str(), style, 0, 0, 0, 0, window_,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), nullptr);
     if (handle == nullptr) {
         return NotMade("The control " + description.name);
     }
-    SendMessageA(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     if (description.kind == ControlKind::PictureBox) {
-        HBITMAP bitmap = static_cast<HBITMAP>(
+        picture_ = static_cast<HBITMAP>(
             LoadImageA(Instance(), ResourceName(description.image).c_str(), IMAGE_BITMAP, 0, 0, 0));
-        if (bitmap == nullptr) {
+        if (picture_ == nullptr) {
             return NotMade("The picture " + ResourceName(description.image));
         }
-        bitmaps_.push_back(bitmap);
-        SendMessageA(handle, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
-        // Showing a bitmap resizes the control; the frame keeps its place.
-        SetWindowPos(handle, nullptr, TwipsToPixels(b.left), TwipsToPixels(b.top),
-                     TwipsToPixels(b.width), TwipsToPixels(b.height), SWP_NOZORDER);
     }
     if (description.kind == ControlKind::ListBox) {
         list_ = handle;
     }
     auto control = std::make_unique<Control>(
-        Control{description.name, description.kind, handle, nullptr, this});
+        Control{description.name, description.kind, description.bounds, handle, nullptr, this});
     if (description.kind != ControlKind::PushButton) {
         // Lists and pictures report pointer moves; buttons do not.
         // The control's own slot for its creator's data: read on every message,
@@ -317,6 +414,15 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             SetFocus(controls_.front()->handle);
         }
         return 0;
+    case WM_DPICHANGED: {
+        // Moved to a screen of another DPI: laid out again, where Windows
+        // suggests.
+        LayOut(LOWORD(wParam));
+        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
     case WM_CLOSE:
         DestroyWindow(window_);
         return 0;

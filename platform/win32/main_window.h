@@ -41,6 +41,7 @@ private:
     struct Control {
         std::string name;
         ControlKind kind;
+        TwipsRect bounds;
         HWND handle;
         WNDPROC originalProcedure;
         MainWindow* window; // whose handlers its messages reach
@@ -50,6 +51,7 @@ private:
     // Each says what could not be made, or nothing when all was.
     std::string Build(const WindowDescription& window);
     std::string AddControl(const ControlDescription& description, int id);
+    void LayOut(UINT dpi);
     // A click on a picture counts when the button goes down and comes up
     // over it; the second press of a double-click is no click.
     bool OnPictureMouse(const Control& control, UINT message, LPARAM lParam);
@@ -76,6 +78,9 @@ private:
     std::vector<std::string> shownRows_; // as the list shows them
     HFONT font_ = nullptr;
     HICON icon_ = nullptr;
-    std::vector<HBITMAP> bitmaps_;
+    HBITMAP picture_ = nullptr;      // the banner as stored
+    HBITMAP shownPicture_ = nullptr; // the banner at the window's DPI
+    int clientWidthTwips_ = 0;
+    int clientHeightTwips_ = 0;
     std::vector<std::unique_ptr<Control>> controls_; // in tab order
 };

@@ -5,7 +5,9 @@
 #include "platform/win32/win32_desktop_runtime.h"
 #include "tests/support/temporary_folder.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <optional>
 #include <thread>
@@ -132,6 +134,54 @@ INSTANTIATE_TEST_SUITE_P(Changes, ListRows,
                                          RowsChange{"added_at_the_end", -1, 1000, 500},
                                          RowsChange{"edited_above_the_top", 100, 100, 500},
                                          RowsChange{"nothing_changed", -1, -1, 500}));
+
+// What the layout gives at a screen's DPI.
+struct Layout {
+    int dpi;
+    SIZE client;
+    RECT list; // left, top, right, bottom in the client area
+    LONG fontHeight;
+    SIZE banner;
+};
+
+const Layout Layouts[] = {
+    {96, {418, 464}, {8, 40, 409, 395}, -11, {368, 60}},
+    {144, {627, 696}, {12, 60, 613, 592}, -16, {552, 90}},
+};
+
+// The test prefix's DPI is named by TARNWELL_EXPECTED_DPI; 96 unless set.
+TEST(Dpi, TheWindowItsControlsTheirFontAndThePictureGrowWithTheScreensDpi) {
+    const char* named = std::getenv("TARNWELL_EXPECTED_DPI");
+    const int dpi = named != nullptr ? std::atoi(named) : 96;
+    const auto layout = std::find_if(std::begin(Layouts), std::end(Layouts),
+                                     [&](const Layout& l) { return l.dpi == dpi; });
+    ASSERT_NE(layout, std::end(Layouts)) << dpi;
+    std::string whyNot;
+    const std::unique_ptr<MainWindow> window = MainWindow::Create(Form1Window(), {}, 0, whyNot);
+    ASSERT_NE(window, nullptr) << whyNot;
+
+    RECT client{};
+    GetClientRect(window->Handle(), &client);
+    EXPECT_EQ(client.right, layout->client.cx);
+    EXPECT_EQ(client.bottom, layout->client.cy);
+    RECT list{};
+    GetWindowRect(window->List(), &list);
+    MapWindowPoints(nullptr, window->Handle(), reinterpret_cast<POINT*>(&list), 2);
+    EXPECT_EQ(list.left, layout->list.left);
+    EXPECT_EQ(list.top, layout->list.top);
+    EXPECT_EQ(list.right, layout->list.right);
+    EXPECT_EQ(list.bottom, layout->list.bottom);
+    LOGFONTA font{};
+    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(window->List(), WM_GETFONT, 0, 0)), sizeof font,
+               &font);
+    EXPECT_EQ(font.lfHeight, layout->fontHeight);
+    HWND banner = FindWindowExA(window->Handle(), nullptr, "Static", nullptr);
+    BITMAP picture{};
+    GetObjectA(reinterpret_cast<HBITMAP>(SendMessageA(banner, STM_GETIMAGE, IMAGE_BITMAP, 0)),
+               sizeof picture, &picture);
+    EXPECT_EQ(picture.bmWidth, layout->banner.cx);
+    EXPECT_EQ(picture.bmHeight, layout->banner.cy);
+}
 
 struct Unmakeable {
     std::string name;
