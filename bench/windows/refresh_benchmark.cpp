@@ -71,23 +71,39 @@ double DeleteInTarnwell(int entries) {
     return round.milliseconds;
 }
 
-// The same row removed from a bare list box of the same size, and drawn.
+// Hands the messages waiting for this thread to their windows, as a message
+// loop would: a window left without them stops answering the display.
+void DeliverWaitingMessages() {
+    MSG message{};
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+// The same row removed from a bare list box of the same size, and drawn;
+// one window serves every round.
 double DeleteInABareList(int entries) {
-    HWND window = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 430, 500,
-                                  nullptr, nullptr, nullptr, nullptr);
-    HWND list = CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", "",
-                                WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOINTEGRALHEIGHT, 8, 40,
-                                401, 355, window, nullptr, nullptr, nullptr);
+    static HWND window = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                         430, 500, nullptr, nullptr, nullptr, nullptr);
+    static HWND list = CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", "",
+                                       WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOINTEGRALHEIGHT, 8,
+                                       40, 401, 355, window, nullptr, nullptr, nullptr);
+    SendMessageA(list, WM_SETREDRAW, FALSE, 0); // filled quickly; only the Delete is timed
+    SendMessageA(list, LB_RESETCONTENT, 0, 0);
     for (int entry = 0; entry < entries; ++entry) {
         const std::string name = "Archive number " + std::to_string(entry);
         SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
     }
+    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
     UpdateWindow(window);
+    DeliverWaitingMessages();
     const Clock::time_point start = Clock::now();
     SendMessageA(list, LB_DELETESTRING, static_cast<WPARAM>(entries / 2), 0);
     UpdateWindow(list);
     const double milliseconds = Milliseconds(start, Clock::now());
-    DestroyWindow(window);
+    DeliverWaitingMessages();
     return milliseconds;
 }
 
@@ -104,10 +120,10 @@ double Median(const std::function<double(int)>& measure, int entries, int rounds
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 15;
-    const double few = Median(DeleteInTarnwell, 6, rounds);
-    const double many = Median(DeleteInTarnwell, 1000, rounds);
     const double bareFew = Median(DeleteInABareList, 6, rounds);
     const double bareMany = Median(DeleteInABareList, 1000, rounds);
+    const double few = Median(DeleteInTarnwell, 6, rounds);
+    const double many = Median(DeleteInTarnwell, 1000, rounds);
     std::printf(
         "a Delete at 6 entries:    %6.2f ms, at 1000: %6.2f ms: %.2fx (goal at most 1.50x)\n", few,
         many, many / few);

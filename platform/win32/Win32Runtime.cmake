@@ -14,7 +14,7 @@ add_library(tarnwell_win32_runtime STATIC
   platform/win32/win32_desktop_runtime.cpp
 )
 target_link_libraries(tarnwell_win32_runtime PUBLIC tarnwell_core
-  PRIVATE tarnwell_files comctl32 shell32 ole32 user32 gdi32)
+  PRIVATE tarnwell_files shell32 ole32 user32 gdi32)
 
 add_executable(tarnwell WIN32 app/main.cpp platform/win32/tarnwell.rc)
 set_source_files_properties(platform/win32/tarnwell.rc PROPERTIES

@@ -84,8 +84,12 @@ RECT PixelsAt(const TwipsRect& twips, UINT dpi) {
             TwipsToPixels(twips.width, perInch), TwipsToPixels(twips.height, perInch)};
 }
 
-// The dialog font, 8 points at dpi.
+// The dialog font, 8 points at dpi: at the standard DPI the system's own,
+// which costs nothing to make.
 HFONT FontAt(UINT dpi) {
+    if (dpi == StandardDotsPerInch) {
+        return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    }
     LOGFONTA font{};
     GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font);
     font.lfHeight = -MulDiv(8, static_cast<int>(dpi), 72);
@@ -94,8 +98,11 @@ HFONT FontAt(UINT dpi) {
 }
 
 // The picture grown pixel by pixel (no blending, so that its lettering
-// stays sharp) to its size at dpi.
+// stays sharp) to its size at dpi; at the standard DPI, itself.
 HBITMAP PictureAt(HBITMAP picture, UINT dpi) {
+    if (dpi == StandardDotsPerInch) {
+        return picture;
+    }
     BITMAP size{};
     GetObjectA(picture, sizeof size, &size);
     const int width = MulDiv(size.bmWidth, static_cast<int>(dpi), StandardDotsPerInch);
@@ -183,8 +190,8 @@ void MainWindow::LayOut(UINT dpi) {
             HBITMAP shown = PictureAt(picture_, dpi);
             SendMessageA(control->handle, STM_SETIMAGE, IMAGE_BITMAP,
                          reinterpret_cast<LPARAM>(shown));
-            if (shownPicture_ != nullptr) {
-                DeleteObject(shownPicture_);
+            if (shownPicture_ != picture_) {
+                DeleteObject(shownPicture_); // a grown copy
             }
             shownPicture_ = shown;
         }
@@ -211,8 +218,11 @@ MainWindow::~MainWindow() {
     if (owner_ != nullptr) {
         DestroyWindow(owner_);
     }
-    for (HGDIOBJ object : {static_cast<HGDIOBJ>(picture_), static_cast<HGDIOBJ>(shownPicture_),
-                           static_cast<HGDIOBJ>(font_)}) {
+    if (shownPicture_ != picture_) {
+        DeleteObject(shownPicture_);
+    }
+    // Deleting a stock font, as at the standard DPI, does nothing.
+    for (HGDIOBJ object : {static_cast<HGDIOBJ>(picture_), static_cast<HGDIOBJ>(font_)}) {
         if (object != nullptr) {
             DeleteObject(object);
         }
