@@ -2,7 +2,8 @@
 // window is mapped on the X display, and its peak memory, over many runs.
 // Usage: startup_benchmark RUNS FOLDER PROGRAM... ; the programs run in
 // turn, each in FOLDER, and the medians and ratios to the first are printed.
-#include <algorithm>
+#include "bench/startup_report.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -16,16 +17,6 @@
 #include <xcb/xcb.h>
 
 namespace {
-
-struct Sample {
-    double milliseconds;
-    long peakKilobytes;
-};
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // Waits for a top-level window to be mapped: the program has shown itself.
 // Gives up when the program ends first, or the display goes away.
@@ -46,7 +37,7 @@ bool WaitForMap(xcb_connection_t* connection, pid_t program) {
     }
 }
 
-Sample RunOnce(xcb_connection_t* connection, const char* folder, const char* program) {
+StartUpSample RunOnce(xcb_connection_t* connection, const char* folder, const char* program) {
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
@@ -65,19 +56,18 @@ Sample RunOnce(xcb_connection_t* connection, const char* folder, const char* pro
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
-    return {std::chrono::duration<double, std::milli>(shown - start).count(), usage.ru_maxrss};
+    return {std::chrono::duration<double, std::milli>(shown - start).count(),
+            static_cast<double>(usage.ru_maxrss)};
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: %s RUNS FOLDER PROGRAM...\n", argv[0]);
+    const std::optional<StartUpArguments> arguments = ReadStartUpArguments(argc, argv);
+    if (!arguments) {
         return 2;
     }
-    const int runs = std::atoi(argv[1]);
-    const char* folder = argv[2];
-    const std::vector<const char*> programs(argv + 3, argv + argc);
+    const auto& [runs, folder, programs] = *arguments;
 
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection)) {
@@ -89,21 +79,8 @@ int main(int argc, char** argv) {
     xcb_change_window_attributes(connection, screen->root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(connection);
 
-    std::vector<std::vector<double>> times(programs.size()), memory(programs.size());
-    for (int run = 0; run < runs; ++run) {
-        for (std::size_t p = 0; p < programs.size(); ++p) { // in turn, so drift hits all alike
-            const Sample sample = RunOnce(connection, folder, programs[p]);
-            times[p].push_back(sample.milliseconds);
-            memory[p].push_back(static_cast<double>(sample.peakKilobytes));
-        }
-    }
-    for (std::size_t p = 0; p < programs.size(); ++p) {
-        std::printf("%-40s shown after %7.1f ms, peak memory %7.0f KiB (medians of %d runs)\n",
-                    programs[p], Median(times[p]), Median(memory[p]), runs);
-    }
-    for (std::size_t p = 1; p < programs.size(); ++p) {
-        std::printf("%s / %s: time %.2fx, memory %.2fx\n", programs[p], programs[0],
-                    Median(times[p]) / Median(times[0]), Median(memory[p]) / Median(memory[0]));
-    }
+    ReportStartUps(
+        runs, programs, [&](const char* program) { return RunOnce(connection, folder, program); },
+        "peak memory");
     xcb_disconnect(connection);
 }

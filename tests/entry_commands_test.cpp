@@ -254,14 +254,6 @@ INSTANTIATE_TEST_SUITE_P(
                                 2,
                                 {LineBreakRefused}}));
 
-Entries Numbered(int count) {
-    Entries entries;
-    for (int entry = 0; entry < count; ++entry) {
-        entries.emplace_back("name" + std::to_string(entry), "path" + std::to_string(entry));
-    }
-    return entries;
-}
-
 class FullTable : public testing::Test, protected FormInFolder {};
 
 TEST_F(FullTable, TheThousandthEntryFitsAndTheNextIsRefusedAfterBothQuestions) {

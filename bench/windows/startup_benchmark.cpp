@@ -3,7 +3,8 @@
 // peak working set, over many runs taken in turn.
 // Usage: startup_benchmark RUNS FOLDER PROGRAM... ; the medians and the
 // ratios to the first program are printed.
-#include <algorithm>
+#include "bench/startup_report.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,17 +16,7 @@
 
 namespace {
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-struct Sample {
-    double milliseconds;
-    double peakKilobytes;
-};
-
-Sample RunOnce(const char* folder, const char* program) {
+StartUpSample RunOnce(const char* folder, const char* program) {
     std::string commandLine = std::string("\"") + program + "\"";
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
@@ -56,27 +47,12 @@ Sample RunOnce(const char* folder, const char* program) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: %s RUNS FOLDER PROGRAM...\n", argv[0]);
+    const std::optional<StartUpArguments> arguments = ReadStartUpArguments(argc, argv);
+    if (!arguments) {
         return 2;
     }
-    const int runs = std::atoi(argv[1]);
-    const char* folder = argv[2];
-    const std::vector<const char*> programs(argv + 3, argv + argc);
-    std::vector<std::vector<double>> times(programs.size()), memory(programs.size());
-    for (int run = 0; run < runs; ++run) {
-        for (std::size_t p = 0; p < programs.size(); ++p) { // in turn, so drift hits all alike
-            const Sample sample = RunOnce(folder, programs[p]);
-            times[p].push_back(sample.milliseconds);
-            memory[p].push_back(sample.peakKilobytes);
-        }
-    }
-    for (std::size_t p = 0; p < programs.size(); ++p) {
-        std::printf("%-40s shown after %7.1f ms, peak working set %7.0f KiB (medians of %d runs)\n",
-                    programs[p], Median(times[p]), Median(memory[p]), runs);
-    }
-    for (std::size_t p = 1; p < programs.size(); ++p) {
-        std::printf("%s / %s: time %.2fx, memory %.2fx\n", programs[p], programs[0],
-                    Median(times[p]) / Median(times[0]), Median(memory[p]) / Median(memory[0]));
-    }
+    const auto& [runs, folder, programs] = *arguments;
+    ReportStartUps(
+        runs, programs, [&](const char* program) { return RunOnce(folder, program); },
+        "peak working set");
 }

@@ -32,13 +32,12 @@ private:
             return nullptr;
         }
         static Library library;
-        const bool found = Find(handle, "g_file_new_for_path", library.newFileForPath) &&
-                           Find(handle, "g_file_get_uri", library.fileUri) &&
-                           Find(handle, "g_app_info_launch_default_for_uri",
-                                library.launchDefaultForUri) &&
-                           Find(handle, "g_error_free", library.freeError) &&
-                           Find(handle, "g_free", library.free) &&
-                           Find(handle, "g_object_unref", library.unref);
+        const bool found =
+            Find(handle, "g_file_new_for_path", library.newFileForPath) &&
+            Find(handle, "g_file_get_uri", library.fileUri) &&
+            Find(handle, "g_app_info_launch_default_for_uri", library.launchDefaultForUri) &&
+            Find(handle, "g_error_free", library.freeError) &&
+            Find(handle, "g_free", library.free) && Find(handle, "g_object_unref", library.unref);
         return found ? &library : nullptr;
     }
 

@@ -1,4 +1,5 @@
 #include "tests/qt/window_fixture.h"
+#include "tests/support/catalogue_files.h"
 
 #include <QPushButton>
 #include <QScrollBar>
@@ -35,13 +36,7 @@ void PrintTo(const PointerPath& path, std::ostream* out) {
 // Enough entries for the list to need its scroll bar.
 class WindowWithALongList : public RealWindow, public testing::WithParamInterface<PointerPath> {
 protected:
-    void PrepareFolder() override {
-        std::string log = "ark\r\n";
-        for (int entry = 0; entry < 60; ++entry) {
-            log += "Archive " + std::to_string(entry) + "\r\na.zip\r\n";
-        }
-        WriteBytes("ziplog.ini", log);
-    }
+    void PrepareFolder() override { WriteBytes("ziplog.ini", ZipLogText("ark", Numbered(60))); }
 
     void MoveTo(Place place) {
         switch (place) {

@@ -1,5 +1,6 @@
 #include "tests/qt/modal_answers.h"
 #include "tests/qt/window_fixture.h"
+#include "tests/support/catalogue_files.h"
 
 #include <QTest>
 #include <chrono>
@@ -157,13 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Injection, PathsThatAShellWouldRead,
 // Enough entries to scroll; a Delete well below the top row.
 class WindowScrolledDown : public RealWindow {
 protected:
-    void PrepareFolder() override {
-        std::string log = "ark\r\n";
-        for (int entry = 0; entry < 60; ++entry) {
-            log += "Archive " + std::to_string(entry) + "\r\na.zip\r\n";
-        }
-        WriteBytes("ziplog.ini", log);
-    }
+    void PrepareFolder() override { WriteBytes("ziplog.ini", ZipLogText("ark", Numbered(60))); }
     int TopRow(QListWidget& list) {
         QCoreApplication::processEvents(); // the list lays out its rows when it comes to it
         return list.indexAt(QPoint(4, 4)).row();

@@ -15,3 +15,12 @@ inline std::string ZipLogText(const std::string& program, const Entries& entries
     }
     return text;
 }
+
+// As many entries as asked: "name0" at "path0", "name1" at "path1"...
+inline Entries Numbered(int count) {
+    Entries entries;
+    for (int entry = 0; entry < count; ++entry) {
+        entries.emplace_back("name" + std::to_string(entry), "path" + std::to_string(entry));
+    }
+    return entries;
+}
