@@ -156,10 +156,13 @@ std::string MainWindow::Build(const WindowDescription& window) {
     if (owner_ == nullptr) {
         return NotMade("The window's hidden owner");
     }
-    // Sized by the layout, once Windows tells the window's DPI.
-    window_ =
-        CreateWindowExA(WindowExtendedStyle, ClassName, window.caption.c_str(), WindowStyle,
-                        CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, owner_, nullptr, Instance(), nullptr);
+    // Made at its size at the screen's DPI, so that the layout, once Windows
+    // tells the window's own DPI, resizes it only when that differs: each
+    // resize of a window is a round trip to the display.
+    const RECT frame = FrameAt(DpiOf(nullptr));
+    window_ = CreateWindowExA(WindowExtendedStyle, ClassName, window.caption.c_str(), WindowStyle,
+                              CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
+                              frame.bottom - frame.top, owner_, nullptr, Instance(), nullptr);
     if (window_ == nullptr) {
         return NotMade("The window");
     }
@@ -204,11 +207,21 @@ void MainWindow::LayOut(UINT dpi) {
         DeleteObject(font_);
     }
     font_ = font;
+    const RECT frame = FrameAt(dpi);
+    RECT now{};
+    GetWindowRect(window_, &now);
+    if (now.right - now.left != frame.right - frame.left ||
+        now.bottom - now.top != frame.bottom - frame.top) {
+        SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+RECT MainWindow::FrameAt(UINT dpi) const {
     RECT frame{0, 0, TwipsToPixels(clientWidthTwips_, static_cast<int>(dpi)),
                TwipsToPixels(clientHeightTwips_, static_cast<int>(dpi))};
     AddFrame(frame, dpi);
-    SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return frame;
 }
 
 MainWindow::~MainWindow() {

@@ -52,6 +52,8 @@ private:
     std::string Build(const WindowDescription& window);
     std::string AddControl(const ControlDescription& description, int id);
     void LayOut(UINT dpi);
+    // The whole window around the client area at dpi.
+    RECT FrameAt(UINT dpi) const;
     // A click on a picture counts when the button goes down and comes up
     // over it; the second press of a double-click is no click.
     bool OnPictureMouse(const Control& control, UINT message, LPARAM lParam);
