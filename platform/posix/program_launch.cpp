@@ -4,6 +4,7 @@
 #include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -53,10 +54,15 @@ private:
 // never makes the window wait for it. Waiting for this one pid only leaves
 // every other child of the process to whoever started it.
 void ReapWhenEnded(pid_t pid) {
-    std::thread([pid] {
-        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    try {
+        std::thread([pid] {
+            while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to spare: the program is collected when Tarnwell ends,
+        // which is better than ending Tarnwell now.
+    }
 }
 
 } // namespace
