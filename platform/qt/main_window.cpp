@@ -13,7 +13,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <algorithm>
-#include <utility>
 
 namespace {
 
