@@ -5,6 +5,8 @@
 #include <string>
 #include <windows.h>
 
+#include <commctrl.h>
+
 namespace {
 
 HWND Control(HWND parent, const char* windowClass, const char* caption, DWORD style, int x, int y,
@@ -28,6 +30,8 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 } // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    const INITCOMMONCONTROLSEX standardControls{sizeof standardControls, ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&standardControls);
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = Procedure;

@@ -2,7 +2,9 @@
 // list shown and drawn, the file saved), at 1000 entries and at 6: the goal
 // is at most 1.5 times as long for 1000. Each round is a window of its own,
 // freshly loaded, whose middle row is deleted once. Beside it, the same
-// Delete in a bare list box: the floor the platform sets.
+// Delete in a bare list box: the floor the platform sets. At 30 entries the
+// list has a scroll bar, as at 1000, and at 6 it has none: drawing it again
+// is most of what a Delete costs under Wine.
 // Usage: refresh_benchmark ROUNDS, in a folder of its own.
 #include "app/form1.h"
 #include "app/form1_window.h"
@@ -120,13 +122,15 @@ double Median(const std::function<double(int)>& measure, int entries, int rounds
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 15;
-    const double bareFew = Median(DeleteInABareList, 6, rounds);
-    const double bareMany = Median(DeleteInABareList, 1000, rounds);
-    const double few = Median(DeleteInTarnwell, 6, rounds);
-    const double many = Median(DeleteInTarnwell, 1000, rounds);
-    std::printf(
-        "a Delete at 6 entries:    %6.2f ms, at 1000: %6.2f ms: %.2fx (goal at most 1.50x)\n", few,
-        many, many / few);
-    std::printf("in a bare list box:       %6.2f ms, at 1000: %6.2f ms: %.2fx (medians of %d)\n",
-                bareFew, bareMany, bareMany / bareFew, rounds);
+    const auto report = [rounds](const char* what, const std::function<double(int)>& measure) {
+        const double few = Median(measure, 6, rounds);
+        const double scrolled = Median(measure, 30, rounds);
+        const double many = Median(measure, 1000, rounds);
+        std::printf("%-20s at 6 entries %5.2f ms, at 30 %5.2f ms, at 1000 %5.2f ms: "
+                    "1000 against 6 %.2fx, against 30 %.2fx\n",
+                    what, few, scrolled, many, many / few, many / scrolled);
+    };
+    report("a bare list box:", DeleteInABareList);
+    report("a Delete in Tarnwell:", DeleteInTarnwell);
+    std::printf("(medians of %d; the goal is 1000 against 6 at most 1.50x)\n", rounds);
 }

@@ -14,11 +14,20 @@ add_library(tarnwell_win32_runtime STATIC
   platform/win32/win32_desktop_runtime.cpp
 )
 target_link_libraries(tarnwell_win32_runtime PUBLIC tarnwell_core
-  PRIVATE tarnwell_files shell32 ole32 user32 gdi32)
+  PRIVATE tarnwell_files shell32 ole32 user32 gdi32 comctl32)
 
-add_executable(tarnwell WIN32 app/main.cpp platform/win32/tarnwell.rc)
-set_source_files_properties(platform/win32/tarnwell.rc PROPERTIES
-  OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/resources/tarnwell.ico;${PROJECT_SOURCE_DIR}/resources/banner.bmp;${PROJECT_SOURCE_DIR}/platform/win32/tarnwell.manifest")
+# The program's resources (icon, picture, manifest, version, prompt) in a
+# target, rebuilt when any file they hold changes. A function, so that the
+# dependency is set in the folder of the target that uses it.
+function(tarnwell_resources target)
+  set(script ${PROJECT_SOURCE_DIR}/platform/win32/tarnwell.rc)
+  target_sources(${target} PRIVATE ${script})
+  set_source_files_properties(${script} PROPERTIES OBJECT_DEPENDS
+    "${PROJECT_SOURCE_DIR}/resources/tarnwell.ico;${PROJECT_SOURCE_DIR}/resources/banner.bmp;${PROJECT_SOURCE_DIR}/platform/win32/tarnwell.manifest")
+endfunction()
+
+add_executable(tarnwell WIN32 app/main.cpp)
+tarnwell_resources(tarnwell)
 target_include_directories(tarnwell PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(tarnwell PRIVATE tarnwell_win32_runtime tarnwell_files)
 target_link_options(tarnwell PRIVATE -s) # no debugging symbols in the program users get

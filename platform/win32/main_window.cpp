@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <commctrl.h>
 #include <windowsx.h>
 
 namespace {
@@ -141,6 +142,10 @@ MainWindow::MainWindow(const WindowDescription& window, const EventTable& events
     : name_(window.name), events_(events), activationMessage_(activationMessage) {}
 
 std::string MainWindow::Build(const WindowDescription& window) {
+    // Buttons, list and picture in the desktop's visual style where the
+    // common controls have it; where they do not, the system's own serve.
+    const INITCOMMONCONTROLSEX standardControls{sizeof standardControls, ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&standardControls);
     icon_ = static_cast<HICON>(LoadImageA(Instance(), ResourceName(window.icon).c_str(), IMAGE_ICON,
                                           32, 32, LR_DEFAULTCOLOR));
     if (icon_ == nullptr) {
@@ -284,12 +289,13 @@ std::string MainWindow::AddControl(const ControlDescription& description, int id
     auto control = std::make_unique<Control>(
         Control{description.name, description.kind, description.bounds, handle, nullptr, this});
     if (description.kind != ControlKind::PushButton) {
-        // Lists and pictures report pointer moves; buttons do not.
-        // The control's own slot for its creator's data: read on every message,
-        // it costs far less than a window property.
-        SetWindowLongPtrA(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control.get()));
+        // Lists and pictures report pointer moves; buttons do not. The
+        // control's own slot for its creator's data is read on every message:
+        // it costs far less than a window property. The wide calls hand the
+        // messages on with no conversion: the common controls are wide.
+        SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control.get()));
         control->originalProcedure = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrA(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlProcedure)));
+            SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlProcedure)));
     }
     controls_.push_back(std::move(control));
     return {};
@@ -491,7 +497,7 @@ LRESULT CALLBACK MainWindow::WindowProcedure(HWND window, UINT message, WPARAM w
 
 LRESULT CALLBACK MainWindow::ControlProcedure(HWND handle, UINT message, WPARAM wParam,
                                               LPARAM lParam) {
-    const auto* control = reinterpret_cast<Control*>(GetWindowLongPtrA(handle, GWLP_USERDATA));
+    const auto* control = reinterpret_cast<Control*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
     MainWindow* self = control->window;
     switch (message) {
     case WM_MOUSEMOVE:
@@ -515,5 +521,5 @@ LRESULT CALLBACK MainWindow::ControlProcedure(HWND handle, UINT message, WPARAM 
     default:
         break;
     }
-    return CallWindowProcA(control->originalProcedure, handle, message, wParam, lParam);
+    return CallWindowProcW(control->originalProcedure, handle, message, wParam, lParam);
 }

@@ -183,6 +183,38 @@ TEST(Dpi, TheWindowItsControlsTheirFontAndThePictureGrowWithTheScreensDpi) {
     EXPECT_EQ(picture.bmHeight, layout->banner.cy);
 }
 
+// The file of the library whose window procedure a control's class has.
+std::string ClassLibrary(HWND control) {
+    HMODULE library = nullptr;
+    GetModuleHandleExA(
+        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+        reinterpret_cast<const char*>(GetClassLongPtrW(control, GCLP_WNDPROC)), &library);
+    char file[MAX_PATH] = "";
+    GetModuleFileNameA(library, file, sizeof file);
+    std::string lower = file;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+// Visual styles come with the common controls of version 6, which Windows
+// keeps side by side with the older ones; without them the controls are
+// the system's own, from user32.
+TEST(VisualStyles, EveryControlIsACommonControlsSixControl) {
+    std::string whyNot;
+    const std::unique_ptr<MainWindow> window = MainWindow::Create(Form1Window(), {}, 0, whyNot);
+    ASSERT_NE(window, nullptr) << whyNot;
+    int controls = 0;
+    for (HWND control = GetWindow(window->Handle(), GW_CHILD); control != nullptr;
+         control = GetWindow(control, GW_HWNDNEXT), ++controls) {
+        EXPECT_NE(
+            ClassLibrary(control).find("microsoft.windows.common-controls_6595b64144ccf1df_6."),
+            std::string::npos)
+            << ClassLibrary(control);
+    }
+    EXPECT_EQ(controls, 6);
+}
+
 struct Unmakeable {
     std::string name;
     std::string icon;
