@@ -96,6 +96,8 @@ pictures: picture-deps build windows
 
 # Redraws the icon and the banner in resources/.
 artwork: build
+	$(call install_missing,zlib1g-dev)
+	cmake -S . -B $(BUILD_DIR)
 	cmake --build $(BUILD_DIR) --target draw_artwork
 	./$(BUILD_DIR)/draw_artwork resources
 

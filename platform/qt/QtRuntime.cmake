@@ -51,3 +51,8 @@ target_link_libraries(tarnwell PRIVATE tarnwell_qt_runtime tarnwell_files)
 install(TARGETS tarnwell RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES resources/tarnwell.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES resources/tarnwell.xpm DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
+install(DIRECTORY resources/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor
+  FILES_MATCHING PATTERN "*.png")
+install(FILES resources/io.github.quorrin.Tarnwell.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES resources/tarnwell.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -1,55 +1,21 @@
-// Draws the window icon (tarnwell.ico) and the banner (banner.bmp) into the
-// folder named on the command line. Run by `make artwork`; the drawn files
-// are kept in the repository beside this program.
+// Draws the icon (tarnwell.ico, tarnwell.xpm and icons/NxN/apps/tarnwell.png) and
+// the banner (banner.bmp) into the folder named on the command line. Run by
+// `make artwork`; the drawn files are kept in the repository.
 
+#include "image_files.h"
+
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace {
-
-struct Rgb {
-    uint8_t r, g, b;
-};
-
-class Bytes {
-public:
-    void U8(uint8_t v) { data.push_back(v); }
-    void U16(uint16_t v) {
-        U8(v & 0xFF);
-        U8(v >> 8);
-    }
-    void U32(uint32_t v) {
-        U16(v & 0xFFFF);
-        U16(v >> 16);
-    }
-    std::vector<uint8_t> data;
-};
-
-void WriteFile(const std::string& path, const std::vector<uint8_t>& data) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(data.data()),
-              static_cast<std::streamsize>(data.size()));
-}
-
-void BitmapInfoHeader(Bytes& out, int width, int height, int bitsPerPixel, uint32_t imageSize,
-                      uint32_t colours) {
-    out.U32(40);
-    out.U32(static_cast<uint32_t>(width));
-    out.U32(static_cast<uint32_t>(height));
-    out.U16(1);
-    out.U16(static_cast<uint16_t>(bitsPerPixel));
-    out.U32(0); // BI_RGB: uncompressed
-    out.U32(imageSize);
-    out.U32(3780); // 96 dots per inch, in dots per metre
-    out.U32(3780);
-    out.U32(colours);
-    out.U32(0);
-}
 
 // The standard 16-colour palette.
 const std::array<Rgb, 16> Palette = {{{0, 0, 0},
@@ -78,101 +44,104 @@ enum Colour : uint8_t {
     Yellow = 11,
     White = 15
 };
-constexpr int Clear = -1;
+// The icon, drawn on a 32 × 32 grid as blocks painted one over another.
+struct Block {
+    int x0, y0, x1, y1; // the corner cells, both inside
+    Colour colour;
+};
 
 // A filing cabinet of three drawers held in a clamp.
-void DrawIcon(const std::string& folder) {
-    constexpr int Size = 32;
-    std::array<std::array<int, Size>, Size> pixel{};
-    for (auto& row : pixel) {
-        row.fill(Clear);
-    }
-    auto fill = [&](int x0, int y0, int x1, int y1, int colour) {
-        for (int y = y0; y <= y1; ++y) {
-            for (int x = x0; x <= x1; ++x) {
-                pixel[y][x] = colour;
-            }
-        }
+std::vector<Block> IconBlocks() {
+    std::vector<Block> blocks = {
+        {7, 3, 24, 30, Black},  // cabinet outline
+        {8, 4, 23, 29, Silver}, // cabinet body
     };
-    fill(7, 3, 24, 30, Black);  // cabinet outline
-    fill(8, 4, 23, 29, Silver); // cabinet body
     for (int drawer = 0; drawer < 3; ++drawer) {
-        int top = 5 + drawer * 8;
-        fill(9, top, 22, top + 6, Black);
-        fill(10, top + 1, 21, top + 5, Grey);
-        fill(14, top + 2, 17, top + 3, White); // handle
-        fill(15, top + 4, 16, top + 4, Black); // label slot
+        const int top = 5 + drawer * 8;
+        blocks.push_back({9, top, 22, top + 6, Black});
+        blocks.push_back({10, top + 1, 21, top + 5, Grey});
+        blocks.push_back({14, top + 2, 17, top + 3, White}); // handle
+        blocks.push_back({15, top + 4, 16, top + 4, Black}); // label slot
     }
     // The clamp: a yellow C round the cabinet's right side, with its screw.
-    fill(2, 12, 29, 13, Olive);
-    fill(2, 19, 29, 20, Olive);
-    fill(27, 12, 29, 20, Olive);
-    fill(3, 13, 28, 13, Yellow);
-    fill(3, 19, 28, 19, Yellow);
-    fill(28, 13, 28, 19, Yellow);
-    fill(0, 15, 5, 17, Maroon); // screw handle
-    fill(1, 16, 6, 16, Navy);
+    blocks.insert(blocks.end(), {{2, 12, 29, 13, Olive},
+                                 {2, 19, 29, 20, Olive},
+                                 {27, 12, 29, 20, Olive},
+                                 {3, 13, 28, 13, Yellow},
+                                 {3, 19, 28, 19, Yellow},
+                                 {28, 13, 28, 19, Yellow},
+                                 {0, 15, 5, 17, Maroon}, // screw handle
+                                 {1, 16, 6, 16, Navy}});
+    return blocks;
+}
 
-    Bytes image;
-    constexpr uint32_t XorSize = Size * Size / 2;
-    constexpr uint32_t AndSize = Size * 4; // 32 bits a row, already a multiple of 4 bytes
-    BitmapInfoHeader(image, Size, Size * 2, 4, XorSize + AndSize, 16);
-    for (const Rgb& c : Palette) {
-        image.U8(c.b);
-        image.U8(c.g);
-        image.U8(c.r);
-        image.U8(0);
+// The icon as drawn, one palette colour a cell.
+IndexedIcon IconCells() {
+    IndexedIcon cells{};
+    for (auto& row : cells) {
+        row.fill(Clear);
     }
-    for (int y = Size - 1; y >= 0; --y) { // bottom-up
-        for (int x = 0; x < Size; x += 2) {
-            auto nibble = [&](int px) { return pixel[y][px] == Clear ? 0 : pixel[y][px]; };
-            image.U8(static_cast<uint8_t>(nibble(x) << 4 | nibble(x + 1)));
+    for (const Block& block : IconBlocks()) {
+        for (int y = block.y0; y <= block.y1; ++y) {
+            for (int x = block.x0; x <= block.x1; ++x) {
+                cells[y][x] = block.colour;
+            }
         }
     }
-    for (int y = Size - 1; y >= 0; --y) {
-        for (int x = 0; x < Size; x += 8) {
-            uint8_t bits = 0;
-            for (int bit = 0; bit < 8; ++bit) {
-                if (pixel[y][x + bit] == Clear) {
-                    bits |= static_cast<uint8_t>(0x80 >> bit); // 1: transparent
+    return cells;
+}
+
+// The icon at size × size pixels: each pixel is the cells it covers, each
+// in the share of the pixel's area it takes, so that a whole multiple of 32
+// shows the cells as sharp squares.
+RgbaImage IconAt(const IndexedIcon& cells, int size) {
+    const double cell = 32.0 / size; // a pixel's side, in cells
+    const auto overlap = [cell](int pixel, int at) {
+        return std::max(0.0,
+                        std::min((pixel + 1) * cell, at + 1.0) - std::max(pixel * cell, 1.0 * at));
+    };
+    RgbaImage image{size, size, {}};
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            double r = 0, g = 0, b = 0, a = 0; // premultiplied by the covered share
+            for (int cy = int(y * cell); cy < 32 && cy < (y + 1) * cell; ++cy) {
+                for (int cx = int(x * cell); cx < 32 && cx < (x + 1) * cell; ++cx) {
+                    const double share = overlap(x, cx) * overlap(y, cy) / (cell * cell);
+                    if (cells[cy][cx] != Clear && share > 0) {
+                        const Rgb& colour = Palette[static_cast<std::size_t>(cells[cy][cx])];
+                        r += colour.r * share;
+                        g += colour.g * share;
+                        b += colour.b * share;
+                        a += share;
+                    }
                 }
             }
-            image.U8(bits);
+            const auto channel = [a](double premultiplied) {
+                return static_cast<uint8_t>(a > 0 ? std::lround(premultiplied / a) : 0);
+            };
+            image.pixels.push_back(
+                {channel(r), channel(g), channel(b), static_cast<uint8_t>(std::lround(a * 255))});
         }
     }
+    return image;
+}
 
-    Bytes file;
-    file.U16(0); // reserved
-    file.U16(1); // icon
-    file.U16(1); // one image
-    file.U8(Size);
-    file.U8(Size);
-    file.U8(16); // colours
-    file.U8(0);
-    file.U16(1); // planes
-    file.U16(4); // bits per pixel
-    file.U32(static_cast<uint32_t>(image.data.size()));
-    file.U32(6 + 16);
-    file.data.insert(file.data.end(), image.data.begin(), image.data.end());
-    WriteFile(folder + "/tarnwell.ico", file.data);
-
-    // The same picture for the desktop's menus, whose icon themes read XPM
-    // but not ICO.
-    std::ofstream xpm(folder + "/tarnwell.xpm");
-    xpm << "/* XPM */\nstatic char* tarnwell[] = {\n\"32 32 17 1\",\n\"  c None\",\n";
-    const std::string keys = "0123456789abcdef";
-    for (size_t i = 0; i < Palette.size(); ++i) {
-        char colour[8];
-        std::snprintf(colour, sizeof colour, "#%02X%02X%02X", Palette[i].r, Palette[i].g,
-                      Palette[i].b);
-        xpm << '"' << keys[i] << " c " << colour << "\",\n";
-    }
-    for (int y = 0; y < Size; ++y) {
-        xpm << '"';
-        for (int x = 0; x < Size; ++x) {
-            xpm << (pixel[y][x] == Clear ? ' ' : keys[pixel[y][x]]);
-        }
-        xpm << (y + 1 < Size ? "\",\n" : "\"};\n");
+// The window's icon (16 colours at 32 pixels, as the window shows it) with
+// the sizes Explorer shows a program file at; the same 32 pixels for the
+// desktop's menus, whose icon themes read XPM but not ICO; and the sizes the
+// menus of larger screens take, as PNG in the icon theme's folders.
+void DrawIcon(const std::string& folder) {
+    const IndexedIcon cells = IconCells();
+    WriteFile(
+        folder + "/tarnwell.ico",
+        IconFile({TrueColourIconImage(IconAt(cells, 16)), SixteenColourIconImage(cells, Palette),
+                  TrueColourIconImage(IconAt(cells, 48)), PngIconImage(IconAt(cells, 256))}));
+    std::ofstream(folder + "/tarnwell.xpm") << Xpm("tarnwell", cells, Palette);
+    for (int size : {48, 64, 128, 256}) {
+        const std::string sized =
+            folder + "/icons/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
+        std::filesystem::create_directories(sized);
+        WriteFile(sized + "/tarnwell.png", Png(IconAt(cells, size)));
     }
 }
 
