@@ -31,3 +31,18 @@ tarnwell_resources(tarnwell)
 target_include_directories(tarnwell PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(tarnwell PRIVATE tarnwell_win32_runtime tarnwell_files)
 target_link_options(tarnwell PRIVATE -s) # no debugging symbols in the program users get
+
+# The installer, build-win/tarnwell-<version>-setup.exe, made with NSIS
+# where it is installed.
+find_program(MAKENSIS makensis)
+if(MAKENSIS)
+  set(installer ${PROJECT_BINARY_DIR}/tarnwell-${PROJECT_VERSION}-setup.exe)
+  set(installer_script ${PROJECT_SOURCE_DIR}/platform/win32/installer/tarnwell.nsi)
+  add_custom_command(OUTPUT ${installer}
+    COMMAND ${MAKENSIS} -V2 -DPROGRAM=$<TARGET_FILE:tarnwell>
+            -DICON=${PROJECT_SOURCE_DIR}/resources/tarnwell.ico -DVERSION=${PROJECT_VERSION}
+            -DOUTFILE=${installer} ${installer_script}
+    DEPENDS tarnwell ${installer_script} ${PROJECT_SOURCE_DIR}/resources/tarnwell.ico
+    VERBATIM)
+  add_custom_target(installer ALL DEPENDS ${installer})
+endif()

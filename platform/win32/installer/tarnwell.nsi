@@ -1,0 +1,76 @@
+; The Windows installer of Tarnwell: for the user alone, with no
+; administrator rights, into the user's own programs folder; a Start-menu
+; entry that runs the program in the user's profile folder, where its
+; catalogue is kept; an entry in the installed programs with an uninstaller
+; that removes the program and its entries and never a catalogue.
+; Built by makensis with PROGRAM (tarnwell.exe), ICON, VERSION and OUTFILE
+; defined on its command line.
+
+; 64-bit, as the program is.
+Target amd64-unicode
+RequestExecutionLevel user
+ManifestDPIAware true
+SetCompressor /SOLID lzma
+
+!include FileFunc.nsh
+
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tarnwell"
+
+Name "Tarnwell"
+OutFile "${OUTFILE}"
+Icon "${ICON}"
+UninstallIcon "${ICON}"
+InstallDir "$LOCALAPPDATA\Programs\Tarnwell"
+
+VIProductVersion "${VERSION}.0.0"
+VIAddVersionKey "ProductName" "Tarnwell"
+VIAddVersionKey "ProductVersion" "${VERSION}"
+VIAddVersionKey "FileVersion" "${VERSION}"
+VIAddVersionKey "FileDescription" "Tarnwell ${VERSION} Setup"
+VIAddVersionKey "CompanyName" "Quorrin"
+VIAddVersionKey "LegalCopyright" "Copyright 2026 Quorrin"
+
+Page directory
+Page instfiles
+UninstPage uninstConfirm
+UninstPage instfiles
+
+Function .onInit
+    SetShellVarContext current
+FunctionEnd
+
+Function un.onInit
+    SetShellVarContext current
+FunctionEnd
+
+Section
+    SetOutPath "$INSTDIR"
+    File "/oname=tarnwell.exe" "${PROGRAM}"
+    WriteUninstaller "$INSTDIR\uninstall.exe"
+
+    ; A shortcut starts in the folder set last.
+    SetOutPath "$PROFILE"
+    CreateShortCut "$SMPROGRAMS\Tarnwell.lnk" "$INSTDIR\tarnwell.exe" "" "$INSTDIR\tarnwell.exe" 0
+
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "Tarnwell"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "Quorrin"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\tarnwell.exe,0"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+    ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
+SectionEnd
+
+; Only the files the installer made are removed; the folder goes only when
+; nothing else is left in it, so a catalogue kept there stays.
+Section "Uninstall"
+    Delete "$SMPROGRAMS\Tarnwell.lnk"
+    Delete "$INSTDIR\tarnwell.exe"
+    Delete "$INSTDIR\uninstall.exe"
+    RMDir "$INSTDIR"
+    DeleteRegKey HKCU "${UNINSTALL_KEY}"
+SectionEnd
