@@ -8,8 +8,10 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 BUILD_PACKAGES := g++ cmake make qt6-base-dev libgl-dev libxcb1-dev libglib2.0-dev pkgconf
 # The Windows program is cross-built in mingw-w64's posix thread model, which
 # GoogleTest needs; it is linked statically, so it runs with no DLL beside it.
-WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb
-TEST_PACKAGES := $(BUILD_PACKAGES) $(WINDOWS_PACKAGES) libgtest-dev libgmock-dev \
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb nsis
+# The Debian package: debhelper builds it, lintian and appstreamcli check it.
+PACKAGE_PACKAGES := $(BUILD_PACKAGES) $(WINDOWS_PACKAGES) debhelper dpkg-dev lintian appstream
+TEST_PACKAGES := $(PACKAGE_PACKAGES) libgtest-dev libgmock-dev \
 	libbenchmark-dev clang-14 libclang-rt-14-dev openbox icewm xdotool x11-utils wmctrl \
 	desktop-file-utils libglib2.0-bin strace at-spi2-core python3-pyatspi dbus-daemon
 PICTURE_PACKAGES := $(TEST_PACKAGES) imagemagick
@@ -30,8 +32,8 @@ define install_missing
 	fi
 endef
 
-.PHONY: all run install test bench pictures build build-deps test-deps picture-deps windows windows-deps \
-	artwork clean
+.PHONY: all run install test bench pictures package build build-deps test-deps picture-deps \
+	package-deps windows windows-deps artwork clean
 
 all: build
 
@@ -46,6 +48,9 @@ picture-deps:
 
 windows-deps:
 	$(call install_missing,$(WINDOWS_PACKAGES))
+
+package-deps:
+	$(call install_missing,$(PACKAGE_PACKAGES))
 
 # Configured on every call, so that tools installed since the last call are found.
 build: build-deps
@@ -64,9 +69,23 @@ run: build
 install: build
 	$(SUDO) cmake --install $(BUILD_DIR)
 
-# Every test of both programs: the Linux one headless, the Windows one
-# under Wine.
-test: test-deps windows
+# build/tarnwell_<version>_<arch>.deb, built by debhelper from a copy of the
+# sources, and the Windows installer, build-win/tarnwell-<version>-setup.exe.
+DEB_VERSION := $(shell sed -n '1s/^tarnwell (\(.*\)).*/\1/p' debian/changelog)
+UPSTREAM_VERSION := $(firstword $(subst -, ,$(DEB_VERSION)))
+package: package-deps windows
+	rm -rf $(BUILD_DIR)/deb
+	mkdir -p $(BUILD_DIR)/deb/tarnwell-$(UPSTREAM_VERSION)
+	tar -c --exclude-vcs --exclude=./$(BUILD_DIR) --exclude=./$(WINDOWS_BUILD_DIR) -f - . | \
+		tar -x -C $(BUILD_DIR)/deb/tarnwell-$(UPSTREAM_VERSION)
+	cd $(BUILD_DIR)/deb/tarnwell-$(UPSTREAM_VERSION) && dpkg-buildpackage -b -us -uc -j$(JOBS)
+	cp $(BUILD_DIR)/deb/tarnwell_$(DEB_VERSION)_$$(dpkg --print-architecture).deb $(BUILD_DIR)/
+	@echo "Built $(BUILD_DIR)/tarnwell_$(DEB_VERSION)_$$(dpkg --print-architecture).deb and" \
+		"$(WINDOWS_BUILD_DIR)/tarnwell-$(UPSTREAM_VERSION)-setup.exe"
+
+# Every test of both programs, the Linux one headless, the Windows one
+# under Wine, and of both packages.
+test: test-deps package
 	cmake -S . -B $(BUILD_DIR) -DBUILD_TESTING=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	runtime_dir=$$(mktemp -d) && chmod 700 "$$runtime_dir" && \

@@ -1,15 +1,35 @@
 #!/usr/bin/env bash
-# Installs the program into a scratch prefix with "cmake --install" and starts
-# it as a desktop menu does, through its menu entry and from another folder:
-# the window must come up with the icon, in the user's home folder.
+# Installs the program as a user would and starts it as a desktop menu does,
+# through its menu entry and from another folder: the window must come up
+# with the icon, in the user's home folder.
+#   install_test.sh cmake BUILD_DIR   "cmake --install" into a scratch prefix
+#   install_test.sh deb PACKAGE       dpkg -i, and at the end dpkg -r, which
+#                                     must remove every file it installed and
+#                                     no user's catalogue (as root only)
 set -u
-build=$1
+how=$1
+from=$2
 needed_tools="gio desktop-file-validate"
 source "$(dirname "$0")/private_display.sh"
 
-prefix=$work/prefix
-cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
-    fail "cmake --install: $(cat "$work/install.log")"
+if [ "$how" = deb ]; then
+    [ "$(id -u)" = 0 ] || { echo "skipped: dpkg -i needs root, and the tests run as $(id -un)"; exit 77; }
+    [ -f "$from" ] || { echo "skipped: $from is not built (make package builds it)"; exit 77; }
+    if dpkg-query -W -f='${Status}' tarnwell 2>/dev/null | grep -q installed; then
+        echo "skipped: tarnwell is installed on this machine, and the test would remove it"
+        exit 77
+    fi
+    prefix=/usr
+    dpkg -i "$from" >"$work/install.log" 2>&1 || {
+        dpkg -r tarnwell >/dev/null 2>&1
+        fail "dpkg -i: $(cat "$work/install.log")"
+    }
+else
+    prefix=$work/prefix
+    cmake --install "$from" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+        fail "cmake --install: $(cat "$work/install.log")"
+fi
+
 entry=$prefix/share/applications/tarnwell.desktop
 desktop-file-validate "$entry" || fail "the menu entry is not valid"
 icon=$(sed -n 's/^Icon=//p' "$entry")
@@ -18,6 +38,7 @@ icon=$(sed -n 's/^Icon=//p' "$entry")
 
 export HOME=$work/home PATH=$prefix/bin:$PATH
 mkdir "$HOME"
+printf 'ark\r\nKept\r\nkept.zip\r\n' >"$HOME/ziplog.ini"
 (cd / && gio launch "$entry") >"$work/launch.log" 2>&1 || fail "gio launch: $(cat "$work/launch.log")"
 window=$(wait_for_window "Tarnwell By Quorrin")
 [ -n "$window" ] || fail "no window named 'Tarnwell By Quorrin' appeared"
@@ -25,6 +46,8 @@ program_pid=$(xdotool getwindowpid "$window")
 pids+=("$program_pid")
 [ "$(readlink "/proc/$program_pid/cwd")" = "$HOME" ] ||
     fail "started in $(readlink "/proc/$program_pid/cwd"), not in the home folder"
+[ "$(readlink "/proc/$program_pid/exe")" = "$prefix/bin/tarnwell" ] ||
+    fail "the menu started $(readlink "/proc/$program_pid/exe")"
 # Desktops match a window to its menu entry, and so to the icon, by WM_CLASS.
 xprop -id "$window" WM_CLASS | grep -q "\"$icon\"" || fail "$(xprop -id "$window" WM_CLASS)"
 xprop -id "$window" _NET_WM_ICON | grep -q "Icon (32 x 32)" ||
@@ -32,4 +55,14 @@ xprop -id "$window" _NET_WM_ICON | grep -q "Icon (32 x 32)" ||
 
 xdotool mousemove --window "$window" 288 20 click 1
 wait_for_exit "$program_pid" "Close was pressed"
+
+if [ "$how" = deb ]; then
+    dpkg-deb -c "$from" | awk '$1 !~ /^d/ {sub(/^\./, "", $6); print $6}' >"$work/files"
+    dpkg -r tarnwell >"$work/remove.log" 2>&1 || fail "dpkg -r: $(cat "$work/remove.log")"
+    while read -r file; do
+        [ ! -e "$file" ] || fail "dpkg -r left $file"
+    done <"$work/files"
+    [ "$(od -c <"$HOME/ziplog.ini")" = "$(printf 'ark\r\nKept\r\nkept.zip\r\n' | od -c)" ] ||
+        fail "the user's catalogue did not survive dpkg -r: $(od -c <"$HOME/ziplog.ini")"
+fi
 echo "install test passed"
