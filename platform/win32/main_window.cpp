@@ -245,6 +245,9 @@ MainWindow::~MainWindow() {
             DeleteObject(object);
         }
     }
+    // The class holds this window's icon: a later window registers it again
+    // with its own.
+    UnregisterClassA(ClassName, Instance());
     if (icon_ != nullptr) {
         DestroyIcon(icon_);
     }

@@ -183,6 +183,47 @@ TEST(Dpi, TheWindowItsControlsTheirFontAndThePictureGrowWithTheScreensDpi) {
     EXPECT_EQ(picture.bmHeight, layout->banner.cy);
 }
 
+// The program file's icon holds larger and smaller renditions for Explorer;
+// the window shows the 32-pixel one in its 16 colours, not another scaled.
+TEST(WindowIcon, IsTheThirtyTwoPixelSixteenColourImage) {
+    std::string whyNot;
+    const std::unique_ptr<MainWindow> window = MainWindow::Create(Form1Window(), {}, 0, whyNot);
+    ASSERT_NE(window, nullptr) << whyNot;
+    ICONINFO icon{};
+    ASSERT_TRUE(GetIconInfo(reinterpret_cast<HICON>(GetClassLongPtrA(window->Handle(), GCLP_HICON)),
+                            &icon));
+    BITMAPINFO format{};
+    format.bmiHeader = {sizeof format.bmiHeader, 32, -32, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::vector<RGBQUAD> colours(32 * 32), mask(32 * 32);
+    HDC screen = GetDC(nullptr);
+    const int colourRows =
+        GetDIBits(screen, icon.hbmColor, 0, 32, colours.data(), &format, DIB_RGB_COLORS);
+    const int maskRows =
+        GetDIBits(screen, icon.hbmMask, 0, 32, mask.data(), &format, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    BITMAP size{};
+    GetObjectA(icon.hbmColor, sizeof size, &size);
+    DeleteObject(icon.hbmColor);
+    DeleteObject(icon.hbmMask);
+    ASSERT_EQ(size.bmWidth, 32);
+    ASSERT_EQ(size.bmHeight, 32);
+    ASSERT_EQ(colourRows, 32);
+    ASSERT_EQ(maskRows, 32);
+    const auto inPalette = [](const RGBQUAD& c) {
+        const auto level = [](BYTE v) { return v == 0 || v == 128 || v == 192 || v == 255; };
+        return level(c.rgbRed) && level(c.rgbGreen) && level(c.rgbBlue);
+    };
+    int drawn = 0, outside = 0;
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        if (mask[i].rgbRed == 0) { // drawn, not the desktop showing through
+            ++drawn;
+            outside += inPalette(colours[i]) ? 0 : 1;
+        }
+    }
+    EXPECT_GT(drawn, 0);
+    EXPECT_EQ(outside, 0) << "of " << drawn << " drawn pixels are in no colour of the palette";
+}
+
 // The file of the library whose window procedure a control's class has.
 std::string ClassLibrary(HWND control) {
     HMODULE library = nullptr;
