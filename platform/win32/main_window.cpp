@@ -470,14 +470,59 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-bool MainWindow::OnPictureMouse(const Control& control, UINT message, LPARAM lParam) {
+bool MainWindow::OnPictureMessage(const Control& control, UINT message, WPARAM wParam,
+                                  LPARAM lParam, LRESULT& result) {
+    result = 0;
+    switch (message) {
+    case WM_SETCURSOR:
+        SetCursor(LoadCursorA(nullptr, IDC_HAND));
+        result = TRUE;
+        return true;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+        OnPictureMouse(control, message, lParam);
+        return true;
+    case WM_KEYDOWN:
+        if (wParam != VK_SPACE) {
+            return false;
+        }
+        if ((lParam & (1 << 30)) == 0) { // not the repeat of a key held down
+            spaceDownOnPicture_ = true;
+        }
+        return true;
+    case WM_KEYUP:
+        if (wParam != VK_SPACE) {
+            return false;
+        }
+        if (spaceDownOnPicture_) {
+            spaceDownOnPicture_ = false;
+            Fire(control.name, WindowEvent::Click);
+        }
+        return true;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        spaceDownOnPicture_ = false;
+        [[fallthrough]];
+    case WM_UPDATEUISTATE:
+        InvalidateRect(control.handle, nullptr, FALSE); // the focus mark comes or goes
+        return false;
+    case WM_PAINT:
+        result = PaintPicture(control, wParam, lParam);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void MainWindow::OnPictureMouse(const Control& control, UINT message, LPARAM lParam) {
     switch (message) {
     case WM_LBUTTONDOWN:
         SetCapture(control.handle); // the release comes here wherever it is made
-        return true;
+        break;
     case WM_LBUTTONUP: {
         if (GetCapture() != control.handle) {
-            return true; // the press was not made here, or was taken away
+            break; // the press was not made here, or was taken away
         }
         ReleaseCapture();
         RECT surface;
@@ -485,11 +530,32 @@ bool MainWindow::OnPictureMouse(const Control& control, UINT message, LPARAM lPa
         if (PtInRect(&surface, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) {
             Fire(control.name, WindowEvent::Click);
         }
-        return true;
+        break;
     }
     default: // the second press of a double-click
-        return true;
+        break;
     }
+}
+
+LRESULT MainWindow::PaintPicture(const Control& control, WPARAM wParam, LPARAM lParam) {
+    // The mark is drawn inverted over the picture, so only over the part the
+    // picture itself painted anew.
+    HRGN painted = CreateRectRgn(0, 0, 0, 0);
+    GetUpdateRgn(control.handle, painted, FALSE);
+    const LRESULT result =
+        CallWindowProcW(control.originalProcedure, control.handle, WM_PAINT, wParam, lParam);
+    const bool keyboardInUse =
+        (SendMessageW(control.handle, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) == 0;
+    if (GetFocus() == control.handle && keyboardInUse) {
+        HDC surface = GetDC(control.handle);
+        SelectClipRgn(surface, painted);
+        RECT mark;
+        GetClientRect(control.handle, &mark);
+        DrawFocusRect(surface, &mark);
+        ReleaseDC(control.handle, surface);
+    }
+    DeleteObject(painted);
+    return result;
 }
 
 LRESULT CALLBACK MainWindow::WindowProcedure(HWND window, UINT message, WPARAM wParam,
@@ -507,22 +573,13 @@ LRESULT CALLBACK MainWindow::ControlProcedure(HWND handle, UINT message, WPARAM 
     case WM_NCMOUSEMOVE: // the list's scroll bar is part of the list
         self->Fire(control->name, WindowEvent::PointerMove);
         break;
-    case WM_SETCURSOR:
-        if (control->kind == ControlKind::PictureBox) {
-            SetCursor(LoadCursorA(nullptr, IDC_HAND));
-            return TRUE;
-        }
-        break;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_LBUTTONDBLCLK:
-        if (control->kind == ControlKind::PictureBox &&
-            self->OnPictureMouse(*control, message, lParam)) {
-            return 0;
-        }
-        break;
     default:
         break;
+    }
+    LRESULT result = 0;
+    if (control->kind == ControlKind::PictureBox &&
+        self->OnPictureMessage(*control, message, wParam, lParam, result)) {
+        return result;
     }
     return CallWindowProcW(control->originalProcedure, handle, message, wParam, lParam);
 }

@@ -54,9 +54,17 @@ private:
     void LayOut(UINT dpi);
     // The whole window around the client area at dpi.
     RECT FrameAt(UINT dpi) const;
+    // A picture is a link: a click on it, or Space while it has the focus,
+    // follows it, and a focus mark shows when the keyboard is on it. True
+    // when the message was answered, with its result.
+    bool OnPictureMessage(const Control& control, UINT message, WPARAM wParam, LPARAM lParam,
+                          LRESULT& result);
     // A click on a picture counts when the button goes down and comes up
     // over it; the second press of a double-click is no click.
-    bool OnPictureMouse(const Control& control, UINT message, LPARAM lParam);
+    void OnPictureMouse(const Control& control, UINT message, LPARAM lParam);
+    // Paints the picture, with the focus mark over what was painted while
+    // the picture has the focus and the keyboard is in use.
+    LRESULT PaintPicture(const Control& control, WPARAM wParam, LPARAM lParam);
     const Control* ControlWithId(int id) const;
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnCommand(int id, int notification);
@@ -75,7 +83,8 @@ private:
     HWND owner_ = nullptr; // hidden: an owned window gets no task-bar button
     HWND window_ = nullptr;
     bool shown_ = false;
-    HWND focusWhenLeft_ = nullptr; // the control that had the focus when the window was left
+    HWND focusWhenLeft_ = nullptr;    // the control that had the focus when the window was left
+    bool spaceDownOnPicture_ = false; // Space went down while the picture had the focus
     HWND list_ = nullptr;
     std::vector<std::string> shownRows_; // as the list shows them
     HFONT font_ = nullptr;

@@ -36,8 +36,20 @@ protected:
 
 struct Press {
     UINT message;
-    int x, y; // in the banner's own client coordinates
+    WPARAM wParam;
+    LPARAM lParam;
 };
+
+// A press or release of the primary button at x, y of the banner.
+Press Mouse(UINT message, int x, int y) {
+    return {message, message == WM_LBUTTONUP ? 0u : MK_LBUTTON, MAKELPARAM(x, y)};
+}
+
+// Space going down (again, when held) or coming up.
+Press Space(UINT message, bool heldDown = false) {
+    const LPARAM previouslyDown = heldDown || message == WM_KEYUP ? 1 << 30 : 0;
+    return {message, VK_SPACE, previouslyDown | (message == WM_KEYUP ? 1u << 31 : 0) | 1};
+}
 
 struct Gesture {
     std::string name;
@@ -49,17 +61,29 @@ void PrintTo(const Gesture& g, std::ostream* out) {
     *out << g.name;
 }
 
-const Press DownInside{WM_LBUTTONDOWN, 20, 20};
-const Press UpInside{WM_LBUTTONUP, 30, 25};
-const Press SecondPressInside{WM_LBUTTONDBLCLK, 20, 20};
+const Press DownInside = Mouse(WM_LBUTTONDOWN, 20, 20);
+const Press UpInside = Mouse(WM_LBUTTONUP, 30, 25);
+const Press SecondPressInside = Mouse(WM_LBUTTONDBLCLK, 20, 20);
+const Press SpaceDown = Space(WM_KEYDOWN);
+const Press SpaceUp = Space(WM_KEYUP);
 
 const std::vector<Gesture> Gestures = {
     {"click", {DownInside, UpInside}, 1},
     {"double_click", {DownInside, UpInside, SecondPressInside, UpInside}, 1},
     {"two_clicks", {DownInside, UpInside, DownInside, UpInside}, 2},
-    {"released_over_the_list", {DownInside, {WM_LBUTTONUP, 100, -200}}, 0},
-    {"released_beside_the_banner", {DownInside, {WM_LBUTTONUP, -3, 20}}, 0},
+    {"released_over_the_list", {DownInside, Mouse(WM_LBUTTONUP, 100, -200)}, 0},
+    {"released_beside_the_banner", {DownInside, Mouse(WM_LBUTTONUP, -3, 20)}, 0},
     {"released_without_a_press_here", {UpInside}, 0},
+    // The keyboard reaches the banner last in the tab order.
+    {"space", {SpaceDown, SpaceUp}, 1},
+    {"space_held_down", {SpaceDown, Space(WM_KEYDOWN, true), Space(WM_KEYDOWN, true), SpaceUp}, 1},
+    {"space_released_without_a_press_here", {SpaceUp}, 0},
+    {"enter_and_escape",
+     {{WM_KEYDOWN, VK_RETURN, 1},
+      {WM_KEYUP, VK_RETURN, 0xC0000001},
+      {WM_KEYDOWN, VK_ESCAPE, 1},
+      {WM_KEYUP, VK_ESCAPE, 0xC0000001}},
+     0},
 };
 
 class BannerGestures : public BannerWindow, public testing::WithParamInterface<Gesture> {};
@@ -67,9 +91,9 @@ class BannerGestures : public BannerWindow, public testing::WithParamInterface<G
 // With the press here, Windows sends the release to the banner wherever the
 // pointer is, in the banner's coordinates.
 TEST_P(BannerGestures, FollowTheLinkOncePerClickMadeOnTheBanner) {
+    SetFocus(banner);
     for (const Press& press : GetParam().presses) {
-        SendMessageA(banner, press.message, press.message == WM_LBUTTONUP ? 0 : MK_LBUTTON,
-                     MAKELPARAM(press.x, press.y));
+        SendMessageA(banner, press.message, press.wParam, press.lParam);
     }
     EXPECT_EQ(clicks, GetParam().clicks);
     EXPECT_EQ(GetCapture(), nullptr);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The banner under Wine, clicked with a real pointer on a private X display:
 # a press released over the list starts nothing, a double-click starts the
-# browser once, a click starts it once. The fixed browser path is a folder of
+# browser once, a click starts it once; reached with the keyboard, Space
+# starts it and Enter and Escape do not. The fixed browser path is a folder of
 # the prefix for the test's time, holding a stand-in that keeps its command line.
 set -u
 program=$1
@@ -42,4 +43,13 @@ browser_started || fail "a double-click started no browser"
 
 xdotool mousemove --window "$window" 120 440 click 1
 browser_started || fail "a click started no browser"
+
+# "Add..." has the focus; Shift+Tab wraps round to the banner, last in the
+# tab order. Enter and Escape there start nothing; Space follows the link.
+xdotool windowactivate --sync "$window" 2>/dev/null
+sleep 0.5 # Wine gives the focus back to "Add..." once it has the activation
+xdotool key --delay 60 shift+Tab Return Escape
+! browser_started 20 || fail "Enter or Escape on the banner started the browser"
+xdotool key space
+browser_started || fail "Space on the banner started no browser"
 echo "Windows banner test passed"
