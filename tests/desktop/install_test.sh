@@ -20,10 +20,9 @@ if [ "$how" = deb ]; then
         exit 77
     fi
     prefix=/usr
-    dpkg -i "$from" >"$work/install.log" 2>&1 || {
-        dpkg -r tarnwell >/dev/null 2>&1
-        fail "dpkg -i: $(cat "$work/install.log")"
-    }
+    # Whatever happens next, the machine is left without the package.
+    trap 'dpkg -r tarnwell >/dev/null 2>&1; cleanup' EXIT
+    dpkg -i "$from" >"$work/install.log" 2>&1 || fail "dpkg -i: $(cat "$work/install.log")"
 else
     prefix=$work/prefix
     cmake --install "$from" --prefix "$prefix" >"$work/install.log" 2>&1 ||
