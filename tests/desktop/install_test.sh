@@ -56,7 +56,9 @@ xdotool mousemove --window "$window" 288 20 click 1
 wait_for_exit "$program_pid" "Close was pressed"
 
 if [ "$how" = deb ]; then
-    dpkg-deb -c "$from" | awk '$1 !~ /^d/ {sub(/^\./, "", $6); print $6}' >"$work/files"
+    # What dpkg itself installed, folders aside (others' files share them).
+    dpkg -L tarnwell | while read -r file; do [ -d "$file" ] || echo "$file"; done >"$work/files"
+    [ -s "$work/files" ] || fail "dpkg lists no files of tarnwell"
     dpkg -r tarnwell >"$work/remove.log" 2>&1 || fail "dpkg -r: $(cat "$work/remove.log")"
     while read -r file; do
         [ ! -e "$file" ] || fail "dpkg -r left $file"
