@@ -27,6 +27,11 @@ pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 qt_standard_project_setup()
+# Every library comes from the system's own folders, so the program needs no
+# run path, neither built nor installed. One left empty would be read by the
+# loader as the current folder, and load a library put in a catalogue's folder.
+set(CMAKE_INSTALL_RPATH "")
+set(CMAKE_SKIP_BUILD_RPATH ON)
 
 add_library(tarnwell_qt_runtime STATIC
   platform/qt/banner_link.cpp
