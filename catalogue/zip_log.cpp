@@ -3,6 +3,7 @@
 #include "catalogue/zip_log_format.h"
 #include "platform/desktop_runtime.h"
 #include "platform/file_system.h"
+#include "platform/temporary_names.h"
 
 #include <utility>
 
@@ -20,7 +21,7 @@ ZipLog::ZipLog(Catalogue& catalogue, FileSystem& files, DesktopRuntime& runtime)
     : catalogue_(catalogue), files_(files), runtime_(runtime) {}
 
 std::string ZipLog::BackupName(int number) {
-    return std::string(FileName) + (number == 0 ? "" : "." + std::to_string(number)) + ".bak";
+    return BackupOf(FileName, number);
 }
 
 bool ZipLog::LoadZipLog() {

@@ -4,7 +4,7 @@ enable_language(RC)
 add_link_options(-static -static-libgcc -static-libstdc++)
 
 add_library(tarnwell_files STATIC platform/win32/win32_file_system.cpp platform/win32/wide_path.cpp)
-target_link_libraries(tarnwell_files PUBLIC tarnwell_core)
+target_link_libraries(tarnwell_files PUBLIC tarnwell_core PRIVATE advapi32)
 
 add_library(tarnwell_win32_runtime STATIC
   platform/win32/main_window.cpp
