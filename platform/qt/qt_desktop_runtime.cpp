@@ -11,6 +11,7 @@
 #include <QInputDialog>
 #include <QListWidget>
 #include <QMessageBox>
+#include <cstdlib>
 #include <unistd.h>
 
 QtDesktopRuntime::QtDesktopRuntime(int& argc, char** argv) {
@@ -30,12 +31,37 @@ void QtDesktopRuntime::Open(const WindowDescription& window, const EventTable& e
     window_->show();
 }
 
+// The display the window goes to, as its platform names it: two starts on
+// one X display, even through its screens, give the same answer.
+std::string QtDesktopRuntime::Display() {
+    const QString platform = QGuiApplication::platformName();
+    std::string display = platform.toStdString();
+    const char* variable = platform == "xcb"       ? "DISPLAY"
+                           : platform == "wayland" ? "WAYLAND_DISPLAY"
+                                                   : nullptr;
+    const char* value = variable != nullptr ? std::getenv(variable) : nullptr;
+    if (value != nullptr) {
+        std::string name = value;
+        const std::string::size_type colon = name.rfind(':');
+        const std::string::size_type dot = name.rfind('.');
+        if (platform == "xcb" && colon != std::string::npos && dot != std::string::npos &&
+            dot > colon) {
+            name.erase(dot); // ":0.1" is screen 1 of ":0"
+        }
+        display += " " + name;
+    }
+    return display;
+}
+
 CatalogueClaim QtDesktopRuntime::ClaimCatalogue(const std::string& applicationTitle,
                                                 const std::string& fileName) {
     applicationTitle_ = applicationTitle;
-    singleWindow_ = std::make_unique<SingleWindow>([this] { BringWindowToFront(); });
-    return singleWindow_->Claim(
-        CatalogueKey(applicationTitle, std::to_string(getuid()), CanonicalName(fileName)));
+    singleWindow_ = std::make_unique<SingleWindow>(Display(), [this] { BringWindowToFront(); });
+    std::vector<std::string> keys;
+    for (const std::string& identity : CatalogueIdentities(fileName)) {
+        keys.push_back(CatalogueKey(applicationTitle, std::to_string(getuid()), identity));
+    }
+    return singleWindow_->Claim(keys);
 }
 
 void QtDesktopRuntime::BringWindowToFront() {

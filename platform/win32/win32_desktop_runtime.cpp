@@ -10,8 +10,11 @@ CatalogueClaim Win32DesktopRuntime::ClaimCatalogue(const std::string& applicatio
     char user[257] = {};
     DWORD length = sizeof user;
     GetUserNameA(user, &length);
-    return singleWindow_.Claim(CatalogueKey(applicationTitle, user, CanonicalFileName(fileName)),
-                               MainWindow::ClassName);
+    std::vector<std::string> keys;
+    for (const std::string& identity : CatalogueIdentities(fileName)) {
+        keys.push_back(CatalogueKey(applicationTitle, user, identity));
+    }
+    return singleWindow_.Claim(keys, MainWindow::ClassName);
 }
 
 int Win32DesktopRuntime::Run(const WindowDescription& window, const EventTable& events) {
