@@ -11,6 +11,7 @@
 #include <QInputDialog>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QTimer>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -56,12 +57,16 @@ std::string QtDesktopRuntime::Display() {
 CatalogueClaim QtDesktopRuntime::ClaimCatalogue(const std::string& applicationTitle,
                                                 const std::string& fileName) {
     applicationTitle_ = applicationTitle;
-    singleWindow_ = std::make_unique<SingleWindow>(Display(), [this] { BringWindowToFront(); });
-    std::vector<std::string> keys;
-    for (const std::string& identity : CatalogueIdentities(fileName)) {
-        keys.push_back(CatalogueKey(applicationTitle, std::to_string(getuid()), identity));
-    }
-    return singleWindow_->Claim(keys);
+    const auto keys = [applicationTitle, fileName] {
+        std::vector<std::string> keys;
+        for (const std::string& identity : CatalogueIdentities(fileName)) {
+            keys.push_back(CatalogueKey(applicationTitle, std::to_string(getuid()), identity));
+        }
+        return keys;
+    };
+    singleWindow_ =
+        std::make_unique<SingleWindow>(Display(), keys, [this] { BringWindowToFront(); });
+    return singleWindow_->Claim();
 }
 
 void QtDesktopRuntime::BringWindowToFront() {
@@ -119,6 +124,11 @@ void QtDesktopRuntime::SetCaption(const std::string& caption) {
 
 void QtDesktopRuntime::ShowListRows(const std::vector<std::string>& rows) {
     window_->ShowListRows(rows);
+    // The list is shown before each save, and a save puts a new file in
+    // place: once the handler is done, the guard follows it.
+    if (singleWindow_ != nullptr) {
+        QTimer::singleShot(0, window_.get(), [this] { singleWindow_->FollowCatalogue(); });
+    }
 }
 
 int QtDesktopRuntime::SelectedListRow() const {

@@ -16,6 +16,7 @@ namespace {
 constexpr std::chrono::milliseconds AnswerWithin(1000);
 constexpr std::string_view BroughtToFront = "at the front\n";
 constexpr std::string_view OnAnotherDisplay = "on another display\n";
+constexpr std::string_view AnotherCatalogue = "not this catalogue\n";
 
 // An address in the abstract namespace: a name with no file behind it.
 struct AbstractAddress {
@@ -68,18 +69,20 @@ void Send(int socket, std::string_view text) {
 
 } // namespace
 
-SingleWindow::SingleWindow(std::string display, std::function<void()> bringToFront)
-    : display_(std::move(display)), bringToFront_(std::move(bringToFront)) {}
-
-SingleWindow::~SingleWindow() {
-    StopListening();
+SingleWindow::SingleWindow(std::string display, std::function<std::vector<std::string>()> keys,
+                           std::function<void()> bringToFront)
+    : display_(std::move(display)), keys_(std::move(keys)), bringToFront_(std::move(bringToFront)) {
 }
 
-CatalogueClaim SingleWindow::Claim(const std::vector<std::string>& keys) {
+SingleWindow::~SingleWindow() {
+    StopListening([](const std::string&) { return true; });
+}
+
+CatalogueClaim SingleWindow::Claim() {
     // A start that lost the race to listen asks the one that won.
     for (int attempt = 0; attempt < 3; ++attempt) {
         std::vector<std::string> free;
-        for (const std::string& key : keys) {
+        for (const std::string& key : keys_()) {
             CatalogueClaim answer = CatalogueClaim::Granted;
             switch (Ask(key, answer)) {
             case Holder::Answered:
@@ -87,15 +90,34 @@ CatalogueClaim SingleWindow::Claim(const std::vector<std::string>& keys) {
             case Holder::None:
                 free.push_back(key);
                 break;
-            case Holder::Stranger: // a name squatted by someone else guards nothing
+            case Holder::Elsewhere: // another user's, or a window's old file
                 break;
             }
         }
-        if (Listen(free)) {
+        if (Listen(free, true)) {
+            granted_ = true;
             return CatalogueClaim::Granted;
         }
     }
     return CatalogueClaim::Unanswered;
+}
+
+void SingleWindow::FollowCatalogue() {
+    if (!granted_) {
+        return;
+    }
+    const std::vector<std::string> keys = keys_();
+    StopListening([&](const std::string& key) {
+        return std::find(keys.begin(), keys.end(), key) == keys.end();
+    });
+    std::vector<std::string> added;
+    for (const std::string& key : keys) {
+        if (std::none_of(listeners_.begin(), listeners_.end(),
+                         [&](const Listener& listener) { return listener.key == key; })) {
+            added.push_back(key);
+        }
+    }
+    Listen(added, false);
 }
 
 SingleWindow::Holder SingleWindow::Ask(const std::string& key, CatalogueClaim& answer) const {
@@ -110,57 +132,75 @@ SingleWindow::Holder SingleWindow::Ask(const std::string& key, CatalogueClaim& a
     }
     if (!PeerIsThisUser(holder)) {
         close(holder);
-        return Holder::Stranger;
+        return Holder::Elsewhere;
     }
     Send(holder, display_ + "\n");
     const std::string reply = LineFrom(holder);
     close(holder);
-    answer = reply == BroughtToFront     ? CatalogueClaim::HandedOver
-             : reply == OnAnotherDisplay ? CatalogueClaim::OpenOnAnotherDisplay
-                                         : CatalogueClaim::Unanswered;
+    if (reply == AnotherCatalogue) {
+        return Holder::Elsewhere;
+    }
+    if (reply == BroughtToFront) {
+        answer = CatalogueClaim::HandedOver;
+    } else if (reply == OnAnotherDisplay) {
+        answer = CatalogueClaim::OpenOnAnotherDisplay;
+    } else {
+        answer = CatalogueClaim::Unanswered;
+    }
     return Holder::Answered;
 }
 
-bool SingleWindow::Listen(const std::vector<std::string>& keys) {
+bool SingleWindow::Listen(const std::vector<std::string>& keys, bool mustHaveAll) {
+    std::vector<Listener> added;
     for (const std::string& key : keys) {
         const AbstractAddress address(key);
         const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (listener >= 0 && bind(listener, address.Get(), address.length) == 0 &&
             listen(listener, SOMAXCONN) == 0) {
-            listeners_.push_back(listener);
+            added.push_back({key, listener, nullptr});
             continue;
         }
         const int error = errno;
         if (listener >= 0) {
             close(listener);
         }
-        if (error == EADDRINUSE) {
-            StopListening();
+        if (error == EADDRINUSE && mustHaveAll) {
+            for (const Listener& taken : added) {
+                close(taken.socket);
+            }
             return false;
         }
         // No guard to be had under this name: open as before.
     }
-    for (const int listener : listeners_) {
-        AnswerLaterStarts(listener);
+    for (Listener& listener : added) {
+        listener.laterStarts =
+            std::make_unique<QSocketNotifier>(listener.socket, QSocketNotifier::Read);
+        QObject::connect(listener.laterStarts.get(), &QSocketNotifier::activated,
+                         [this, key = listener.key, socket = listener.socket] {
+                             AnswerLaterStarts(key, socket);
+                         });
+        listeners_.push_back(std::move(listener));
     }
     return true;
 }
 
-void SingleWindow::AnswerLaterStarts(int listener) {
-    laterStarts_.push_back(std::make_unique<QSocketNotifier>(listener, QSocketNotifier::Read));
-    QObject::connect(laterStarts_.back().get(), &QSocketNotifier::activated, [this, listener] {
-        int later;
-        while ((later = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC)) >= 0) {
-            if (PeerIsThisUser(later)) {
-                Answer(later);
-            }
-            close(later);
+void SingleWindow::AnswerLaterStarts(const std::string& key, int listener) {
+    int later;
+    while ((later = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC)) >= 0) {
+        if (PeerIsThisUser(later)) { // another user's requests are not answered
+            Answer(key, later);
         }
-    });
+        close(later);
+    }
 }
 
-void SingleWindow::Answer(int later) {
+void SingleWindow::Answer(const std::string& key, int later) {
     const std::string display = LineFrom(later);
+    const std::vector<std::string> keys = keys_();
+    if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
+        Send(later, AnotherCatalogue); // a file this window showed once, not now
+        return;
+    }
     if (display != display_ + "\n") {
         Send(later, OnAnotherDisplay);
         return;
@@ -169,10 +209,15 @@ void SingleWindow::Answer(int later) {
     Send(later, BroughtToFront);
 }
 
-void SingleWindow::StopListening() {
-    laterStarts_.clear();
-    for (const int listener : listeners_) {
-        close(listener);
-    }
-    listeners_.clear();
+void SingleWindow::StopListening(const std::function<bool(const std::string&)>& which) {
+    const auto stopped =
+        std::remove_if(listeners_.begin(), listeners_.end(), [&](Listener& listener) {
+            if (!which(listener.key)) {
+                return false;
+            }
+            listener.laterStarts.reset();
+            close(listener.socket);
+            return true;
+        });
+    listeners_.erase(stopped, listeners_.end());
 }

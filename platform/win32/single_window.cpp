@@ -69,40 +69,26 @@ BOOL CALLBACK AskWindow(HWND window, LPARAM parameter) {
 } // namespace
 
 SingleWindow::~SingleWindow() {
-    LetGo();
+    if (mutex_ != nullptr) {
+        CloseHandle(mutex_);
+    }
 }
 
-void SingleWindow::LetGo() {
-    for (const HANDLE mutex : mutexes_) {
-        CloseHandle(mutex);
+CatalogueClaim SingleWindow::Claim(const std::string& key, const char* windowClass) {
+    activationMessage_ = RegisterWindowMessageA(key.c_str());
+    mutex_ = CreateMutexA(nullptr, FALSE, ("Local\\" + key).c_str());
+    if (mutex_ == nullptr) {
+        return CatalogueClaim::Granted; // no guard to be had: open as before
     }
-    mutexes_.clear();
-}
-
-CatalogueClaim SingleWindow::Claim(const std::vector<std::string>& keys, const char* windowClass) {
-    activationMessage_ = RegisterWindowMessageA(keys.front().c_str());
-    UINT holderMessage = 0;
-    for (const std::string& key : keys) {
-        const HANDLE mutex = CreateMutexA(nullptr, FALSE, ("Local\\" + key).c_str());
-        if (mutex == nullptr) {
-            continue; // no guard to be had under this name
-        }
-        if (GetLastError() != ERROR_ALREADY_EXISTS) {
-            mutexes_.push_back(mutex);
-            continue;
-        }
-        CloseHandle(mutex); // the holder's, not ours: let it go with the holder
-        holderMessage = RegisterWindowMessageA(key.c_str());
-        break;
-    }
-    if (holderMessage == 0) {
+    if (GetLastError() != ERROR_ALREADY_EXISTS) {
         return CatalogueClaim::Granted;
     }
-    LetGo();
+    CloseHandle(mutex_); // the holder's, not ours: let it go with the holder
+    mutex_ = nullptr;
     // The holder may still be making its window.
     const DWORD started = GetTickCount();
     do {
-        Search search{holderMessage, windowClass};
+        Search search{activationMessage_, windowClass};
         EnumWindows(AskWindow, reinterpret_cast<LPARAM>(&search));
         if (search.answered) {
             return CatalogueClaim::HandedOver;
@@ -110,29 +96,6 @@ CatalogueClaim SingleWindow::Claim(const std::vector<std::string>& keys, const c
         Sleep(50);
     } while (GetTickCount() - started < AnswerWithinMilliseconds);
     return CatalogueClaim::Unanswered;
-}
-
-namespace {
-
-// The volume and the index of an existing file: its identity, whatever name
-// reaches it. It is opened with no access rights and shared in every way,
-// and closed at once, so that no save of another start is held up.
-std::string FileIndex(const std::string& name) {
-    HANDLE handle =
-        CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        return {};
-    }
-    BY_HANDLE_FILE_INFORMATION information{};
-    const bool known = GetFileInformationByHandle(handle, &information) != 0;
-    CloseHandle(handle);
-    if (!known || (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        return {};
-    }
-    return "file " + std::to_string(information.dwVolumeSerialNumber) + ":" +
-           std::to_string((static_cast<unsigned long long>(information.nFileIndexHigh) << 32) |
-                          information.nFileIndexLow);
 }
 
 std::string CanonicalFileName(const std::string& name) {
@@ -148,15 +111,4 @@ std::string CanonicalFileName(const std::string& name) {
     }
     CharLowerBuffA(canonical.data(), static_cast<DWORD>(canonical.size()));
     return canonical;
-}
-
-} // namespace
-
-std::vector<std::string> CatalogueIdentities(const std::string& name) {
-    std::vector<std::string> identities;
-    if (std::string file = FileIndex(name); !file.empty()) {
-        identities.push_back(std::move(file));
-    }
-    identities.push_back("name " + CanonicalFileName(name));
-    return identities;
 }

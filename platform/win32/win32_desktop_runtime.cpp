@@ -10,11 +10,8 @@ CatalogueClaim Win32DesktopRuntime::ClaimCatalogue(const std::string& applicatio
     char user[257] = {};
     DWORD length = sizeof user;
     GetUserNameA(user, &length);
-    std::vector<std::string> keys;
-    for (const std::string& identity : CatalogueIdentities(fileName)) {
-        keys.push_back(CatalogueKey(applicationTitle, user, identity));
-    }
-    return singleWindow_.Claim(keys, MainWindow::ClassName);
+    return singleWindow_.Claim(CatalogueKey(applicationTitle, user, CanonicalFileName(fileName)),
+                               MainWindow::ClassName);
 }
 
 int Win32DesktopRuntime::Run(const WindowDescription& window, const EventTable& events) {
