@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # One window per catalogue, on a private X display with a window manager: a
 # second start on the folder of an open window brings that window (here its
-# open prompt) to the front and ends with 0, having written nothing; a start
-# in another folder opens a window of its own; a killed window stops no later
-# start.
+# open prompt) to the front and ends with 0, having written nothing; on Linux
+# one on another display says so there and ends with 1; a start in another
+# folder opens a window of its own; a killed window stops no later start.
 # Usage: single_window_test.sh PROGRAM            the Linux program
 #        single_window_test.sh PROGRAM.exe TITLE  the Windows one under Wine,
 #        with TITLE.exe telling the caption of the window Windows has in front
@@ -93,6 +93,29 @@ status=$?
 [ "$(od -c <"$first/ziplog.ini")" = "$after_first" ] || fail "the second start wrote ziplog.ini"
 [ "$(ls "$first")" = "ziplog.ini" ] || fail "the second start left: $(ls "$first")"
 wait_for_front "ZIP File Entry" "after the second start"
+
+# A start from the same folder on another display (a second session) cannot
+# bring the window to its screen: it says so there and ends.
+if [ -z "$foreground_title" ]; then
+    exec 4>"$work/second_display"
+    Xvfb -displayfd 4 -screen 0 800x600x24 -nolisten tcp >"$work/xvfb2.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do [ -s "$work/second_display" ] && break; sleep 0.1; done
+    [ -s "$work/second_display" ] || fail "the second Xvfb did not start"
+    second_display=":$(head -n1 "$work/second_display")"
+    DISPLAY=$second_display start_in "$first"
+    elsewhere=$started
+    box=$(DISPLAY=$second_display wait_for_window Tarnwell)
+    [ -n "$box" ] || fail "no message on the other display"
+    DISPLAY=$second_display xdotool windowfocus --sync "$box" key Return
+    wait_for_exit "$elsewhere" "its message was closed"
+    wait "$elsewhere"
+    status=$?
+    [ "$status" = 1 ] || fail "the start on another display ended with $status"
+    [ "$(windows | wc -l)" = 2 ] || fail "windows after the start elsewhere: $(windows | wc -l)"
+    [ "$(od -c <"$first/ziplog.ini")" = "$after_first" ] || fail "the start elsewhere wrote ziplog.ini"
+    wait_for_front "ZIP File Entry" "after the start on another display"
+fi
 
 # Killed without a chance to clean up, the first window holds nothing back.
 kill -9 "$(xdotool getwindowpid "$first_window")"
