@@ -1,4 +1,5 @@
 #include "catalogue/zip_log_format.h"
+#include "tests/support/ended_process.h"
 #include "tests/support/form_in_folder.h"
 #include "tests/support/unprivileged.h"
 
@@ -206,16 +207,6 @@ TEST_F(Backups, AKeptCopyHasTheModeOfTheFileItCopies) {
     EXPECT_EQ(ReadBytes("ziplog.ini.bak"), "ark\r\nTyped by hand\r\nhand.zip\r\n");
     EXPECT_EQ(fs::status("ziplog.ini.bak").permissions(),
               fs::perms::owner_read | fs::perms::owner_write);
-}
-
-// A process that has ended, and whose number nothing uses now.
-pid_t EndedProcess() {
-    const pid_t child = fork();
-    if (child == 0) {
-        _exit(0);
-    }
-    waitpid(child, nullptr, 0);
-    return child;
 }
 
 class Debris : public testing::Test, protected FormInFolder {};

@@ -1,11 +1,9 @@
 // What another local account can do to a user's catalogue in a folder the
 // two share (a group's folder, a sticky one like /tmp), tried with two real
 // users of this machine.
-#include "app/form1.h"
-#include "platform/file_system.h"
+#include "tests/support/ended_process.h"
+#include "tests/support/form_in_folder.h"
 #include "tests/support/other_user.h"
-#include "tests/support/scripted_runtime.h"
-#include "tests/support/temporary_folder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -101,9 +99,8 @@ TEST_P(PlantedLinkTo, TheUsersFileIsFollowedOnlyWhenTheLinkIsTrusted) {
 
     victim.Run([&] {
         ASSERT_EQ(chdir(shared.c_str()), 0);
-        std::unique_ptr<FileSystem> files = CreateFileSystem();
-        ScriptedRuntime runtime;
-        Form1 form(runtime, *files);
+        FormOnRealFiles victims;
+        auto& [files, runtime, form] = victims;
         form.Form_Load();
         runtime.answers = {"b.zip", "B"};
         form.Command1_Click();
@@ -137,9 +134,8 @@ TEST_F(TwoUsers, AStrangersLinkPlantedAfterStartIsNotSavedThrough) {
         if (chdir(shared.c_str()) != 0) {
             return 1;
         }
-        std::unique_ptr<FileSystem> files = CreateFileSystem();
-        ScriptedRuntime runtime;
-        Form1 form(runtime, *files);
+        FormOnRealFiles victims;
+        auto& [files, runtime, form] = victims;
         form.Form_Load(); // no catalogue yet
         if (write(loaded[1], &signal, 1) != 1 || read(planted[0], &signal, 1) != 1) {
             return 1;
@@ -163,16 +159,6 @@ TEST_F(TwoUsers, AStrangersLinkPlantedAfterStartIsNotSavedThrough) {
     }
 }
 
-// A process that has ended, and whose number nothing uses now.
-pid_t EndedProcess() {
-    const pid_t child = fork();
-    if (child == 0) {
-        _exit(0);
-    }
-    waitpid(child, nullptr, 0);
-    return child;
-}
-
 TEST_F(TwoUsers, AStrangersFileNamedAsALeftoverStaysAndTheUsersOwnGoes) {
     const fs::path shared = SharedFolder("shared", OpenToAll, nullptr);
     const std::string ended = std::to_string(EndedProcess());
@@ -186,9 +172,8 @@ TEST_F(TwoUsers, AStrangersFileNamedAsALeftoverStaysAndTheUsersOwnGoes) {
         WriteBytes(own, "half a catalogue");
         WriteBytes(shared / "ziplog.ini", LoneLineEnds);
         ASSERT_EQ(chdir(shared.c_str()), 0);
-        std::unique_ptr<FileSystem> files = CreateFileSystem();
-        ScriptedRuntime runtime;
-        Form1 form(runtime, *files);
+        FormOnRealFiles victims;
+        auto& [files, runtime, form] = victims;
         form.Form_Load();
         EXPECT_FALSE(fs::exists(own));
         EXPECT_EQ(ReadBytes(strangers), "the stranger's");

@@ -27,7 +27,13 @@ box=$(wait_for_window Tarnwell)
 [ -n "$box" ] || fail "no message came (the program $(kill -0 "$started" 2>/dev/null &&
     echo "is running" || echo "ended"))"
 xdotool windowactivate --sync "$box" key Return
-[ -n "$(wait_for_window "Tarnwell By Quorrin")" ] || fail "no window opened after the message"
+# Polled: a search fails at once when a window goes while it looks.
+for _ in $(seq 200); do
+    shown=$(xdotool search --onlyvisible --name '^Tarnwell By Quorrin$' 2>/dev/null)
+    [ -n "$shown" ] && break
+    sleep 0.1
+done
+[ -n "$shown" ] || fail "no window opened after the message"
 kill -0 "$started" 2>/dev/null || fail "the program ended"
 [ "$(od -c <"$catalogue/ziplog.ini")" = "$before" ] || fail "ziplog.ini was changed"
 [ "$(ls -A "$catalogue")" = "ziplog.ini" ] || fail "left behind: $(ls -A "$catalogue")"
