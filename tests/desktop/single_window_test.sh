@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One window per catalogue, on a private X display with a window manager: a
 # second start on the folder of an open window brings that window (here its
-# open prompt) to the front and ends with 0, having written nothing; on Linux
+# open prompt) to the front and ends with 0, having written nothing, and so
+# does one through a hard link to the same file from another folder; on Linux
 # one on another display says so there and ends with 1; a start in another
 # folder opens a window of its own; a killed window stops no later start.
 # Usage: single_window_test.sh PROGRAM            the Linux program
@@ -93,6 +94,19 @@ status=$?
 [ "$(od -c <"$first/ziplog.ini")" = "$after_first" ] || fail "the second start wrote ziplog.ini"
 [ "$(ls "$first")" = "ziplog.ini" ] || fail "the second start left: $(ls "$first")"
 wait_for_front "ZIP File Entry" "after the second start"
+
+# The same file through a hard link from another folder is the same catalogue.
+mkdir "$work/linked"
+ln "$first/ziplog.ini" "$work/linked/ziplog.ini"
+start_in "$work/linked"
+linked=$started
+wait_for_exit "$linked" "it found the window of the file it links to"
+wait "$linked"
+status=$?
+[ "$status" = 0 ] || fail "the start through a hard link ended with $status"
+[ "$(windows | wc -l)" = 2 ] || fail "windows after the start through a hard link: $(windows | wc -l)"
+[ "$(od -c <"$first/ziplog.ini")" = "$after_first" ] || fail "the start through a hard link wrote"
+wait_for_front "ZIP File Entry" "after the start through a hard link"
 
 # A start from the same folder on another display (a second session) cannot
 # bring the window to its screen: it says so there and ends.
