@@ -95,18 +95,23 @@ status=$?
 [ "$(ls "$first")" = "ziplog.ini" ] || fail "the second start left: $(ls "$first")"
 wait_for_front "ZIP File Entry" "after the second start"
 
+# Waits for a later start to end with the status given, having opened no
+# window and written nothing, and the first window's prompt still in front.
+ends_having_done_nothing() { # PID STATUS WHICH-START
+    wait_for_exit "$1" "$3 should have ended"
+    wait "$1"
+    local status=$?
+    [ "$status" = "$2" ] || fail "$3 ended with $status"
+    [ "$(windows | wc -l)" = 2 ] || fail "windows after $3: $(windows | wc -l)"
+    [ "$(od -c <"$first/ziplog.ini")" = "$after_first" ] || fail "$3 wrote ziplog.ini"
+    wait_for_front "ZIP File Entry" "after $3"
+}
+
 # The same file through a hard link from another folder is the same catalogue.
 mkdir "$work/linked"
 ln "$first/ziplog.ini" "$work/linked/ziplog.ini"
 start_in "$work/linked"
-linked=$started
-wait_for_exit "$linked" "it found the window of the file it links to"
-wait "$linked"
-status=$?
-[ "$status" = 0 ] || fail "the start through a hard link ended with $status"
-[ "$(windows | wc -l)" = 2 ] || fail "windows after the start through a hard link: $(windows | wc -l)"
-[ "$(od -c <"$first/ziplog.ini")" = "$after_first" ] || fail "the start through a hard link wrote"
-wait_for_front "ZIP File Entry" "after the start through a hard link"
+ends_having_done_nothing "$started" 0 "the start through a hard link"
 
 # A start from the same folder on another display (a second session) cannot
 # bring the window to its screen: it says so there and ends.
@@ -122,13 +127,7 @@ if [ -z "$foreground_title" ]; then
     box=$(DISPLAY=$second_display wait_for_window Tarnwell)
     [ -n "$box" ] || fail "no message on the other display"
     DISPLAY=$second_display xdotool windowfocus --sync "$box" key Return
-    wait_for_exit "$elsewhere" "its message was closed"
-    wait "$elsewhere"
-    status=$?
-    [ "$status" = 1 ] || fail "the start on another display ended with $status"
-    [ "$(windows | wc -l)" = 2 ] || fail "windows after the start elsewhere: $(windows | wc -l)"
-    [ "$(od -c <"$first/ziplog.ini")" = "$after_first" ] || fail "the start elsewhere wrote ziplog.ini"
-    wait_for_front "ZIP File Entry" "after the start on another display"
+    ends_having_done_nothing "$elsewhere" 1 "the start on another display"
 fi
 
 # Killed without a chance to clean up, the first window holds nothing back.
