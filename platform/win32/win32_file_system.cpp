@@ -80,6 +80,65 @@ std::optional<std::string> WriteTemporary(const std::string& name, std::string_v
     return temporaryName;
 }
 
+// FILE_RENAME_INFO with the flags of FileRenameInfoEx, which mingw-w64's
+// headers lack.
+struct RenameInformation {
+    DWORD flags;
+    HANDLE rootDirectory;
+    DWORD fileNameLength;
+    WCHAR fileName[1];
+};
+constexpr auto FileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+constexpr DWORD ReplaceIfExists = 0x1;
+constexpr DWORD PosixSemantics = 0x2;
+
+// Replaces the file as POSIX's rename does, where the system can: a reader
+// that has the old file open (sharing its deletion) keeps reading the old
+// bytes, and the name holds the new ones at once.
+bool ReplaceAsPosixDoes(const std::string& from, const std::string& to) {
+    FileHandle file(CreateFileW(WidePath(from).c_str(), DELETE | SYNCHRONIZE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsOpen()) {
+        return false;
+    }
+    const std::wstring target = WidePath(to);
+    const DWORD needed = GetFullPathNameW(target.c_str(), 0, nullptr, nullptr);
+    std::wstring full(needed, L'\0');
+    full.resize(needed == 0 ? 0 : GetFullPathNameW(target.c_str(), needed, full.data(), nullptr));
+    const DWORD nameBytes = static_cast<DWORD>(full.size() * sizeof(WCHAR));
+    std::string buffer(sizeof(RenameInformation) + nameBytes, '\0');
+    auto* rename = reinterpret_cast<RenameInformation*>(buffer.data());
+    rename->flags = ReplaceIfExists | PosixSemantics;
+    rename->fileNameLength = nameBytes;
+    std::copy(full.begin(), full.end(), rename->fileName);
+    return SetFileInformationByHandle(file.Get(), FileRenameInfoEx, rename,
+                                      static_cast<DWORD>(buffer.size())) != FALSE;
+}
+
+// Elsewhere a virus scanner, an indexer or a backup tool that holds the file
+// open for a moment makes the replacing move fail; it is tried again for up
+// to two seconds before the save counts as failed.
+bool ReplaceByMove(const std::string& from, const std::string& to) {
+    if (ReplaceAsPosixDoes(from, to)) {
+        return true;
+    }
+    constexpr int Tries = 40;
+    constexpr DWORD PauseMilliseconds = 50;
+    for (int tried = 1;; ++tried) {
+        if (MoveFileExA(from.c_str(), to.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return true;
+        }
+        const DWORD error = GetLastError();
+        if (tried == Tries || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION &&
+                               error != ERROR_LOCK_VIOLATION)) {
+            return false;
+        }
+        Sleep(PauseMilliseconds);
+    }
+}
+
 bool ProcessIsGone(DWORD process) {
     HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process);
     if (handle == nullptr) {
@@ -142,8 +201,7 @@ std::optional<std::string> Win32FileSystem::ReplaceWhole(const std::string& name
     if (!temporaryName) {
         return problem;
     }
-    if (MoveFileExA(temporaryName->c_str(), name.c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (ReplaceByMove(*temporaryName, name)) {
         return std::nullopt;
     }
     const DWORD error = GetLastError();
