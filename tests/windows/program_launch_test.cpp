@@ -234,8 +234,13 @@ class OpenedAsZip : public ZipProgram, public testing::WithParamInterface<const 
 // Whatever its name ends with, the entry reaches the program for ZIP files,
 // as one argument, as it stands; it never runs itself.
 TEST_P(OpenedAsZip, ReachesTheZipProgramAndNeverRunsItself) {
+    // A program and a batch file that would leave their mark if they ran.
     const std::string archive = (folder.Path() / GetParam()).string();
-    WriteBytes(archive, "@echo ran> ran.txt\r\n");
+    if (fs::path(archive).extension() == ".exe") {
+        fs::copy_file(StandIn(), archive);
+    } else {
+        WriteBytes(archive, "@echo ran> ran.txt\r\n");
+    }
 
     const ProgramStart start = win32::OpenAsZipArchive(GetParam());
     ASSERT_EQ(start.outcome, Outcome::Started) << start.problem;
