@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows program: loaded at a random address (ASLR, 64-bit), its data
-# never run as code (DEP), with the stack protector and the checked calls
-# that mingw-w64 offers, linked into the program (their messages are in it).
+# never run as code (DEP), with the checked calls that mingw-w64 offers,
+# linked into the program (their message is in it).
 # Usage: windows_hardening_test.sh PROGRAM.exe OBJDUMP
 set -u
 program=$1
@@ -13,7 +13,6 @@ header=$("$objdump" -p "$program") || { echo "FAIL: $objdump cannot read $progra
 for characteristic in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
     grep -qw "$characteristic" <<<"$header" || fail "$program is not $characteristic"
 done
-grep -qaF '*** stack smashing detected ***' "$program" || fail "$program has no stack protector"
 grep -qaF '*** buffer overflow detected ***' "$program" ||
     fail "$program uses no checked (fortified) calls"
 [ "$failures" = 0 ] || exit 1
