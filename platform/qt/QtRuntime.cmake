@@ -32,6 +32,7 @@ add_library(tarnwell_qt_runtime STATIC
   platform/qt/banner_link.cpp
   platform/qt/box_sizes.cpp
   platform/qt/create_runtime.cpp
+  platform/qt/list_box.cpp
   platform/qt/main_window.cpp
   platform/qt/qt_desktop_runtime.cpp
   platform/qt/single_window.cpp

@@ -124,6 +124,16 @@ HBITMAP PictureAt(HBITMAP picture, UINT dpi) {
     return grown;
 }
 
+// The icon pointer, a small square inside a square, where the system still
+// has it; the pointing hand of links elsewhere.
+HCURSOR BannerPointer() {
+    static const HCURSOR pointer = [] {
+        HCURSOR icon = LoadCursorA(nullptr, IDC_ICON);
+        return icon != nullptr ? icon : LoadCursorA(nullptr, IDC_HAND);
+    }();
+    return pointer;
+}
+
 } // namespace
 
 std::unique_ptr<MainWindow> MainWindow::Create(const WindowDescription& window,
@@ -384,7 +394,9 @@ void MainWindow::ShowListRows(const std::vector<std::string>& rows) {
     for (std::size_t row = same; row < after - sameAtEnd; ++row) {
         SendMessageA(list_, LB_INSERTSTRING, row, reinterpret_cast<LPARAM>(rows[row].c_str()));
     }
-    const std::size_t newTop = top < same                  ? top
+    // An empty list had no row at the top: the list opens at its first row.
+    const std::size_t newTop = before == 0                 ? 0
+                               : top < same                ? top
                                : top >= before - sameAtEnd ? top - before + after
                                                            : same;
     SendMessageA(list_, LB_SETTOPINDEX, newTop, 0);
@@ -475,7 +487,7 @@ bool MainWindow::OnPictureMessage(const Control& control, UINT message, WPARAM w
     result = 0;
     switch (message) {
     case WM_SETCURSOR:
-        SetCursor(LoadCursorA(nullptr, IDC_HAND));
+        SetCursor(BannerPointer());
         result = TRUE;
         return true;
     case WM_LBUTTONDOWN:
