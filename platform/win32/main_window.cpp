@@ -124,6 +124,13 @@ HBITMAP PictureAt(HBITMAP picture, UINT dpi) {
     return grown;
 }
 
+// Wine's own library has a function that Windows' lacks.
+bool UnderWine() {
+    static const bool wine =
+        GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+    return wine;
+}
+
 // The icon pointer, a small square inside a square, where the system still
 // has it; the pointing hand of links elsewhere.
 HCURSOR BannerPointer() {
@@ -422,10 +429,19 @@ void MainWindow::OnCommand(int id, int notification) {
 }
 
 void MainWindow::BringToFront() {
+    // Asked first: the restore makes the window itself the last active.
+    HWND front = GetLastActivePopup(window_);
+    if (!IsIconic(window_) && UnderWine()) {
+        // A window manager's minimise reaches Wine's side of the window
+        // only: Wine does not pass it on to a window without a minimise
+        // box, so the system takes the window for a shown one and will not
+        // activate it. Minimised here as well, it is restored below.
+        ShowWindow(window_, SW_SHOWMINNOACTIVE);
+    }
     if (IsIconic(window_)) {
         ShowWindow(window_, SW_RESTORE);
     }
-    SetForegroundWindow(GetLastActivePopup(window_));
+    SetForegroundWindow(front);
 }
 
 LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

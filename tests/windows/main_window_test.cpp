@@ -2,6 +2,7 @@
 #include "platform/win32/main_window.h"
 #include "platform/win32/prompt_dialog.h"
 #include "platform/win32/resource_ids.h"
+#include "platform/win32/single_window.h"
 #include "platform/win32/win32_desktop_runtime.h"
 #include "tests/support/list_box_cases.h"
 #include "tests/support/temporary_folder.h"
@@ -172,6 +173,41 @@ INSTANTIATE_TEST_SUITE_P(Changes, ListRows,
                                          RowsChange{"added_at_the_end", -1, 1000, 500},
                                          RowsChange{"edited_above_the_top", 100, 100, 500},
                                          RowsChange{"nothing_changed", -1, -1, 500}));
+
+struct LeftAs {
+    std::string name;
+    int show; // what was done to the window before the later start
+};
+
+void PrintTo(const LeftAs& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LaterStart : public testing::TestWithParam<LeftAs> {};
+
+// The message a later start on the same catalogue sends, answered here as
+// the window answers it.
+TEST_P(LaterStart, BringsTheWindowBackToTheFront) {
+    const UINT activation = RegisterWindowMessageA("Tarnwell test activation");
+    std::string whyNot;
+    std::unique_ptr<MainWindow> window = MainWindow::Create(Form1Window(), {}, activation, whyNot);
+    ASSERT_NE(window, nullptr) << whyNot;
+    window->Show();
+    ShowWindow(window->Handle(), GetParam().show);
+
+    EXPECT_EQ(SendMessageA(window->Handle(), activation, 0, 0), SingleWindow::BroughtToFront);
+    EXPECT_FALSE(IsIconic(window->Handle()));
+    EXPECT_TRUE(IsWindowVisible(window->Handle()));
+    EXPECT_EQ(GetForegroundWindow(), window->Handle());
+    window.reset();
+    MSG quit; // the window ended the message loop as it went
+    PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LaterStart,
+                         testing::Values(LeftAs{"shown", SW_SHOW}, LeftAs{"minimised", SW_MINIMIZE},
+                                         LeftAs{"minimised_without_activation", SW_SHOWMINNOACTIVE},
+                                         LeftAs{"behind_other_windows", SW_SHOWNA}));
 
 class FirstRows : public testing::TestWithParam<int> {};
 
