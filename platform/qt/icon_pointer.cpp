@@ -1,9 +1,10 @@
 #include "platform/qt/icon_pointer.h"
 
+#include "platform/posix/library_function.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
-#include <dlfcn.h>
 
 namespace {
 
@@ -39,17 +40,11 @@ private:
             return nullptr;
         }
         static CursorLibrary library;
-        const bool found = Find(handle, "XcursorGetTheme", library.theme) &&
-                           Find(handle, "XcursorGetDefaultSize", library.defaultSize) &&
-                           Find(handle, "XcursorLibraryLoadImage", library.loadPicture) &&
-                           Find(handle, "XcursorImageDestroy", library.destroyPicture);
+        const bool found = FindFunction(handle, "XcursorGetTheme", library.theme) &&
+                           FindFunction(handle, "XcursorGetDefaultSize", library.defaultSize) &&
+                           FindFunction(handle, "XcursorLibraryLoadImage", library.loadPicture) &&
+                           FindFunction(handle, "XcursorImageDestroy", library.destroyPicture);
         return found ? &library : nullptr;
-    }
-
-    template <typename Function>
-    static bool Find(void* handle, const char* name, Function& function) {
-        function = reinterpret_cast<Function>(dlsym(handle, name));
-        return function != nullptr;
     }
 };
 

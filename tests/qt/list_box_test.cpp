@@ -67,11 +67,9 @@ protected:
 };
 
 TEST_P(ListBoxAnswers, SelectAndOpenAsTheListBoxOfWindowsDoes) {
-    for (const ListStep step : GetParam().steps) {
-        Perform(step);
-    }
-    EXPECT_EQ(SelectedRow(), GetParam().selectedAfter);
-    EXPECT_EQ(opened, GetParam().opened);
+    PlayListBoxCase(
+        GetParam(), [this](ListStep step) { Perform(step); }, [this] { return SelectedRow(); },
+        opened);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ListBoxAnswers, testing::ValuesIn(ListBoxCases()));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <gtest/gtest.h>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -55,4 +57,16 @@ inline const std::vector<ListBoxCase>& ListBoxCases() {
         {"down_after_a_click_selects_the_next_row", {ClickFirstRow, Down}, 1},
     };
     return cases;
+}
+
+// Plays a case on a desktop's list, then checks the row selected at the end
+// and the rows that the double-clicks opened.
+inline void PlayListBoxCase(const ListBoxCase& c, const std::function<void(ListStep)>& perform,
+                            const std::function<int()>& selectedRow,
+                            const std::vector<int>& opened) {
+    for (const ListStep step : c.steps) {
+        perform(step);
+    }
+    EXPECT_EQ(selectedRow(), c.selectedAfter);
+    EXPECT_EQ(opened, c.opened);
 }

@@ -292,11 +292,9 @@ protected:
 };
 
 TEST_P(ListBoxAnswers, SelectAndOpenAsTheListBoxOfWindowsDoes) {
-    for (const ListStep step : GetParam().steps) {
-        Perform(step);
-    }
-    EXPECT_EQ(SelectedRow(), GetParam().selectedAfter);
-    EXPECT_EQ(opened, GetParam().opened);
+    PlayListBoxCase(
+        GetParam(), [this](ListStep step) { Perform(step); },
+        [this] { return static_cast<int>(SelectedRow()); }, opened);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ListBoxAnswers, testing::ValuesIn(ListBoxCases()));
