@@ -30,21 +30,12 @@ bool ListBox::BelowTheRows(const QMouseEvent& event) const {
     return !indexAt(event.position().toPoint()).isValid();
 }
 
-void ListBox::focusInEvent(QFocusEvent* event) {
-    // The view asks for the first row as it takes the focus, to make it
-    // current; it gets none.
-    takingFocus_ = true;
-    QListWidget::focusInEvent(event);
-    takingFocus_ = false;
-}
-
-QModelIndex ListBox::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
-    return takingFocus_ ? QModelIndex() : QListWidget::moveCursor(action, modifiers);
-}
-
 void ListBox::keyPressEvent(QKeyEvent* event) {
     if (count() > 0 && selectedItems().isEmpty() && MovesThroughTheRows(event->key())) {
-        setCurrentRow(std::max(currentRow(), 0), QItemSelectionModel::ClearAndSelect);
+        const int row = std::max(currentRow(), 0);
+        // Made current anew: only a change of the current row is announced.
+        selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
+        setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
         event->accept();
         return;
     }

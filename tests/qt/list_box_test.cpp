@@ -9,7 +9,7 @@
 namespace {
 
 // The list of the window as the user's pointer and keys reach it.
-class ListBoxAnswers : public testing::TestWithParam<ListBoxCase> {
+class ListWindow : public testing::Test {
 protected:
     void SetUp() override {
         std::vector<std::string> rows;
@@ -66,6 +66,8 @@ protected:
     QListWidget& list = window.List();
 };
 
+class ListBoxAnswers : public ListWindow, public testing::WithParamInterface<ListBoxCase> {};
+
 TEST_P(ListBoxAnswers, SelectAndOpenAsTheListBoxOfWindowsDoes) {
     PlayListBoxCase(
         GetParam(), [this](ListStep step) { Perform(step); }, [this] { return SelectedRow(); },
@@ -73,5 +75,18 @@ TEST_P(ListBoxAnswers, SelectAndOpenAsTheListBoxOfWindowsDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ListBoxAnswers, testing::ValuesIn(ListBoxCases()));
+
+// Screen readers announce a row as it becomes the current one, which is how
+// the keys move through the rows. The row the list marks as it takes the
+// focus becomes current anew as the first key selects it.
+TEST_F(ListWindow, TheRowTheFirstKeySelectsBecomesCurrent) {
+    Perform(ListStep::FocusTheList);
+    std::vector<int> madeCurrent;
+    QObject::connect(&list, &QListWidget::currentRowChanged,
+                     [&](int row) { madeCurrent.push_back(row); });
+    Perform(ListStep::Down);
+    EXPECT_EQ(madeCurrent.empty() ? -2 : madeCurrent.back(), 0);
+    EXPECT_EQ(SelectedRow(), 0);
+}
 
 } // namespace
