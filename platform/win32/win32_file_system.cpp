@@ -1,27 +1,13 @@
 #include "platform/win32/win32_file_system.h"
 
 #include "platform/temporary_names.h"
+#include "platform/win32/system_words.h"
 #include "platform/win32/wide_path.h"
 
 #include <algorithm>
 #include <windows.h>
 
 namespace {
-
-// The system's own words for an error, without the closing full stop.
-std::string Reason(DWORD error) {
-    char* text = nullptr;
-    const DWORD length = FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string reason = length > 0 ? std::string(text, length) : "Error " + std::to_string(error);
-    LocalFree(text);
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
-                               reason.back() == '.' || reason.back() == ' ')) {
-        reason.pop_back();
-    }
-    return reason;
-}
 
 // Closes a handle on every way out.
 class FileHandle {
@@ -77,7 +63,7 @@ std::optional<std::string> WriteTemporary(const std::string& name, std::string_v
     }
     FileHandle file(created);
     if (!file.IsOpen()) {
-        problem = Reason(GetLastError());
+        problem = SystemWords(GetLastError());
         return std::nullopt;
     }
     bool written = WriteAll(file.Get(), bytes) && FlushFileBuffers(file.Get());
@@ -88,7 +74,7 @@ std::optional<std::string> WriteTemporary(const std::string& name, std::string_v
     }
     if (!written) {
         DeleteFileA(temporaryName.c_str());
-        problem = Reason(error);
+        problem = SystemWords(error);
         return std::nullopt;
     }
     return temporaryName;
@@ -115,7 +101,7 @@ FileCheck Win32FileSystem::Check(const std::string& name) const {
             error == ERROR_INVALID_NAME) {
             return {FileCheck::Kind::Absent, 0, false, {}};
         }
-        return {FileCheck::Kind::Inaccessible, 0, false, Reason(error)};
+        return {FileCheck::Kind::Inaccessible, 0, false, SystemWords(error)};
     }
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         return {FileCheck::Kind::NotAFile, 0, false, "It is a folder"};
@@ -129,14 +115,14 @@ FileCheck Win32FileSystem::Check(const std::string& name) const {
 FileContent Win32FileSystem::ReadWhole(const std::string& name) const {
     FileHandle file(OpenForReading(name));
     if (!file.IsOpen()) {
-        return {false, {}, Reason(GetLastError())};
+        return {false, {}, SystemWords(GetLastError())};
     }
     FileContent content{true, {}, {}};
     char block[65536];
     DWORD got = 0;
     while (true) {
         if (!ReadFile(file.Get(), block, sizeof block, &got, nullptr)) {
-            return {false, {}, Reason(GetLastError())};
+            return {false, {}, SystemWords(GetLastError())};
         }
         if (got == 0) {
             return content;
@@ -162,7 +148,7 @@ std::optional<std::string> Win32FileSystem::ReplaceWhole(const std::string& name
     }
     const DWORD error = GetLastError();
     DeleteFileA(temporaryName->c_str());
-    return Reason(error);
+    return SystemWords(error);
 }
 
 // The mode of a file is a POSIX matter: here a new file takes the access
@@ -185,7 +171,7 @@ NewFile Win32FileSystem::WriteNewFile(const std::string& name, std::string_view 
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
         return {NewFile::Outcome::NameTaken, {}};
     }
-    return {NewFile::Outcome::Failed, Reason(error)};
+    return {NewFile::Outcome::Failed, SystemWords(error)};
 }
 
 void Win32FileSystem::RemoveDebris(const std::string& name) {
