@@ -1,5 +1,7 @@
 #include "platform/qt/banner_link.h"
 
+#include "platform/qt/icon_pointer.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
@@ -34,4 +36,14 @@ void BannerLink::paintEvent(QPaintEvent*) {
 
 void BannerLink::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
+}
+
+void BannerLink::enterEvent(QEnterEvent* event) {
+    if (!pointerLookedUp_) {
+        pointerLookedUp_ = true;
+        if (const std::optional<QCursor> icon = ThemeIconPointer()) {
+            setCursor(*icon);
+        }
+    }
+    QAbstractButton::enterEvent(event);
 }

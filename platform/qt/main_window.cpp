@@ -1,6 +1,7 @@
 #include "platform/qt/main_window.h"
 
 #include "platform/qt/banner_link.h"
+#include "platform/qt/list_box.h"
 #include "platform/qt/task_bar.h"
 #include "platform/qt/text_bytes.h"
 #include "platform/twips.h"
@@ -93,7 +94,7 @@ QWidget* MainWindow::AddControl(const ControlDescription& control) {
         break;
     }
     case ControlKind::ListBox: {
-        list_ = new QListWidget(this);
+        list_ = new ListBox(this);
         list_->setSelectionMode(QAbstractItemView::SingleSelection);
         list_->setSortingEnabled(false);
         list_->setEditTriggers(QAbstractItemView::NoEditTriggers);

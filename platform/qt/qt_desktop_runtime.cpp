@@ -61,6 +61,7 @@ std::string QtDesktopRuntime::PromptText(const std::string& prompt, const std::s
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(ToQString(title));
     dialog.setLabelText(ToQString(prompt));
+    HoldAnyLength(dialog); // before the default goes in, which would be cut
     dialog.setTextValue(shownDefault.text);
     WidenForPaths(dialog);
     if (dialog.exec() != QDialog::Accepted) {

@@ -124,6 +124,23 @@ HBITMAP PictureAt(HBITMAP picture, UINT dpi) {
     return grown;
 }
 
+// Wine's own library has a function that Windows' lacks.
+bool UnderWine() {
+    static const bool wine =
+        GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+    return wine;
+}
+
+// The icon pointer, a small square inside a square, where the system still
+// has it; the pointing hand of links elsewhere.
+HCURSOR BannerPointer() {
+    static const HCURSOR pointer = [] {
+        HCURSOR icon = LoadCursorA(nullptr, IDC_ICON);
+        return icon != nullptr ? icon : LoadCursorA(nullptr, IDC_HAND);
+    }();
+    return pointer;
+}
+
 } // namespace
 
 std::unique_ptr<MainWindow> MainWindow::Create(const WindowDescription& window,
@@ -384,7 +401,9 @@ void MainWindow::ShowListRows(const std::vector<std::string>& rows) {
     for (std::size_t row = same; row < after - sameAtEnd; ++row) {
         SendMessageA(list_, LB_INSERTSTRING, row, reinterpret_cast<LPARAM>(rows[row].c_str()));
     }
-    const std::size_t newTop = top < same                  ? top
+    // An empty list had no row at the top: the list opens at its first row.
+    const std::size_t newTop = before == 0                 ? 0
+                               : top < same                ? top
                                : top >= before - sameAtEnd ? top - before + after
                                                            : same;
     SendMessageA(list_, LB_SETTOPINDEX, newTop, 0);
@@ -410,10 +429,19 @@ void MainWindow::OnCommand(int id, int notification) {
 }
 
 void MainWindow::BringToFront() {
+    // Asked first: the restore makes the window itself the last active.
+    HWND front = GetLastActivePopup(window_);
+    if (!IsIconic(window_) && UnderWine()) {
+        // A window manager's minimise reaches Wine's side of the window
+        // only: Wine does not pass it on to a window without a minimise
+        // box, so the system takes the window for a shown one and will not
+        // activate it. Minimised here as well, it is restored below.
+        ShowWindow(window_, SW_SHOWMINNOACTIVE);
+    }
     if (IsIconic(window_)) {
         ShowWindow(window_, SW_RESTORE);
     }
-    SetForegroundWindow(GetLastActivePopup(window_));
+    SetForegroundWindow(front);
 }
 
 LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -475,7 +503,7 @@ bool MainWindow::OnPictureMessage(const Control& control, UINT message, WPARAM w
     result = 0;
     switch (message) {
     case WM_SETCURSOR:
-        SetCursor(LoadCursorA(nullptr, IDC_HAND));
+        SetCursor(BannerPointer());
         result = TRUE;
         return true;
     case WM_LBUTTONDOWN:

@@ -247,4 +247,53 @@ TEST_F(RealWindow, EditAcceptedUntouchedKeepsBytesTheLocaleCannotShow) {
     EXPECT_EQ(ReadBytes("ziplog.ini"), log);
 }
 
+// A value longer than a line edit keeps by default, with every place in it
+// telling a cut apart.
+std::string Long(const std::string& start) {
+    std::string text = start;
+    while (text.size() < 40000) {
+        text += std::to_string(text.size()) + ' ';
+    }
+    return text.substr(0, 40000);
+}
+
+struct LongEdit {
+    std::string name;
+    bool retyped; // the long values typed in again, or kept as shown
+};
+
+void PrintTo(const LongEdit& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LongValues : public RealWindow, public testing::WithParamInterface<LongEdit> {
+protected:
+    void PrepareFolder() override { WriteBytes("ziplog.ini", ZipLogText("ark", {{name, path}})); }
+    const std::string name = Long("Name ");
+    const std::string path = Long("d:\\archives\\");
+};
+
+TEST_P(LongValues, EditWithOKOnBothQuestionsStoresThemWhole) {
+    auto& list = Control<QListWidget>("List1");
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, RowCentre(list, 0));
+    const auto answer = [&](const std::string& value) {
+        return GetParam().retyped ? ModalAnswers::Typed(QString::fromStdString(value))
+                                  : ModalAnswers::Kept();
+    };
+    ModalAnswers answers({answer(path), answer(name)});
+    QTest::mouseClick(&Control("Command3"), Qt::LeftButton);
+
+    ASSERT_TRUE(answers.AllAnswered());
+    EXPECT_EQ(answers.SeenDialogs()[0].defaultText.size(), 40000);
+    // Compared whole, but told by length: a cut is in the length.
+    const ZipEntry& stored = form.CatalogueState().ZipEntries[0];
+    EXPECT_TRUE(stored.ZipPath == path) << stored.ZipPath.size() << " characters of the path";
+    EXPECT_TRUE(stored.ZipName == name) << stored.ZipName.size() << " characters of the name";
+    const std::string file = ReadBytes("ziplog.ini");
+    EXPECT_TRUE(file == ZipLogText("ark", {{name, path}})) << file.size() << " bytes in the file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, LongValues,
+                         testing::Values(LongEdit{"kept", false}, LongEdit{"retyped", true}));
+
 } // namespace
