@@ -79,3 +79,23 @@ void Win32DesktopRuntime::EndProgram() {
 std::unique_ptr<DesktopRuntime> CreateDesktopRuntime(int&, char**) {
     return std::make_unique<Win32DesktopRuntime>();
 }
+
+// A program with a window has no console of its own: the text goes where its
+// output was sent, or to the console it was started from, or, started from
+// Explorer, into a box.
+void ShowStartText(const std::string& applicationTitle, const std::string& text, bool isFault) {
+    const DWORD stream = isFault ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE;
+    HANDLE output = GetStdHandle(stream);
+    if ((output == nullptr || output == INVALID_HANDLE_VALUE) &&
+        AttachConsole(ATTACH_PARENT_PROCESS)) {
+        output = CreateFileA("CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+    }
+    DWORD written = 0;
+    if (output != nullptr && output != INVALID_HANDLE_VALUE &&
+        WriteFile(output, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) {
+        return;
+    }
+    MessageBoxA(nullptr, text.c_str(), applicationTitle.c_str(),
+                MB_OK | (isFault ? MB_ICONERROR : MB_ICONINFORMATION));
+}
