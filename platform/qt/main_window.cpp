@@ -1,5 +1,6 @@
 #include "platform/qt/main_window.h"
 
+#include "platform/qt/accessible_list.h"
 #include "platform/qt/banner_link.h"
 #include "platform/qt/task_bar.h"
 #include "platform/qt/text_bytes.h"
@@ -39,10 +40,18 @@ constexpr Qt::WindowFlags FixedDialogFrame =
     Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
 
 // Screen readers see the window as a frame named by its caption: a plain
-// widget would show as a nameless filler.
+// widget would show as a nameless filler. Its list's rows open as a
+// double-click opens them.
 QAccessibleInterface* AccessibleWindow(const QString&, QObject* object) {
-    auto* window = dynamic_cast<MainWindow*>(object);
-    return window != nullptr ? new QAccessibleWidget(window, QAccessible::Window) : nullptr;
+    if (auto* window = dynamic_cast<MainWindow*>(object)) {
+        return new QAccessibleWidget(window, QAccessible::Window);
+    }
+    auto* list = qobject_cast<QListWidget*>(object);
+    auto* window = list != nullptr ? dynamic_cast<MainWindow*>(list->parent()) : nullptr;
+    if (window != nullptr && list == &window->List()) {
+        return new AccessibleList(list, [window](int row) { window->OpenRow(row); });
+    }
+    return nullptr;
 }
 
 // Once, before the first window is made.
@@ -169,6 +178,13 @@ void MainWindow::OnPointerMove(QObject* watched, QPoint globalPosition) {
     if (watched == receiver && ControlUnder(receiver) == control) {
         Fire(control, WindowEvent::PointerMove);
     }
+}
+
+// As a double-click on the row: the row is selected, then the list's
+// double-click handler runs.
+void MainWindow::OpenRow(int row) {
+    list_->setCurrentRow(row);
+    Fire(ToBytes(list_->objectName()), WindowEvent::DoubleClick);
 }
 
 // Only the primary button's double-click opens a row, as in a list box on
