@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QPainter>
 #include <QPixmap>
 
 // A picture in a two-pixel sunken border that works as a link: a click made
@@ -26,5 +27,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    static void DrawFocusMark(QPainter& painter, const QRect& edge);
+
     QPixmap picture_;
 };
