@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -193,6 +194,19 @@ void MainWindow::OnDoubleClick(QObject* watched, const QMouseEvent& mouse) {
     if (list_ != nullptr && watched == list_->viewport() && mouse.button() == Qt::LeftButton) {
         Fire(ToBytes(list_->objectName()), WindowEvent::DoubleClick);
     }
+}
+
+// With no task-bar entry to bring it back from, a minimised window is lost
+// to all but Alt+Tab, and openbox offers to minimise every dialog: the
+// window comes straight back.
+void MainWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+        QTimer::singleShot(0, this, [this] {
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            activateWindow();
+        });
+    }
+    QWidget::changeEvent(event);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

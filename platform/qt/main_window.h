@@ -24,6 +24,7 @@ public:
     void OpenRow(int row);
 
 protected:
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
