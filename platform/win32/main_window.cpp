@@ -291,15 +291,12 @@ std::string MainWindow::AddControl(const ControlDescription& description, int id
     }
     auto control = std::make_unique<Control>(
         Control{description.name, description.kind, description.bounds, handle, nullptr, this});
-    if (description.kind != ControlKind::PushButton) {
-        // Lists and pictures report pointer moves; buttons do not. The
-        // control's own slot for its creator's data is read on every message:
-        // it costs far less than a window property. The wide calls hand the
-        // messages on with no conversion: the common controls are wide.
-        SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control.get()));
-        control->originalProcedure = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlProcedure)));
-    }
+    // The control's own slot for its creator's data is read on every
+    // message: it costs far less than a window property. The wide calls hand
+    // the messages on with no conversion: the common controls are wide.
+    SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control.get()));
+    control->originalProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlProcedure)));
     controls_.push_back(std::move(control));
     return {};
 }
@@ -558,6 +555,23 @@ LRESULT MainWindow::PaintPicture(const Control& control, WPARAM wParam, LPARAM l
     return result;
 }
 
+// The dialog manager makes the focused button the default one, with its
+// heavier frame, as Enter would press it; here Enter presses nothing, so a
+// button never takes the default style nor says that it has it. Buttons
+// report no pointer moves.
+LRESULT MainWindow::ButtonProcedure(const Control& control, UINT message, WPARAM wParam,
+                                    LPARAM lParam) {
+    if (message == BM_SETSTYLE && (wParam & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+        wParam = (wParam & ~static_cast<WPARAM>(BS_TYPEMASK)) | BS_PUSHBUTTON;
+    }
+    LRESULT result =
+        CallWindowProcW(control.originalProcedure, control.handle, message, wParam, lParam);
+    if (message == WM_GETDLGCODE && (result & DLGC_DEFPUSHBUTTON) != 0) {
+        result = (result & ~DLGC_DEFPUSHBUTTON) | DLGC_UNDEFPUSHBUTTON;
+    }
+    return result;
+}
+
 LRESULT CALLBACK MainWindow::WindowProcedure(HWND window, UINT message, WPARAM wParam,
                                              LPARAM lParam) {
     auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
@@ -568,6 +582,9 @@ LRESULT CALLBACK MainWindow::ControlProcedure(HWND handle, UINT message, WPARAM 
                                               LPARAM lParam) {
     const auto* control = reinterpret_cast<Control*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
     MainWindow* self = control->window;
+    if (control->kind == ControlKind::PushButton) {
+        return ButtonProcedure(*control, message, wParam, lParam);
+    }
     switch (message) {
     case WM_MOUSEMOVE:
     case WM_NCMOUSEMOVE: // the list's scroll bar is part of the list

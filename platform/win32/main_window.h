@@ -74,6 +74,8 @@ private:
 
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam);
+    static LRESULT ButtonProcedure(const Control& control, UINT message, WPARAM wParam,
+                                   LPARAM lParam);
     static LRESULT CALLBACK ControlProcedure(HWND control, UINT message, WPARAM wParam,
                                              LPARAM lParam);
 

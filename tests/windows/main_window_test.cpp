@@ -280,6 +280,54 @@ TEST(VisualStyles, EveryControlIsACommonControlsSixControl) {
     EXPECT_EQ(controls, 6);
 }
 
+// Tab as the dialog manager takes it, from whichever control has the focus.
+void PressTab(HWND window) {
+    MSG tab{GetFocus(), WM_KEYDOWN, VK_TAB, 0x000F0001, 0, {}};
+    ASSERT_TRUE(IsDialogMessageA(window, &tab));
+    tab.message = WM_KEYUP;
+    tab.lParam = static_cast<LPARAM>(0xC00F0001);
+    IsDialogMessageA(window, &tab);
+}
+
+// Enter presses no button here, so none may look as if it would.
+TEST(PushButtons, NeverShowOrHoldTheDefaultButtonFrame) {
+    std::string whyNot;
+    const std::unique_ptr<MainWindow> window = MainWindow::Create(Form1Window(), {}, 0, whyNot);
+    ASSERT_NE(window, nullptr) << whyNot;
+    window->Show();
+    std::vector<HWND> buttons;
+    for (HWND control = GetWindow(window->Handle(), GW_CHILD); control != nullptr;
+         control = GetWindow(control, GW_HWNDNEXT)) {
+        char name[16] = {};
+        GetClassNameA(control, name, sizeof name);
+        if (std::string(name) == "Button") {
+            buttons.push_back(control);
+        }
+    }
+    ASSERT_EQ(buttons.size(), 4u);
+    const auto expectPlain = [&](const std::string& after) {
+        for (HWND button : buttons) {
+            EXPECT_EQ(GetWindowLongA(button, GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON)
+                << after << ", control " << GetDlgCtrlID(button);
+            EXPECT_EQ(SendMessageA(button, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON, 0)
+                << after << ", control " << GetDlgCtrlID(button);
+        }
+    };
+    SetFocus(buttons.front());
+    for (int step = 1; step <= 6; ++step) { // once round the tab order
+        PressTab(window->Handle());
+        expectPlain("Tab " + std::to_string(step));
+    }
+    SetFocus(buttons[1]); // "Delete...", then a click into the list
+    SendMessageA(window->List(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+    SendMessageA(window->List(), WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
+    expectPlain("a click into the list");
+    for (HWND button : buttons) {
+        SendMessageA(button, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+    }
+    expectPlain("asked for the default style");
+}
+
 struct Unmakeable {
     std::string name;
     std::string icon;
