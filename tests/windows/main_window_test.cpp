@@ -294,7 +294,8 @@ TEST(PushButtons, NeverShowOrHoldTheDefaultButtonFrame) {
     std::string whyNot;
     const std::unique_ptr<MainWindow> window = MainWindow::Create(Form1Window(), {}, 0, whyNot);
     ASSERT_NE(window, nullptr) << whyNot;
-    window->Show();
+    // Shown without Show(), whose window ends the message loop when it goes.
+    ShowWindow(window->Handle(), SW_SHOWNORMAL);
     std::vector<HWND> buttons;
     for (HWND control = GetWindow(window->Handle(), GW_CHILD); control != nullptr;
          control = GetWindow(control, GW_HWNDNEXT)) {
