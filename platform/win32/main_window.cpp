@@ -1,6 +1,7 @@
 #include "platform/win32/main_window.h"
 
 #include "platform/twips.h"
+#include "platform/win32/accessible_window.h"
 #include "platform/win32/single_window.h"
 
 #include <algorithm>
@@ -11,6 +12,9 @@
 namespace {
 
 constexpr int FirstControlId = 100; // clear of IDOK and IDCANCEL, which press nothing here
+
+// A screen reader's default action on a control, posted to the window.
+constexpr UINT AccessibleActionMessage = WM_APP + 1;
 
 // A fixed dialog frame with the close box as its only title-bar button.
 constexpr DWORD WindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
@@ -177,12 +181,18 @@ std::string MainWindow::Build(const WindowDescription& window) {
     // Created in tab order: the dialog manager tabs through the controls in
     // the order they were made.
     const std::vector<ControlDescription> inTabOrder = ControlsInTabOrder(window);
+    auto accessible = std::make_shared<AccessibleTree>();
+    accessible->window = window_;
+    accessible->actionMessage = AccessibleActionMessage;
     for (std::size_t i = 0; i < inTabOrder.size(); ++i) {
         const std::string problem = AddControl(inTabOrder[i], FirstControlId + static_cast<int>(i));
         if (!problem.empty()) {
             return problem;
         }
+        accessible->controls.push_back(
+            {controls_.back()->handle, inTabOrder[i].kind, inTabOrder[i].accessibleName});
     }
+    accessible_ = std::move(accessible);
     LayOut(DpiOf(window_));
     return {};
 }
@@ -406,6 +416,27 @@ void MainWindow::OnCommand(int id, int notification) {
     }
 }
 
+// As the click or double-click it stands for: only while the window takes
+// input, and on a row only while the row is there.
+void MainWindow::OnAccessibleAction(int index, int row) {
+    if (index < 0 || index >= static_cast<int>(controls_.size()) || !IsWindowEnabled(window_)) {
+        return;
+    }
+    const Control& control = *controls_[static_cast<std::size_t>(index)];
+    switch (control.kind) {
+    case ControlKind::PushButton:
+    case ControlKind::PictureBox:
+        Fire(control.name, WindowEvent::Click);
+        break;
+    case ControlKind::ListBox:
+        if (row > 0 && row <= SendMessageA(list_, LB_GETCOUNT, 0, 0)) {
+            SendMessageA(list_, LB_SETCURSEL, static_cast<WPARAM>(row - 1), 0);
+            Fire(control.name, WindowEvent::DoubleClick);
+        }
+        break;
+    }
+}
+
 void MainWindow::BringToFront() {
     if (IsIconic(window_)) {
         ShowWindow(window_, SW_RESTORE);
@@ -422,6 +453,14 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
         OnCommand(LOWORD(wParam), HIWORD(wParam));
         return 0;
+    case AccessibleActionMessage:
+        OnAccessibleAction(static_cast<int>(wParam), static_cast<int>(lParam));
+        return 0;
+    case WM_GETOBJECT:
+        if (const LRESULT object = AnswerAccessibleObject(accessible_, -1, wParam, lParam)) {
+            return object;
+        }
+        return DefWindowProcA(window_, message, wParam, lParam);
     case WM_MOUSEMOVE:
         Fire(name_, WindowEvent::PointerMove);
         return 0;
@@ -582,6 +621,15 @@ LRESULT CALLBACK MainWindow::ControlProcedure(HWND handle, UINT message, WPARAM 
                                               LPARAM lParam) {
     const auto* control = reinterpret_cast<Control*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
     MainWindow* self = control->window;
+    if (message == WM_GETOBJECT) {
+        const auto at = std::find_if(self->controls_.begin(), self->controls_.end(),
+                                     [&](const auto& c) { return c.get() == control; });
+        if (const LRESULT object = AnswerAccessibleObject(
+                self->accessible_, static_cast<int>(at - self->controls_.begin()), wParam,
+                lParam)) {
+            return object;
+        }
+    }
     if (control->kind == ControlKind::PushButton) {
         return ButtonProcedure(*control, message, wParam, lParam);
     }

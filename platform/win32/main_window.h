@@ -68,6 +68,9 @@ private:
     const Control* ControlWithId(int id) const;
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnCommand(int id, int notification);
+    // A screen reader's default action on the control at this index in tab
+    // order, on a row (from 1) or on the control itself (0).
+    void OnAccessibleAction(int index, int row);
     bool PressesNothing(const MSG& message) const;
     // The window, or the prompt or message box open over it.
     void BringToFront();
@@ -96,4 +99,5 @@ private:
     int clientWidthTwips_ = 0;
     int clientHeightTwips_ = 0;
     std::vector<std::unique_ptr<Control>> controls_; // in tab order
+    std::shared_ptr<const struct AccessibleTree> accessible_;
 };
