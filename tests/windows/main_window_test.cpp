@@ -101,6 +101,53 @@ TEST_P(BannerGestures, FollowTheLinkOncePerClickMadeOnTheBanner) {
 
 INSTANTIATE_TEST_SUITE_P(Gestures, BannerGestures, testing::ValuesIn(Gestures));
 
+// The banner's client area as the screen shows it, as 0xRRGGBB.
+std::vector<COLORREF> Shown(HWND banner, const RECT& area) {
+    RedrawWindow(banner, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    std::vector<COLORREF> pixels;
+    HDC surface = GetDC(banner);
+    for (int y = 0; y < area.bottom; ++y) {
+        for (int x = 0; x < area.right; ++x) {
+            pixels.push_back(GetPixel(surface, x, y) & 0xFFFFFF);
+        }
+    }
+    ReleaseDC(banner, surface);
+    return pixels;
+}
+
+// The mark, drawn as Windows draws focus rectangles, is every other pixel
+// of the picture's edge in the inverse of the colour beneath: it shows on
+// the picture's dark colours. Nothing else changes.
+TEST_F(BannerWindow, ShowsAFocusMarkInverseToThePictureWhileItHasTheFocus) {
+    ShowWindow(window->Handle(), SW_SHOWNORMAL);
+    SendMessageA(window->Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+    SetFocus(window->List());
+    RECT area{};
+    GetClientRect(banner, &area);
+    const std::vector<COLORREF> before = Shown(banner, area);
+    SetFocus(banner);
+    const std::vector<COLORREF> marked = Shown(banner, area);
+    SetFocus(window->List());
+    const std::vector<COLORREF> after = Shown(banner, area);
+
+    int inverted = 0, changedElsewhere = 0, edge = 0;
+    for (int y = 0; y < area.bottom; ++y) {
+        for (int x = 0; x < area.right; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y * area.right + x);
+            const bool onEdge = x == 0 || y == 0 || x == area.right - 1 || y == area.bottom - 1;
+            edge += onEdge ? 1 : 0;
+            if (onEdge && marked[i] == (before[i] ^ 0xFFFFFF)) {
+                ++inverted;
+            } else if (marked[i] != before[i]) {
+                ++changedElsewhere;
+            }
+        }
+    }
+    EXPECT_GE(inverted, edge / 2 - 2) << "of " << edge << " pixels round the edge";
+    EXPECT_EQ(changedElsewhere, 0);
+    EXPECT_EQ(after, before) << "the mark stayed after the focus went";
+}
+
 std::vector<std::string> Rows(int count) {
     std::vector<std::string> rows;
     for (int row = 0; row < count; ++row) {
