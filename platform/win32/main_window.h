@@ -8,6 +8,8 @@
 #include <vector>
 #include <windows.h>
 
+struct AccessibleTree;
+
 // The program's one window on Win32, built from its description. It owns
 // its controls and turns the messages that the event table names into
 // handler calls.
@@ -98,6 +100,6 @@ private:
     HBITMAP shownPicture_ = nullptr; // the banner at the window's DPI
     int clientWidthTwips_ = 0;
     int clientHeightTwips_ = 0;
-    std::vector<std::unique_ptr<Control>> controls_; // in tab order
-    std::shared_ptr<const struct AccessibleTree> accessible_;
+    std::vector<std::unique_ptr<Control>> controls_;   // in tab order
+    std::shared_ptr<const AccessibleTree> accessible_; // what screen readers read
 };

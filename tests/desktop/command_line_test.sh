@@ -6,14 +6,8 @@
 #        command_line_test.sh PROGRAM.exe wine   the Windows one under Wine
 set -u
 program=$1
-if [ "${2:-}" = wine ]; then
-    needed_tools=wine
-    export WINEDEBUG=-all
-    export WINEPREFIX="${WINEPREFIX:?the Wine prefix of the tests}"
-    launch=(wine "$program")
-else
-    launch=("$program")
-fi
+under_wine=$([ "${2:-}" = wine ] && echo yes)
+source "$(dirname "$0")/either_program.sh"
 source "$(dirname "$0")/private_display.sh"
 
 usage='Usage: tarnwell [--help | --version]
@@ -53,7 +47,7 @@ check version_without_a_display "" 0 "Tarnwell 1.00" "" --version
 check unknown_option "$DISPLAY" 2 "" "$(refusal "unknown option '-x'")" -x
 check an_extra_argument "$DISPLAY" 2 "" "$(refusal "unexpected argument 'tax papers.zip'")" \
     "tax papers.zip"
-if [ "${2:-}" != wine ]; then # Wine opens the display itself, before the program runs
+if [ -z "$under_wine" ]; then # Wine opens the display itself, before the program runs
     check no_display "" 1 "" "tarnwell: no display to show the window on (DISPLAY is not set)"
     check a_display_that_is_not_there ":4711" 1 "" "tarnwell: cannot open the display ':4711'"
 fi

@@ -8,14 +8,8 @@
 set -u
 program=$1
 window_manager=icewm
-if [ "${2:-}" = wine ]; then
-    needed_tools=wine
-    export WINEDEBUG=-all
-    export WINEPREFIX="${WINEPREFIX:?the Wine prefix of the tests}"
-    launch=(wine "$program")
-else
-    launch=("$program")
-fi
+under_wine=$([ "${2:-}" = wine ] && echo yes)
+source "$(dirname "$0")/either_program.sh"
 source "$(dirname "$0")/private_display.sh"
 
 (cd "$work" && exec timeout 90 "${launch[@]}") >"$work/first.log" 2>&1 &

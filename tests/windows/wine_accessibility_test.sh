@@ -10,13 +10,7 @@ tree=$2
 stand_in=$3
 needed_tools="wine winepath"
 source "$(dirname "$0")/../desktop/private_display.sh"
-export WINEDEBUG=-all
-export WINEPREFIX="${WINEPREFIX:?the Wine prefix of the tests}"
-browser_folder="$WINEPREFIX/drive_c/progra~1"
-mkdir -p "$browser_folder/intern~1"
-cp "$stand_in" "$browser_folder/intern~1/iexplore.exe"
-trap 'rm -rf "$browser_folder"; cleanup' EXIT
-record="$work/command line.txt"
+source "$(dirname "$0")/stand_in_browser.sh"
 
 cp "$stand_in" "$work/archive program.exe"
 archive_program=$(winepath -w "$work/archive program.exe" 2>/dev/null)
