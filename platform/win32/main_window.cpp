@@ -255,6 +255,9 @@ MainWindow::~MainWindow() {
             DeleteObject(object);
         }
     }
+    if (comSetUp_) {
+        CoUninitialize();
+    }
     // The class holds this window's icon: a later window registers it again
     // with its own.
     UnregisterClassA(ClassName, Instance());
@@ -416,6 +419,16 @@ void MainWindow::OnCommand(int id, int notification) {
     }
 }
 
+// COM carries the answer to the screen reader's process: it is set up on
+// this thread at the first question, for as long as the window lasts.
+LRESULT MainWindow::AccessibleObject(int control, WPARAM wParam, LPARAM lParam) {
+    if (!comSetUp_) {
+        comSetUp_ =
+            SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+    }
+    return AnswerAccessibleObject(accessible_, control, wParam, lParam);
+}
+
 // As the click or double-click it stands for: only while the window takes
 // input, and on a row only while the row is there.
 void MainWindow::OnAccessibleAction(int index, int row) {
@@ -457,7 +470,7 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         OnAccessibleAction(static_cast<int>(wParam), static_cast<int>(lParam));
         return 0;
     case WM_GETOBJECT:
-        if (const LRESULT object = AnswerAccessibleObject(accessible_, -1, wParam, lParam)) {
+        if (const LRESULT object = AccessibleObject(-1, wParam, lParam)) {
             return object;
         }
         return DefWindowProcA(window_, message, wParam, lParam);
@@ -624,9 +637,8 @@ LRESULT CALLBACK MainWindow::ControlProcedure(HWND handle, UINT message, WPARAM 
     if (message == WM_GETOBJECT) {
         const auto at = std::find_if(self->controls_.begin(), self->controls_.end(),
                                      [&](const auto& c) { return c.get() == control; });
-        if (const LRESULT object = AnswerAccessibleObject(
-                self->accessible_, static_cast<int>(at - self->controls_.begin()), wParam,
-                lParam)) {
+        if (const LRESULT object = self->AccessibleObject(
+                static_cast<int>(at - self->controls_.begin()), wParam, lParam)) {
             return object;
         }
     }

@@ -73,6 +73,9 @@ private:
     // A screen reader's default action on the control at this index in tab
     // order, on a row (from 1) or on the control itself (0).
     void OnAccessibleAction(int index, int row);
+    // The answer to WM_GETOBJECT for the window (-1) or the control at this
+    // index in tab order.
+    LRESULT AccessibleObject(int control, WPARAM wParam, LPARAM lParam);
     bool PressesNothing(const MSG& message) const;
     // The window, or the prompt or message box open over it.
     void BringToFront();
@@ -102,4 +105,5 @@ private:
     int clientHeightTwips_ = 0;
     std::vector<std::unique_ptr<Control>> controls_;   // in tab order
     std::shared_ptr<const AccessibleTree> accessible_; // what screen readers read
+    bool comSetUp_ = false;
 };
