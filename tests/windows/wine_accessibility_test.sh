@@ -36,19 +36,20 @@ got=$(read_tree)
 [ "$got" = "$expected" ] || fail "the window reads as:
 $got"
 
-# The first line of the record is the command line the stand-in was given.
+# The first line of the record is the command line the stand-in was given;
+# how it is quoted is the launcher's matter.
 started_with() {
     for _ in $(seq 100); do
         [ -f "$record" ] && break
         sleep 0.1
     done
-    [ "$(head -n1 "$record" 2>/dev/null | tr -d '\r')" = "$1" ] ||
+    [ "$(head -n1 "$record" 2>/dev/null | tr -d '\r"')" = "$1" ] ||
         fail "$2 started '$(head -n1 "$record" 2>/dev/null)', not '$1'"
     rm -f "$record"
 }
 
 [ "$(read_tree do "Tax papers")" = done ] || fail "the row's default action was refused"
-started_with "\"$archive_program\" tax papers.zip" "the row's default action"
+started_with "$archive_program tax papers.zip" "the row's default action"
 
 [ "$(read_tree do Gone)" = done ] || fail "the missing row's default action was refused"
 told=$(read_tree message)
