@@ -8,12 +8,13 @@ add_library(tarnwell_files STATIC
 target_link_libraries(tarnwell_files PUBLIC tarnwell_core)
 
 # Starting other programs, without a shell and without waiting for them.
-add_library(tarnwell_program_launch STATIC platform/posix/program_launch.cpp)
+add_library(tarnwell_program_launch STATIC platform/posix/program_launch.cpp
+  platform/posix/program_line.cpp)
 target_include_directories(tarnwell_program_launch PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 
 find_package(PkgConfig REQUIRED)
 
-# Opening a file or an address as the desktop's settings say, with the answer
+# Opening an archive or an address as the desktop's settings say, with the answer
 # known at once: GIO, which the desktops' file managers use too. It is loaded
 # on first use, so only its header is needed here.
 pkg_check_modules(GIO REQUIRED gio-2.0)

@@ -128,12 +128,17 @@ void QtDesktopRuntime::ShowMessage(const std::string& text) {
     box.exec();
 }
 
-bool QtDesktopRuntime::LaunchProgram(const std::string& program, const std::string& argument) {
-    return posix::LaunchProgram(program, {argument});
+ProgramStart QtDesktopRuntime::LaunchProgram(const std::string& programLine,
+                                             const std::string& argument) {
+    return posix::LaunchProgramLine(programLine, argument);
 }
 
-bool QtDesktopRuntime::OpenWithDefaultApplication(const std::string& target) {
-    return gio::OpenWithDefaultApplication(target);
+ProgramStart QtDesktopRuntime::OpenAsZipArchive(const std::string& path) {
+    return gio::OpenAsZipArchive(path);
+}
+
+bool QtDesktopRuntime::OpenWebAddress(const std::string& address) {
+    return gio::OpenWebAddress(address);
 }
 
 void QtDesktopRuntime::SetCaption(const std::string& caption) {

@@ -3,11 +3,13 @@
 enable_language(RC)
 add_link_options(-static -static-libgcc -static-libstdc++)
 
-add_library(tarnwell_files STATIC platform/win32/win32_file_system.cpp platform/win32/wide_path.cpp)
+add_library(tarnwell_files STATIC platform/win32/win32_file_system.cpp platform/win32/wide_path.cpp
+  platform/win32/system_words.cpp)
 target_link_libraries(tarnwell_files PUBLIC tarnwell_core)
 
 add_library(tarnwell_win32_runtime STATIC
   platform/win32/accessible_window.cpp
+  platform/win32/command_line.cpp
   platform/win32/main_window.cpp
   platform/win32/program_launch.cpp
   platform/win32/prompt_dialog.cpp

@@ -114,23 +114,17 @@ HWND Win32DesktopRuntime::Owner() const {
     return window_ != nullptr ? window_->Handle() : nullptr;
 }
 
-bool Win32DesktopRuntime::LaunchProgram(const std::string& program, const std::string& argument) {
-    switch (win32::LaunchProgram(program, argument)) {
-    case win32::Launch::Started:
-        return true;
-    case win32::Launch::BatchFileRefused:
-        ShowMessage("Tarnwell does not start batch files: cmd.exe, which runs them, would read "
-                    "the archive's name as commands of its own.\n" +
-                    program);
-        return false;
-    case win32::Launch::NotStarted:
-        break;
-    }
-    return false;
+ProgramStart Win32DesktopRuntime::LaunchProgram(const std::string& programLine,
+                                                const std::string& argument) {
+    return win32::LaunchProgramLine(programLine, argument);
 }
 
-bool Win32DesktopRuntime::OpenWithDefaultApplication(const std::string& target) {
-    return win32::OpenWithDefaultApplication(target);
+ProgramStart Win32DesktopRuntime::OpenAsZipArchive(const std::string& path) {
+    return win32::OpenAsZipArchive(path);
+}
+
+bool Win32DesktopRuntime::OpenWebAddress(const std::string& address) {
+    return win32::OpenWebAddress(address);
 }
 
 void Win32DesktopRuntime::SetCaption(const std::string& caption) {

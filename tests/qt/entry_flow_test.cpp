@@ -140,24 +140,32 @@ TEST_F(WindowWithArchives, OnlyADoubleClickOpensNotEnterSpaceOrAClick) {
     EXPECT_EQ(form.CatalogueState().ZipEntries[0].ZipPath, "  tax papers.zip");
 }
 
-// Line 1 names no program and the desktop has nothing for ZIP files (the
-// test program's settings): the opener's failure is known, and told.
-class WindowWithNoWayToOpenArchives : public RealWindow {
+// Line 1 names no program, so the desktop's program for ZIP files (the test
+// program's stand-in) opens each archive, whatever its name says: none is
+// ever run, and nothing is said.
+class WindowWithNoArchiveProgram : public RealWindow,
+                                   public testing::WithParamInterface<std::string> {
 protected:
     void PrepareFolder() override {
-        WriteBytes("tax.zip", "PK\x03\x04");
-        WriteBytes("ziplog.ini", "no-such-archive-program\r\nTax\r\ntax.zip\r\n");
+        WriteBytes(GetParam(), "PK\x03\x04");
+        fs::permissions(GetParam(), fs::perms::owner_all);
+        WriteBytes("ziplog.ini", "no-such-archive-program\r\nA\r\n" + GetParam() + "\r\n");
     }
 };
 
-TEST_F(WindowWithNoWayToOpenArchives, ADoubleClickSaysTheArchiveProgramCouldNotBeStarted) {
-    ModalAnswers answers({ModalAnswers::Kept()});
+TEST_P(WindowWithNoArchiveProgram, ADoubleClickOpensTheArchiveInTheDesktopsZipProgram) {
     DoubleClickRow(Control<QListWidget>("List1"), 0);
-    ASSERT_TRUE(answers.AllAnswered());
-    EXPECT_TRUE(answers.SeenDialogs()[0].text.startsWith(
-        "The archive program could not be started:\nno-such-archive-program\n"))
-        << answers.SeenDialogs()[0].text.toStdString();
+    const std::string expected =
+        "desktop-zip-program " + (folder.Path() / GetParam()).string() + "\n";
+    for (int waited = 0; waited < 500 && !(fs::exists("calls") && ReadBytes("calls") == expected);
+         ++waited) {
+        QTest::qWait(20);
+    }
+    EXPECT_EQ(fs::exists("calls") ? ReadBytes("calls") : "", expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, WindowWithNoArchiveProgram,
+                         testing::Values("tax.zip", "setup.exe", "archive.zip.sh", "-r.zip"));
 
 class PathsThatAShellWouldRead : public WindowWithArchives,
                                  public testing::WithParamInterface<std::string> {

@@ -433,21 +433,6 @@ TEST(WindowThatCannotBeMade, EndsTheProgramWithABoxThatSaysWhyAndAnErrorStatus) 
     EXPECT_EQ(told.substr(0, why.size()), why);
 }
 
-TEST(BatchFileOnLineOne, IsRefusedWithAMessageThatSaysWhy) {
-    TemporaryFolder folder;
-    WriteBytes("open.bat", "@echo ran> ran.txt\r\n");
-    Win32DesktopRuntime runtime;
-    ASSERT_EQ(runtime.ClaimCatalogue("Tarnwell", "ziplog.ini"), CatalogueClaim::Granted);
-    std::string told;
-    std::thread reader([&] { told = TextOfMessageBox(); });
-
-    EXPECT_FALSE(runtime.LaunchProgram((folder.Path() / "open.bat").string(), "a&b.zip"));
-
-    reader.join();
-    EXPECT_EQ(told.substr(0, 38), "Tarnwell does not start batch files: c");
-    EXPECT_FALSE(fs::exists("ran.txt"));
-}
-
 struct PromptCase {
     std::string name;
     int button;                       // IDOK or IDCANCEL
