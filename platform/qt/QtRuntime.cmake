@@ -30,6 +30,7 @@ find_package(Qt6 REQUIRED COMPONENTS Widgets)
 qt_standard_project_setup()
 
 add_library(tarnwell_qt_runtime STATIC
+  platform/qt/accessible_list.cpp
   platform/qt/banner_link.cpp
   platform/qt/box_sizes.cpp
   platform/qt/create_runtime.cpp

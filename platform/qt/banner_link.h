@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QPainter>
 #include <QPixmap>
 
 // A picture in a two-pixel sunken border that works as a link: a click made
@@ -30,6 +31,8 @@ protected:
     void enterEvent(QEnterEvent* event) override;
 
 private:
+    static void DrawFocusMark(QPainter& painter, const QRect& edge);
+
     QPixmap picture_;
     bool pointerLookedUp_ = false;
 };

@@ -10,14 +10,8 @@
 set -u
 program=$1
 foreground_title=${2:-}
-if [ -n "$foreground_title" ]; then
-    needed_tools=wine
-    export WINEDEBUG=-all
-    export WINEPREFIX="${WINEPREFIX:?the Wine prefix of the tests}"
-    launch=(wine "$program")
-else
-    launch=("$program")
-fi
+under_wine=$foreground_title
+source "$(dirname "$0")/either_program.sh"
 source "$(dirname "$0")/private_display.sh"
 
 # The caption of the window in front, as the program's own desktop sees it.

@@ -2,6 +2,8 @@
 #include "tests/qt/window_fixture.h"
 #include "tests/support/catalogue_files.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QTest>
 #include <chrono>
 #include <optional>
@@ -92,6 +94,31 @@ TEST_F(WindowWithArchives, AMissingArchiveIsToldInABoxTitledTarnwell) {
     EXPECT_GE(answers.SeenDialogs()[0].width,
               title.horizontalAdvance("Tarnwell") + 3 * title.height());
     EXPECT_FALSE(Received(std::chrono::milliseconds(300)));
+}
+
+// A screen reader's "Open" on a row, as a double-click on it: the archive
+// program gets the row's path, or the box says the archive is missing.
+TEST_F(WindowWithArchives, ARowsOpenActionDoesWhatADoubleClickOnItDoes) {
+    auto& list = Control<QListWidget>("List1");
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(&list);
+    ASSERT_EQ(shown->childCount(), 2);
+    const auto actions = [&](int row) { return shown->child(row)->actionInterface(); };
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_EQ(shown->child(row)->role(), QAccessible::ListItem);
+        EXPECT_EQ(shown->child(row)->text(QAccessible::Name), list.item(row)->text());
+        ASSERT_NE(actions(row), nullptr);
+        EXPECT_EQ(actions(row)->actionNames().value(0), "Open");
+    }
+
+    actions(0)->doAction("Open");
+    EXPECT_EQ(Received(std::chrono::seconds(10)), "tax papers.zip");
+    EXPECT_EQ(form.CatalogueState().ZipEntries[0].ZipPath, "tax papers.zip");
+
+    ModalAnswers answers({ModalAnswers::Kept()});
+    actions(1)->doAction("Open");
+    QTRY_VERIFY_WITH_TIMEOUT(answers.AllAnswered(), 5000);
+    EXPECT_EQ(answers.SeenDialogs()[0].text, "File doesn't exist!");
+    EXPECT_EQ(list.currentRow(), 1);
 }
 
 TEST_F(WindowWithArchives, OnlyThePrimaryButtonsDoubleClickOpensARow) {

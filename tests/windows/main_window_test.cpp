@@ -116,6 +116,53 @@ TEST_F(BannerWindow, ShowsTheIconPointer) {
     EXPECT_EQ(GetCursor(), icon);
 }
 
+// The banner's client area as the screen shows it, as 0xRRGGBB.
+std::vector<COLORREF> Shown(HWND banner, const RECT& area) {
+    RedrawWindow(banner, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    std::vector<COLORREF> pixels;
+    HDC surface = GetDC(banner);
+    for (int y = 0; y < area.bottom; ++y) {
+        for (int x = 0; x < area.right; ++x) {
+            pixels.push_back(GetPixel(surface, x, y) & 0xFFFFFF);
+        }
+    }
+    ReleaseDC(banner, surface);
+    return pixels;
+}
+
+// The mark, drawn as Windows draws focus rectangles, is every other pixel
+// of the picture's edge in the inverse of the colour beneath: it shows on
+// the picture's dark colours. Nothing else changes.
+TEST_F(BannerWindow, ShowsAFocusMarkInverseToThePictureWhileItHasTheFocus) {
+    ShowWindow(window->Handle(), SW_SHOWNORMAL);
+    SendMessageA(window->Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+    SetFocus(window->List());
+    RECT area{};
+    GetClientRect(banner, &area);
+    const std::vector<COLORREF> before = Shown(banner, area);
+    SetFocus(banner);
+    const std::vector<COLORREF> marked = Shown(banner, area);
+    SetFocus(window->List());
+    const std::vector<COLORREF> after = Shown(banner, area);
+
+    int inverted = 0, changedElsewhere = 0, edge = 0;
+    for (int y = 0; y < area.bottom; ++y) {
+        for (int x = 0; x < area.right; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y * area.right + x);
+            const bool onEdge = x == 0 || y == 0 || x == area.right - 1 || y == area.bottom - 1;
+            edge += onEdge ? 1 : 0;
+            if (onEdge && marked[i] == (before[i] ^ 0xFFFFFF)) {
+                ++inverted;
+            } else if (marked[i] != before[i]) {
+                ++changedElsewhere;
+            }
+        }
+    }
+    EXPECT_GE(inverted, edge / 2 - 2) << "of " << edge << " pixels round the edge";
+    EXPECT_EQ(changedElsewhere, 0);
+    EXPECT_EQ(after, before) << "the mark stayed after the focus went";
+}
+
 std::vector<std::string> Rows(int count) {
     std::vector<std::string> rows;
     for (int row = 0; row < count; ++row) {
@@ -418,6 +465,55 @@ TEST(VisualStyles, EveryControlIsACommonControlsSixControl) {
             << ClassLibrary(control);
     }
     EXPECT_EQ(controls, 6);
+}
+
+// Tab as the dialog manager takes it, from whichever control has the focus.
+void PressTab(HWND window) {
+    MSG tab{GetFocus(), WM_KEYDOWN, VK_TAB, 0x000F0001, 0, {}};
+    ASSERT_TRUE(IsDialogMessageA(window, &tab));
+    tab.message = WM_KEYUP;
+    tab.lParam = static_cast<LPARAM>(0xC00F0001);
+    IsDialogMessageA(window, &tab);
+}
+
+// Enter presses no button here, so none may look as if it would.
+TEST(PushButtons, NeverShowOrHoldTheDefaultButtonFrame) {
+    std::string whyNot;
+    const std::unique_ptr<MainWindow> window = MainWindow::Create(Form1Window(), {}, 0, whyNot);
+    ASSERT_NE(window, nullptr) << whyNot;
+    // Shown without Show(), whose window ends the message loop when it goes.
+    ShowWindow(window->Handle(), SW_SHOWNORMAL);
+    std::vector<HWND> buttons;
+    for (HWND control = GetWindow(window->Handle(), GW_CHILD); control != nullptr;
+         control = GetWindow(control, GW_HWNDNEXT)) {
+        char name[16] = {};
+        GetClassNameA(control, name, sizeof name);
+        if (std::string(name) == "Button") {
+            buttons.push_back(control);
+        }
+    }
+    ASSERT_EQ(buttons.size(), 4u);
+    const auto expectPlain = [&](const std::string& after) {
+        for (HWND button : buttons) {
+            EXPECT_EQ(GetWindowLongA(button, GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON)
+                << after << ", control " << GetDlgCtrlID(button);
+            EXPECT_EQ(SendMessageA(button, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON, 0)
+                << after << ", control " << GetDlgCtrlID(button);
+        }
+    };
+    SetFocus(buttons.front());
+    for (int step = 1; step <= 6; ++step) { // once round the tab order
+        PressTab(window->Handle());
+        expectPlain("Tab " + std::to_string(step));
+    }
+    SetFocus(buttons[1]); // "Delete...", then a click into the list
+    SendMessageA(window->List(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+    SendMessageA(window->List(), WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
+    expectPlain("a click into the list");
+    for (HWND button : buttons) {
+        SendMessageA(button, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+    }
+    expectPlain("asked for the default style");
 }
 
 struct Unmakeable {
