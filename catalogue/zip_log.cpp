@@ -20,7 +20,15 @@ ZipLog::ZipLog(Catalogue& catalogue, FileSystem& files, DesktopRuntime& runtime)
     : catalogue_(catalogue), files_(files), runtime_(runtime) {}
 
 std::string ZipLog::BackupName(int number) {
-    return std::string(FileName) + (number == 0 ? "" : "." + std::to_string(number)) + ".bak";
+    // Appended piece by piece: GCC 12 warns, wrongly, that a chain of + on a
+    // conditional piece may copy overlapping memory (-Wrestrict at -O3).
+    std::string name = FileName;
+    if (number != 0) {
+        name += '.';
+        name += std::to_string(number);
+    }
+    name += ".bak";
+    return name;
 }
 
 bool ZipLog::LoadZipLog() {
