@@ -102,7 +102,7 @@ test: test-deps package
 	cmake --preset sanitizers
 	cmake --build --preset sanitizers -j $(JOBS)
 	run-clang-tidy-14 -quiet -p $(BUILD_DIR) -j $(JOBS) '$(TIDY_SOURCES)' >$(BUILD_DIR)/clang-tidy.log 2>&1 \
-		|| { grep -E ' (error|warning): ' $(BUILD_DIR)/clang-tidy.log; exit 1; }
+		|| { sed 's/\x1b\[[0-9;]*m//g' $(BUILD_DIR)/clang-tidy.log | grep -E '(error|warning): '; exit 1; }
 	runtime_dir=$$(mktemp -d) && chmod 700 "$$runtime_dir" && \
 	QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$$runtime_dir" \
 		build-sanitize/tests/core_tests --gtest_brief=1 && \

@@ -13,6 +13,7 @@ class ListWindow : public testing::Test {
 protected:
     void SetUp() override {
         std::vector<std::string> rows;
+        rows.reserve(ListBoxRows);
         for (int row = 0; row < ListBoxRows; ++row) {
             rows.push_back("Archive " + std::to_string(row));
         }
