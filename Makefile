@@ -12,9 +12,17 @@ WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb nsis
 # The Debian package: debhelper builds it, lintian and appstreamcli check it.
 PACKAGE_PACKAGES := $(BUILD_PACKAGES) $(WINDOWS_PACKAGES) debhelper dpkg-dev lintian appstream
 TEST_PACKAGES := $(PACKAGE_PACKAGES) libgtest-dev libgmock-dev \
-	libbenchmark-dev clang-14 libclang-rt-14-dev openbox icewm xdotool x11-utils wmctrl \
-	desktop-file-utils libglib2.0-bin strace at-spi2-core python3-pyatspi dbus-daemon
+	libbenchmark-dev clang-14 libclang-rt-14-dev clang-tidy-14 openbox icewm xdotool x11-utils \
+	wmctrl desktop-file-utils libglib2.0-bin strace at-spi2-core python3-pyatspi dbus-daemon \
+	libxfixes-dev
 PICTURE_PACKAGES := $(TEST_PACKAGES) imagemagick
+
+# `make test` stops at any compiler warning; other builds only show them.
+WARNINGS_AS_ERRORS := -DTARNWELL_WARNINGS_AS_ERRORS=OFF
+test: WARNINGS_AS_ERRORS := -DTARNWELL_WARNINGS_AS_ERRORS=ON
+
+# The Linux sources that clang-tidy reads in `make test`.
+TIDY_SOURCES := $(CURDIR)/(app|catalogue|commands|launch|platform/(gio|posix|qt)|resources/artwork|tests|bench)/
 
 # Root installs directly; anyone else goes through sudo.
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -59,7 +67,8 @@ build: build-deps
 
 # build-win/tarnwell.exe, cross-built with mingw-w64.
 windows: windows-deps
-	cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+	cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+		$(WARNINGS_AS_ERRORS)
 	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
 
 run: build
@@ -84,11 +93,21 @@ package: package-deps windows
 		"$(WINDOWS_BUILD_DIR)/tarnwell-$(UPSTREAM_VERSION)-setup.exe"
 
 # Every test of both programs, the Linux one headless, the Windows one
-# under Wine, and of both packages.
+# under Wine, and of both packages; the core and window tests once more
+# under AddressSanitizer and UndefinedBehaviorSanitizer, and clang-tidy's
+# checks of the Linux sources.
 test: test-deps package
-	cmake -S . -B $(BUILD_DIR) -DBUILD_TESTING=ON
+	cmake -S . -B $(BUILD_DIR) -DBUILD_TESTING=ON $(WARNINGS_AS_ERRORS)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
+	cmake --preset sanitizers
+	cmake --build --preset sanitizers -j $(JOBS)
+	run-clang-tidy-14 -quiet -p $(BUILD_DIR) -j $(JOBS) '$(TIDY_SOURCES)' >$(BUILD_DIR)/clang-tidy.log 2>&1 \
+		|| { sed 's/\x1b\[[0-9;]*m//g' $(BUILD_DIR)/clang-tidy.log | grep -E '(error|warning): '; exit 1; }
 	runtime_dir=$$(mktemp -d) && chmod 700 "$$runtime_dir" && \
+	QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$$runtime_dir" \
+		build-sanitize/tests/core_tests --gtest_brief=1 && \
+	QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$$runtime_dir" \
+		build-sanitize/tests/qt_window_tests --gtest_brief=1 && \
 	QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$$runtime_dir" \
 		ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) && \
 	XDG_RUNTIME_DIR="$$runtime_dir" \
@@ -121,4 +140,4 @@ artwork: build
 	./$(BUILD_DIR)/draw_artwork resources
 
 clean:
-	rm -rf $(BUILD_DIR) $(WINDOWS_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(WINDOWS_BUILD_DIR) build-sanitize build-release

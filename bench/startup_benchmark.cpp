@@ -80,7 +80,11 @@ int main(int argc, char** argv) {
     xcb_flush(connection);
 
     ReportStartUps(
-        runs, programs, [&](const char* program) { return RunOnce(connection, folder, program); },
+        runs, programs,
+        // A binding of the declaration above is named anew, as clang's tools need.
+        [&, &catalogueFolder = folder](const char* program) {
+            return RunOnce(connection, catalogueFolder, program);
+        },
         "peak memory");
     xcb_disconnect(connection);
 }

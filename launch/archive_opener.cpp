@@ -27,7 +27,8 @@ std::string ForMessage(const std::string& value) {
 // The line as it stands in the file, in quotes, so that a space at either
 // end can be seen.
 std::string Quoted(const std::string& line) {
-    return "\"" + ForMessage(line) + "\"";
+    const std::string shown = ForMessage(line);
+    return "\"" + shown + "\"";
 }
 
 std::string WhatToDo() {

@@ -86,5 +86,10 @@ public:
     virtual void EndProgram() = 0;
 };
 
-// The runtime this build of the program runs on.
+// The runtime this build of the program runs on. Ends the program with one
+// line and status 1 when there is no display to show its window on.
 std::unique_ptr<DesktopRuntime> CreateDesktopRuntime(int& argc, char** argv);
+
+// Before any runtime exists: gives whoever started the program a text, as the
+// desktop's command-line programs do; isFault for what went wrong.
+void ShowStartText(const std::string& applicationTitle, const std::string& text, bool isFault);

@@ -18,7 +18,15 @@ inline std::string TemporaryEnding(unsigned long process, unsigned count) {
 
 // The name of a backup of a file: "NAME.bak", then "NAME.1.bak", "NAME.2.bak"...
 inline std::string BackupOf(const std::string& name, int number) {
-    return name + (number == 0 ? "" : "." + std::to_string(number)) + ".bak";
+    // Appended piece by piece: GCC 12 warns, wrongly, that a chain of + on a
+    // conditional piece may copy overlapping memory (-Wrestrict at -O3).
+    std::string backup = name;
+    if (number != 0) {
+        backup += '.';
+        backup += std::to_string(number);
+    }
+    backup += ".bak";
+    return backup;
 }
 
 // A number written as std::to_string writes it: digits only, no leading zero.

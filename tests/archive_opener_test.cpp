@@ -231,8 +231,8 @@ TEST_P(ProgramThatCannotStart, IsNamedInTheMessageAtMostAFewHundredCharactersLon
                                        WhatToDo);
 }
 
-std::string Repeated(const std::string& part, int times) {
-    std::string whole;
+// part, times over, after start.
+std::string Repeated(const std::string& part, int times, std::string whole = {}) {
     for (int i = 0; i < times; ++i) {
         whole += part;
     }
@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // 2-byte characters: byte 300 starts one, byte 301 does not.
                     ProgramLine{"utf8_cut_between_characters", Repeated("\xc3\xa9", 400),
                                 Repeated("\xc3\xa9", 150) + "..."},
-                    ProgramLine{"utf8_never_cut_inside_one", "x" + Repeated("\xc3\xa9", 400),
-                                "x" + Repeated("\xc3\xa9", 149) + "..."}));
+                    ProgramLine{"utf8_never_cut_inside_one", Repeated("\xc3\xa9", 400, "x"),
+                                Repeated("\xc3\xa9", 149, "x") + "..."}));
 
 } // namespace

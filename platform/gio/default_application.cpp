@@ -1,6 +1,7 @@
 #include "platform/gio/default_application.h"
 
-#include <dlfcn.h>
+#include "platform/posix/library_function.h"
+
 #include <gio/gio.h>
 
 namespace gio {
@@ -35,21 +36,17 @@ private:
         }
         static Library library;
         const bool found =
-            Find(handle, "g_file_new_for_path", library.newFileForPath) &&
-            Find(handle, "g_file_get_uri", library.fileUri) &&
-            Find(handle, "g_app_info_get_default_for_type", library.defaultForType) &&
-            Find(handle, "g_app_info_get_display_name", library.displayName) &&
-            Find(handle, "g_app_info_launch_uris", library.launchUris) &&
-            Find(handle, "g_app_info_launch_default_for_uri", library.launchDefaultForUri) &&
-            Find(handle, "g_error_free", library.freeError) &&
-            Find(handle, "g_free", library.free) && Find(handle, "g_object_unref", library.unref);
+            FindFunction(handle, "g_file_new_for_path", library.newFileForPath) &&
+            FindFunction(handle, "g_file_get_uri", library.fileUri) &&
+            FindFunction(handle, "g_app_info_get_default_for_type", library.defaultForType) &&
+            FindFunction(handle, "g_app_info_get_display_name", library.displayName) &&
+            FindFunction(handle, "g_app_info_launch_uris", library.launchUris) &&
+            FindFunction(handle, "g_app_info_launch_default_for_uri",
+                         library.launchDefaultForUri) &&
+            FindFunction(handle, "g_error_free", library.freeError) &&
+            FindFunction(handle, "g_free", library.free) &&
+            FindFunction(handle, "g_object_unref", library.unref);
         return found ? &library : nullptr;
-    }
-
-    template <typename Function>
-    static bool Find(void* handle, const char* name, Function& function) {
-        function = reinterpret_cast<Function>(dlsym(handle, name));
-        return function != nullptr;
     }
 };
 

@@ -35,9 +35,12 @@ set(CMAKE_INSTALL_RPATH "")
 set(CMAKE_SKIP_BUILD_RPATH ON)
 
 add_library(tarnwell_qt_runtime STATIC
+  platform/qt/accessible_list.cpp
   platform/qt/banner_link.cpp
   platform/qt/box_sizes.cpp
   platform/qt/create_runtime.cpp
+  platform/qt/icon_pointer.cpp
+  platform/qt/list_box.cpp
   platform/qt/main_window.cpp
   platform/qt/qt_desktop_runtime.cpp
   platform/qt/single_window.cpp
@@ -45,7 +48,8 @@ add_library(tarnwell_qt_runtime STATIC
   platform/qt/text_bytes.cpp
 )
 target_link_libraries(tarnwell_qt_runtime PUBLIC tarnwell_core Qt6::Widgets
-  PRIVATE tarnwell_files tarnwell_program_launch tarnwell_default_application PkgConfig::XCB)
+  PRIVATE tarnwell_files tarnwell_program_launch tarnwell_default_application PkgConfig::XCB
+  ${CMAKE_DL_LIBS})
 qt_add_resources(tarnwell_qt_runtime artwork
   PREFIX /
   FILES resources/tarnwell.xpm resources/banner.bmp
