@@ -37,7 +37,7 @@ protected:
 
     // A folder both may write to, owned by the given user (root when none).
     fs::path SharedFolder(const std::string& name, fs::perms mode, const OtherUser* owner) {
-        const fs::path shared = folder.Path() / name;
+        fs::path shared = folder.Path() / name;
         fs::create_directory(shared);
         if (owner != nullptr) {
             EXPECT_EQ(chown(shared.c_str(), owner->Uid(), owner->Gid()), 0);
