@@ -18,10 +18,10 @@ enum class CatalogueClaim {
 struct ProgramStart {
     enum class Outcome {
         Started,
-        Failed,  // it could not be started; another way may still serve
-        Refused, // it was not started on purpose, and the user is to be told
+        NotFound,   // nothing by that name: another way may serve without a word
+        NotStarted, // it is there but did not start, or was refused: the user is told
     };
-    Outcome outcome = Outcome::Failed;
+    Outcome outcome = Outcome::NotFound;
     std::string problem; // why not, in plain words, with no full stop
 };
 

@@ -133,9 +133,9 @@ void PrintTo(const FallbackCase& c, std::ostream* out) {
 }
 
 const ProgramStart Started{Outcome::Started, {}};
-const ProgramStart NoSuchFile{Outcome::Failed, "No file has that name"};
-const ProgramStart BatchFile{Outcome::Refused, "It is a batch file"};
-const ProgramStart NoZipProgram{Outcome::Failed, "No program is set to open ZIP files"};
+const ProgramStart NoSuchFile{Outcome::NotFound, "No file has that name"};
+const ProgramStart BatchFile{Outcome::NotStarted, "It is a batch file"};
+const ProgramStart NoZipProgram{Outcome::NotFound, "No program is set to open ZIP files"};
 const std::string WhatToDo =
     "\n\nPut the path of your archive program on the first line of \"ziplog.ini\" while "
     "Tarnwell is closed.";
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FallbackCase{"line_one_starts", Started, Started, false, {}},
         FallbackCase{"line_one_names_nothing_quietly_falls_back", NoSuchFile, Started, true, {}},
-        FallbackCase{"a_refusal_is_told_once_the_archive_is_open",
+        FallbackCase{"one_that_is_there_but_does_not_start_is_told_once_the_archive_is_open",
                      BatchFile,
                      Started,
                      true,
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"The archive program could not be started:\n\"ark\"\nNo file has that "
                       "name.\nNo program is set to open ZIP files." +
                       WhatToDo}},
-        FallbackCase{"refused_and_no_zip_program",
+        FallbackCase{"one_that_does_not_start_and_no_zip_program",
                      BatchFile,
                      NoZipProgram,
                      true,

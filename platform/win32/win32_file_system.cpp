@@ -102,10 +102,7 @@ bool ReplaceAsPosixDoes(const std::string& from, const std::string& to) {
     if (!file.IsOpen()) {
         return false;
     }
-    const std::wstring target = WidePath(to);
-    const DWORD needed = GetFullPathNameW(target.c_str(), 0, nullptr, nullptr);
-    std::wstring full(needed, L'\0');
-    full.resize(needed == 0 ? 0 : GetFullPathNameW(target.c_str(), needed, full.data(), nullptr));
+    const std::wstring full = FullPath(WidePath(to));
     const DWORD nameBytes = static_cast<DWORD>(full.size() * sizeof(WCHAR));
     std::string buffer(sizeof(RenameInformation) + nameBytes, '\0');
     auto* rename = reinterpret_cast<RenameInformation*>(buffer.data());

@@ -55,4 +55,23 @@ INSTANTIATE_TEST_SUITE_P(
                     HeldCase{"sharing_no_deletion_for_longer_than_the_wait", ReadingAndWriting,
                              4000, false}));
 
+// Windows 10 and later replace a file as POSIX's rename does, so a reader
+// that shares the file's deletion holds nothing up at all. Wine 8 has no
+// such rename; there the wait above is all there is.
+TEST(SaveWhileHeldForLong, LandsAtOnceWhereWindowsReplacesAsPosixDoes) {
+    if (GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr) {
+        GTEST_SKIP() << "Wine has no POSIX rename";
+    }
+    TemporaryFolder folder;
+    WriteBytes("ziplog.ini", "old\r\n");
+    HANDLE held = CreateFileA("ziplog.ini", GENERIC_READ, Everything, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const std::optional<std::string> problem =
+        CreateFileSystem()->ReplaceWhole("ziplog.ini", "new\r\n");
+    CloseHandle(held);
+    EXPECT_FALSE(problem.has_value()) << *problem;
+    EXPECT_EQ(ReadBytes("ziplog.ini"), "new\r\n");
+}
+
 } // namespace
