@@ -93,17 +93,22 @@ status=$?
 [ "$(ls "$first")" = "ziplog.ini" ] || fail "the second start left: $(ls "$first")"
 wait_for_front "ZIP File Entry" "after the second start"
 
-# Minimised from the window manager, prompt and all, the window comes back
-# at the next start, with its prompt in front.
-xdotool windowminimize --sync "$first_window"
-for _ in $(seq 50); do map_state "$first_window" IsUnMapped && break; sleep 0.1; done
-map_state "$first_window" IsUnMapped || fail "the window manager did not minimise the window"
-start_in "$first"
-wait_for_exit "$started" "the start on the minimised window's folder"
-wait "$started" || fail "the start on the minimised window's folder ended with $?"
+# Minimised from the window manager, prompt and all, the window comes back:
+# on Linux at once, as it has no task-bar entry to come back from; under
+# Wine at the next start, with its prompt in front.
+xdotool windowminimize "$first_window"
+if [ -z "$under_wine" ]; then
+    sleep 0.5
+else
+    for _ in $(seq 50); do map_state "$first_window" IsUnMapped && break; sleep 0.1; done
+    map_state "$first_window" IsUnMapped || fail "the window manager did not minimise the window"
+    start_in "$first"
+    wait_for_exit "$started" "the start on the minimised window's folder"
+    wait "$started" || fail "the start on the minimised window's folder ended with $?"
+fi
 for _ in $(seq 50); do map_state "$first_window" IsViewable && break; sleep 0.1; done
 map_state "$first_window" IsViewable || fail "the minimised window did not come back"
-wait_for_front "ZIP File Entry" "after the start on the minimised window's folder"
+wait_for_front "ZIP File Entry" "after the window was minimised"
 
 # Killed without a chance to clean up, the first window holds nothing back.
 kill -9 "$(xdotool getwindowpid "$first_window")"
