@@ -45,6 +45,11 @@ public:
     // A modal box with the text, an OK button only and the application title.
     virtual void ShowMessage(const std::string& text) = 0;
 
+    // A modal box with the question, the application title and two buttons,
+    // Yes and No. No is the one pressed by Enter at first, and closing the
+    // box answers No too. True when the answer is Yes.
+    virtual bool AskYesOrNo(const std::string& question) = 0;
+
     // Starts program with exactly one argument, without a shell and without
     // waiting for it. The command line is the two joined by one space; the
     // argument reaches the program as it stands. True when the program started.

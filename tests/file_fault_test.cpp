@@ -36,8 +36,12 @@ struct SaveFault {
     std::string name;
     std::function<void()> inject;
     std::function<void()> mend;
-    std::string reason;
+    std::function<std::string()> reason; // as the message gives it, once injected
 };
+
+std::function<std::string()> Reason(const std::string& reason) {
+    return [reason] { return reason; };
+}
 
 void PrintTo(const SaveFault& fault, std::ostream* out) {
     *out << fault.name;
@@ -51,7 +55,7 @@ const SaveFault SaveFaults[] = {
          fs::remove("ziplog.ini");
          fs::create_directory("ziplog.ini");
      },
-     [] { fs::remove("ziplog.ini"); }, "Is a directory"},
+     [] { fs::remove("ziplog.ini"); }, Reason("Is a directory")},
     {"file_size_limit",
      [] {
          std::signal(SIGXFSZ, SIG_IGN);
@@ -64,16 +68,21 @@ const SaveFault SaveFaults[] = {
          setrlimit(RLIMIT_FSIZE, &savedFileSizeLimit);
          std::signal(SIGXFSZ, SIG_DFL);
      },
-     "File too large"},
+     Reason("File too large")},
     {"link_into_a_missing_folder",
      [] {
          fs::remove("ziplog.ini");
          fs::create_symlink("lists/ziplog.ini", "ziplog.ini");
      },
-     [] { fs::create_directory("lists"); }, "No such file or directory"},
+     [] { fs::create_directory("lists"); }, Reason("No such file or directory")},
     {"folder_not_writable",
      [] { fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec); },
-     [] { fs::permissions(".", fs::perms::owner_all); }, "Permission denied"},
+     [] { fs::permissions(".", fs::perms::owner_all); },
+     // The file could be written: the message says it is the folder that cannot.
+     [] {
+         return "the folder \"" + fs::canonical(".").string() +
+                "\" cannot be written: Permission denied";
+     }},
 };
 
 class FailedSave : public testing::TestWithParam<SaveFault>, protected FormInFolder {};
@@ -89,12 +98,13 @@ TEST_P(FailedSave, IsToldLeavesTheOldFileAndTheNextSaveTriesAgain) {
         runtime.answers = {"new.zip", "New"};
         form.Command1_Click();
         const std::string after = FolderState();
+        const std::string reason = fault.reason();
         fault.mend();
 
         EXPECT_EQ(after, before);
         ASSERT_EQ(runtime.messages.size(), 1u);
         EXPECT_THAT(runtime.messages[0],
-                    HasSubstr("\"ziplog.ini\" could not be saved (" + fault.reason + ")"));
+                    HasSubstr("\"ziplog.ini\" could not be saved (" + reason + ")"));
 
         form.List1_Reshow();
         EXPECT_EQ(runtime.messages.size(), 1u);
@@ -116,13 +126,14 @@ TEST_P(FailedStartUpRewrite, IsToldAsARewriteAndTheFileKeepsItsContent) {
         const std::string before = FolderState();
         form.Form_Load();
         const std::string after = FolderState();
+        const std::string reason = fault.reason();
         fault.mend();
 
         EXPECT_EQ(after, before);
         EXPECT_EQ(runtime.rows, std::vector<std::string>{"Old"});
         EXPECT_EQ(runtime.messages,
                   std::vector<std::string>{"\"ziplog.ini\" could not be rewritten at start (" +
-                                           fault.reason +
+                                           reason +
                                            ").\nThe file keeps its content; the next change "
                                            "tries to save again."});
     });

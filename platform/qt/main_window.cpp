@@ -6,6 +6,7 @@
 #include "platform/twips.h"
 
 #include <QAccessibleWidget>
+#include <QCloseEvent>
 #include <QIcon>
 #include <QImageReader>
 #include <QListWidget>
@@ -177,6 +178,15 @@ void MainWindow::OnDoubleClick(QObject* watched, const QMouseEvent& mouse) {
     if (list_ != nullptr && watched == list_->viewport() && mouse.button() == Qt::LeftButton) {
         Fire(ToBytes(list_->objectName()), WindowEvent::DoubleClick);
     }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!Handles(events_, name_, WindowEvent::CloseRequest)) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore(); // the handler ends the program when it should
+    Fire(name_, WindowEvent::CloseRequest);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

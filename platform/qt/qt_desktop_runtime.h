@@ -26,6 +26,7 @@ public:
     std::string PromptText(const std::string& prompt, const std::string& title,
                            const std::string& defaultText) override;
     void ShowMessage(const std::string& text) override;
+    bool AskYesOrNo(const std::string& question) override;
     bool LaunchProgram(const std::string& program, const std::string& argument) override;
     bool OpenWithDefaultApplication(const std::string& target) override;
     void SetCaption(const std::string& caption) override;

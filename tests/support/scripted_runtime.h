@@ -43,6 +43,16 @@ public:
         return answer;
     }
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    // Answered from yesOrNoAnswers, or No when none is left.
+    bool AskYesOrNo(const std::string& question) override {
+        questions.push_back(question);
+        if (yesOrNoAnswers.empty()) {
+            return false;
+        }
+        const bool yes = yesOrNoAnswers.front();
+        yesOrNoAnswers.pop_front();
+        return yes;
+    }
     bool LaunchProgram(const std::string& program, const std::string& argument) override {
         launches.push_back({program, argument});
         return programStarts;
@@ -61,11 +71,13 @@ public:
 
     CatalogueClaim claim = CatalogueClaim::Granted;
     std::deque<std::string> answers;
+    std::deque<bool> yesOrNoAnswers;
     bool programStarts = true;
     bool defaultApplicationStarts = true;
 
     std::vector<Prompt> prompts;
     std::vector<std::string> messages;
+    std::vector<std::string> questions;
     std::vector<Launch> launches;
     std::vector<std::string> defaultOpens;
     std::string caption;
