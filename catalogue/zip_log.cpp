@@ -95,6 +95,7 @@ bool ZipLog::LoadZipLog() {
         return false;
     }
     lastKnown_ = KnownFile{start.Bytes(), check.length};
+    startUpRefreshNext_ = true;
 
     const ZipLogReading reading = ReadZipLog(start.Bytes(), catalogue_);
     if (!check.writable) {
@@ -110,7 +111,6 @@ bool ZipLog::LoadZipLog() {
     if (!rewrite || reading.unicodeMark || !SameLines(start.Bytes(), *rewrite)) {
         KeepBeforeRewrite(reading);
     }
-    startUpRefreshNext_ = true;
     return true;
 }
 

@@ -2,12 +2,16 @@
 #include "tests/support/form_in_folder.h"
 #include "tests/support/unprivileged.h"
 
+#include <chrono>
 #include <csignal>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <random>
 #include <set>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -202,6 +206,104 @@ TEST(SavePermissions, AnExistingFileKeepsItsModeAndALinkKeepsPointingAtItsTarget
     EXPECT_EQ(fs::status("lists/mine.ini").permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(FolderListing("lists"), "mine.ini\n");
+}
+
+// Nothing at start needs writing: the folder's permissions never come into it.
+TEST(FolderNotWritable, ACatalogueAsWrittenOpensWithoutAWordAndIsNotTouched) {
+    FormInFolder window;
+    AsUnprivilegedUser([&] {
+        WriteBytes("ziplog.ini", OldLog);
+        const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(100);
+        fs::last_write_time("ziplog.ini", longAgo);
+        fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec);
+        window.form.Form_Load();
+        fs::permissions(".", fs::perms::owner_all);
+
+        EXPECT_THAT(window.runtime.messages, testing::IsEmpty());
+        EXPECT_EQ(window.runtime.rows, std::vector<std::string>{"Old"});
+        EXPECT_EQ(fs::last_write_time("ziplog.ini"), longAgo);
+    });
+}
+
+// The link is the user's: an empty catalogue behind it goes, the link stays,
+// and the first Add writes through it again.
+TEST(LinkToAnEmptyFile, StaysAndTheFirstAddWritesThroughIt) {
+    FormInFolder window;
+    fs::create_directory("lists");
+    WriteBytes("lists/mine.ini", "");
+    fs::create_symlink("lists/mine.ini", "ziplog.ini");
+    window.form.Form_Load();
+    EXPECT_TRUE(fs::is_symlink("ziplog.ini"));
+    EXPECT_THAT(window.runtime.rows, testing::IsEmpty());
+
+    window.runtime.answers = {"a.zip", "A"};
+    window.form.Command1_Click();
+
+    EXPECT_TRUE(fs::is_symlink("ziplog.ini"));
+    EXPECT_EQ(fs::read_symlink("ziplog.ini"), "lists/mine.ini");
+    EXPECT_EQ(ReadBytes("lists/mine.ini"),
+              std::string(Catalogue::DefaultZipProgram) + "\r\nA\r\na.zip\r\n");
+    EXPECT_THAT(window.runtime.messages, testing::IsEmpty());
+}
+
+// A real full disk: a small tmpfs of its own, which only root may mount.
+class FullDisk : public testing::Test {
+protected:
+    void SetUp() override {
+        if (geteuid() != 0) {
+            GTEST_SKIP() << "mounting a small tmpfs needs root";
+        }
+        fs::create_directory("disk");
+        if (mount("tmpfs", "disk", "tmpfs", 0, "size=64k,mode=0700") != 0) {
+            GTEST_SKIP() << "no tmpfs could be mounted here: " << std::strerror(errno);
+        }
+        mounted_ = true;
+        fs::current_path("disk");
+    }
+    void TearDown() override {
+        if (mounted_) {
+            fs::current_path(folder_.Path());
+            umount2("disk", MNT_DETACH);
+        }
+    }
+    // Takes up every block that is left.
+    static void FillTheDisk() {
+        std::ofstream filler("filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        for (int written = 0; written < 1000 && filler.write(block.data(), block.size());
+             ++written) {
+            filler.flush();
+        }
+    }
+
+    TemporaryFolder folder_;
+    bool mounted_ = false;
+};
+
+TEST_F(FullDisk, CloseAsksStayKeepsTheWindowAndOnceThereIsRoomCloseSavesAndEnds) {
+    std::unique_ptr<FileSystem> files = CreateFileSystem();
+    ScriptedRuntime runtime;
+    Form1 form(runtime, *files);
+    WriteBytes("ziplog.ini", OldLog);
+    form.Form_Load();
+    FillTheDisk();
+    runtime.answers = {"new.zip", "New"};
+    form.Command1_Click();
+    ASSERT_EQ(runtime.messages.size(), 1u);
+    EXPECT_THAT(runtime.messages[0], HasSubstr("could not be saved (No space left on device)"));
+
+    runtime.yesOrNoAnswers = {false};
+    form.Command4_Click();
+    EXPECT_FALSE(runtime.ended);
+    ASSERT_EQ(runtime.questions.size(), 1u);
+    EXPECT_THAT(runtime.questions[0], HasSubstr("No space left on device"));
+    EXPECT_EQ(ReadBytes("ziplog.ini"), OldLog);
+
+    fs::remove("filler");
+    form.Command4_Click();
+    EXPECT_TRUE(runtime.ended);
+    EXPECT_EQ(runtime.questions.size(), 1u);
+    EXPECT_EQ(ReadBytes("ziplog.ini"), "ark\r\nOld\r\nold.zip\r\nNew\r\nnew.zip\r\n");
 }
 
 class Backups : public testing::Test, protected FormInFolder {};

@@ -1,8 +1,11 @@
 #include "catalogue/zip_log.h"
 #include "catalogue/zip_log_format.h"
+#include "tests/support/catalogue_files.h"
 #include "tests/support/form_in_folder.h"
+#include "tests/support/unprivileged.h"
 
 #include <chrono>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <optional>
@@ -11,7 +14,6 @@ namespace {
 
 using namespace std::string_literals;
 using testing::HasSubstr;
-using Entries = std::vector<std::pair<std::string, std::string>>;
 
 const std::string DefaultProgram = Catalogue::DefaultZipProgram;
 
@@ -257,5 +259,144 @@ TEST_F(ZipLogFolder, AValueHoldingALineBreakIsNeverWritten) {
         EXPECT_THAT(runtime.messages[0], HasSubstr("line break"));
     }
 }
+
+// A file with a line longer than any name or path is no catalogue: however
+// large, it is read only as far as that line, and kept as it is.
+struct LongLine {
+    std::string name;
+    std::function<void()> make;
+    bool readAsACatalogue;
+};
+
+void PrintTo(const LongLine& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const LongLine LongLineFiles[] = {
+    {"the_longest_name",
+     [] {
+         WriteBytes("ziplog.ini", ZipLogText("ark", {{std::string(LongestValue, 'n'), "a.zip"}}));
+     },
+     true},
+    {"the_longest_path",
+     [] {
+         WriteBytes("ziplog.ini", ZipLogText("ark", {{"A", std::string(LongestValue, 'p')}}));
+     },
+     true},
+    {"a_name_one_byte_longer",
+     [] {
+         WriteBytes("ziplog.ini",
+                    ZipLogText("ark", {{std::string(LongestValue + 1, 'n'), "a.zip"}}));
+     },
+     false},
+    {"a_name_of_100_megabytes",
+     [] {
+         WriteBytes("ziplog.ini", ZipLogText("ark", {{std::string(100 << 20, 'n'), "a.zip"}}));
+     },
+     false},
+    {"a_sparse_file_of_2_gigabytes",
+     [] {
+         WriteBytes("ziplog.ini", "ark\r\nA\r\na.zip\r\n");
+         std::filesystem::resize_file("ziplog.ini", std::uintmax_t(2) << 30);
+     },
+     false},
+};
+
+class LongLines : public ZipLogFolder, public testing::WithParamInterface<LongLine> {};
+
+TEST_P(LongLines, AreNoCatalogueAndTheFileIsLeftAsItIs) {
+    GetParam().make();
+    const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(100);
+    std::filesystem::last_write_time("ziplog.ini", longAgo);
+    const std::uintmax_t size = std::filesystem::file_size("ziplog.ini");
+    form.Form_Load();
+    runtime.answers = {"new.zip", "New"};
+    form.Command1_Click();
+
+    EXPECT_EQ(FolderListing("."), "ziplog.ini\n");
+    if (GetParam().readAsACatalogue) {
+        EXPECT_EQ(runtime.rows.size(), 2u);
+        EXPECT_THAT(runtime.messages, testing::IsEmpty());
+        return;
+    }
+    EXPECT_EQ(std::filesystem::file_size("ziplog.ini"), size);
+    EXPECT_EQ(std::filesystem::last_write_time("ziplog.ini"), longAgo);
+    EXPECT_EQ(runtime.rows, std::vector<std::string>{"New"});
+    ASSERT_EQ(runtime.messages.size(), 2u);
+    EXPECT_EQ(runtime.messages[0],
+              "\"ziplog.ini\" has a line of more than 64 KiB, longer than any name or path, so "
+              "it is not read as a catalogue.\nTarnwell starts with an empty list and leaves that "
+              "file as it is: changes made now cannot be saved.");
+    EXPECT_THAT(runtime.messages[1], HasSubstr("This change cannot be saved"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LongLines, testing::ValuesIn(LongLineFiles));
+
+// Permissions that give no one write access bind every user: the file is
+// shown, never replaced, and every change says that it is not saved.
+struct ReadOnly {
+    std::string name;
+    std::string bytes;
+    bool readOnlyAtStart; // or made so while the window is open
+    std::vector<std::string> toldOf;
+};
+
+void PrintTo(const ReadOnly& c, std::ostream* out) {
+    *out << c.name;
+}
+
+void MakeReadOnly(bool readOnly) {
+    namespace fs = std::filesystem;
+    fs::permissions("ziplog.ini",
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    readOnly ? fs::perm_options::remove : fs::perm_options::add);
+}
+
+class ReadOnlyCatalogue : public ZipLogFolder, public testing::WithParamInterface<ReadOnly> {};
+
+TEST_P(ReadOnlyCatalogue, IsShownAndNeverReplaced) {
+    AsUnprivilegedUser([this] {
+        const ReadOnly& c = GetParam();
+        WriteBytes("ziplog.ini", c.bytes);
+        const auto longAgo =
+            std::filesystem::file_time_type::clock::now() - std::chrono::hours(100);
+        std::filesystem::last_write_time("ziplog.ini", longAgo);
+        MakeReadOnly(c.readOnlyAtStart);
+        form.Form_Load();
+        MakeReadOnly(true);
+        runtime.answers = {"new.zip", "New"};
+        form.Command1_Click();
+        const auto written = std::filesystem::last_write_time("ziplog.ini");
+        MakeReadOnly(false);
+
+        EXPECT_EQ(ReadBytes("ziplog.ini"), c.bytes);
+        EXPECT_EQ(written, longAgo);
+        EXPECT_EQ(FolderListing("."), "ziplog.ini\n");
+        EXPECT_EQ(runtime.rows, (std::vector<std::string>{"A", "New"}));
+        ASSERT_EQ(runtime.messages.size(), c.toldOf.size()) << testing::PrintToString(runtime.messages);
+        for (std::size_t message = 0; message < c.toldOf.size(); ++message) {
+            EXPECT_THAT(runtime.messages[message], HasSubstr(c.toldOf[message]));
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadOnlyCatalogue,
+    testing::Values(
+        ReadOnly{"as_written",
+                 "ark\r\nA\r\na.zip\r\n",
+                 true,
+                 {"\"ziplog.ini\" is read-only, so Tarnwell leaves it as it is: changes made now "
+                  "cannot be saved.",
+                  "This change cannot be saved: \"ziplog.ini\" is read-only"}},
+        ReadOnly{"in_another_form",
+                 "ark\nA\na.zip\n",
+                 true,
+                 {"\"ziplog.ini\" is read-only", "This change cannot be saved: \"ziplog.ini\" is "
+                                                 "read-only"}},
+        ReadOnly{"made_read_only_while_open",
+                 "ark\r\nA\r\na.zip\r\n",
+                 false,
+                 {"\"ziplog.ini\" could not be saved (it is read-only)"}}));
 
 } // namespace
