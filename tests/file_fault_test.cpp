@@ -213,8 +213,7 @@ TEST(FolderNotWritable, ACatalogueAsWrittenOpensWithoutAWordAndIsNotTouched) {
     FormInFolder window;
     AsUnprivilegedUser([&] {
         WriteBytes("ziplog.ini", OldLog);
-        const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(100);
-        fs::last_write_time("ziplog.ini", longAgo);
+        const auto longAgo = DateLongAgo("ziplog.ini");
         fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec);
         window.form.Form_Load();
         fs::permissions(".", fs::perms::owner_all);

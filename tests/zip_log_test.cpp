@@ -58,10 +58,10 @@ class StartUp : public ZipLogFolder, public testing::WithParamInterface<StartUpC
 
 TEST_P(StartUp, ShowsTheFileAndKeepsACopyBeforeARewriteChangesMoreThanLineEnds) {
     const StartUpCase& c = GetParam();
-    const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(100);
+    std::filesystem::file_time_type longAgo;
     if (c.fileBefore) {
         WriteBytes("ziplog.ini", *c.fileBefore);
-        std::filesystem::last_write_time("ziplog.ini", longAgo);
+        longAgo = DateLongAgo("ziplog.ini");
     }
     form.Form_Load();
 
@@ -306,8 +306,7 @@ class LongLines : public ZipLogFolder, public testing::WithParamInterface<LongLi
 
 TEST_P(LongLines, AreNoCatalogueAndTheFileIsLeftAsItIs) {
     GetParam().make();
-    const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(100);
-    std::filesystem::last_write_time("ziplog.ini", longAgo);
+    const auto longAgo = DateLongAgo("ziplog.ini");
     const std::uintmax_t size = std::filesystem::file_size("ziplog.ini");
     form.Form_Load();
     runtime.answers = {"new.zip", "New"};
@@ -358,9 +357,7 @@ TEST_P(ReadOnlyCatalogue, IsShownAndNeverReplaced) {
     AsUnprivilegedUser([this] {
         const ReadOnly& c = GetParam();
         WriteBytes("ziplog.ini", c.bytes);
-        const auto longAgo =
-            std::filesystem::file_time_type::clock::now() - std::chrono::hours(100);
-        std::filesystem::last_write_time("ziplog.ini", longAgo);
+        const auto longAgo = DateLongAgo("ziplog.ini");
         MakeReadOnly(c.readOnlyAtStart);
         form.Form_Load();
         MakeReadOnly(true);
@@ -373,7 +370,8 @@ TEST_P(ReadOnlyCatalogue, IsShownAndNeverReplaced) {
         EXPECT_EQ(written, longAgo);
         EXPECT_EQ(FolderListing("."), "ziplog.ini\n");
         EXPECT_EQ(runtime.rows, (std::vector<std::string>{"A", "New"}));
-        ASSERT_EQ(runtime.messages.size(), c.toldOf.size()) << testing::PrintToString(runtime.messages);
+        ASSERT_EQ(runtime.messages.size(), c.toldOf.size())
+            << testing::PrintToString(runtime.messages);
         for (std::size_t message = 0; message < c.toldOf.size(); ++message) {
             EXPECT_THAT(runtime.messages[message], HasSubstr(c.toldOf[message]));
         }
