@@ -224,27 +224,6 @@ TEST(FolderNotWritable, ACatalogueAsWrittenOpensWithoutAWordAndIsNotTouched) {
     });
 }
 
-// The link is the user's: an empty catalogue behind it goes, the link stays,
-// and the first Add writes through it again.
-TEST(LinkToAnEmptyFile, StaysAndTheFirstAddWritesThroughIt) {
-    FormInFolder window;
-    fs::create_directory("lists");
-    WriteBytes("lists/mine.ini", "");
-    fs::create_symlink("lists/mine.ini", "ziplog.ini");
-    window.form.Form_Load();
-    EXPECT_TRUE(fs::is_symlink("ziplog.ini"));
-    EXPECT_THAT(window.runtime.rows, testing::IsEmpty());
-
-    window.runtime.answers = {"a.zip", "A"};
-    window.form.Command1_Click();
-
-    EXPECT_TRUE(fs::is_symlink("ziplog.ini"));
-    EXPECT_EQ(fs::read_symlink("ziplog.ini"), "lists/mine.ini");
-    EXPECT_EQ(ReadBytes("lists/mine.ini"),
-              std::string(Catalogue::DefaultZipProgram) + "\r\nA\r\na.zip\r\n");
-    EXPECT_THAT(window.runtime.messages, testing::IsEmpty());
-}
-
 // A real full disk: a small tmpfs of its own, which only root may mount.
 class FullDisk : public testing::Test {
 protected:

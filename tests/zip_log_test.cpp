@@ -397,4 +397,30 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  {"\"ziplog.ini\" could not be saved (it is read-only)"}}));
 
+// The link is the user's: an empty catalogue behind it goes, the link stays,
+// and the first Add writes through it again.
+TEST(LinkToAnEmptyFile, StaysAndTheFirstAddWritesThroughIt) {
+    namespace fs = std::filesystem;
+    FormInFolder window;
+    fs::create_directory("lists");
+    WriteBytes("lists/mine.ini", "");
+    std::error_code refused;
+    fs::create_symlink("lists/mine.ini", "ziplog.ini", refused);
+    if (refused) {
+        GTEST_SKIP() << "no symbolic link can be made here: " << refused.message();
+    }
+    window.form.Form_Load();
+    EXPECT_TRUE(fs::is_symlink("ziplog.ini"));
+    EXPECT_THAT(window.runtime.rows, testing::IsEmpty());
+
+    window.runtime.answers = {"a.zip", "A"};
+    window.form.Command1_Click();
+
+    EXPECT_TRUE(fs::is_symlink("ziplog.ini"));
+    EXPECT_EQ(fs::read_symlink("ziplog.ini"), fs::path("lists/mine.ini"));
+    EXPECT_EQ(ReadBytes("lists/mine.ini"),
+              std::string(Catalogue::DefaultZipProgram) + "\r\nA\r\na.zip\r\n");
+    EXPECT_THAT(window.runtime.messages, testing::IsEmpty());
+}
+
 } // namespace
