@@ -7,16 +7,10 @@
 set -eu
 build=$(cd "$1" && pwd)
 runs=${2:-21}
-work=$(mktemp -d)
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+source "$(dirname "$0")/startup_setup.sh"
 
 mkdir "$work/1000 entries" "$work/2 GB sparse file" "$work/100 MB name"
-{
-    printf '/usr/bin/file-roller\r\n'
-    for entry in $(seq 0 999); do
-        printf 'Archive number %d\r\n/home/user/archives/2026/archive-%d.zip\r\n' "$entry" "$entry"
-    done
-} >"$work/1000 entries/ziplog.ini"
+write_thousand_entries "$work/1000 entries/ziplog.ini"
 truncate -s 2G "$work/2 GB sparse file/ziplog.ini"
 {
     printf '/usr/bin/file-roller\r\n'
@@ -33,14 +27,7 @@ for folder in "1000 entries" "2 GB sparse file" "100 MB name"; do
     programs+=("$work/$folder.sh")
 done
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+start_private_display
 
 "$build/bench/startup_benchmark" "$runs" "$work" "${programs[@]}"
 [ "$(stat -c %s "$work/2 GB sparse file/ziplog.ini")" = 2147483648 ] ||
