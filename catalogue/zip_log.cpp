@@ -108,7 +108,8 @@ bool ZipLog::LoadZipLog() {
     // UTF-16 breaks its lines in two bytes, of which the rewrite keeps one
     // as a line of its own: the lines survive, but not the text.
     const std::optional<std::string> rewrite = WriteZipLog(catalogue_);
-    if (!rewrite || reading.unicodeMark || !SameLines(start.Bytes(), *rewrite)) {
+    if (!rewrite || reading.unicodeMark ||
+        (*rewrite != start.Bytes() && !SameLines(start.Bytes(), *rewrite))) {
         KeepBeforeRewrite(reading);
     }
     return true;

@@ -16,9 +16,8 @@ constexpr std::string_view UnicodeMarkSwapped = "\xFE\xFF";
 // for every entry.
 constexpr std::size_t LinesOfAFullCatalogue = 1 + 2 * ZipEntryTable::Capacity;
 
-bool IsLineBreak(char c) {
-    return c == '\r' || c == '\n';
-}
+// A closure rather than a function, so that the searches below inline it.
+constexpr auto IsLineBreak = [](char c) { return c == '\r' || c == '\n'; };
 
 // Hands out the lines of a text one at a time.
 class LineReader {
@@ -125,24 +124,31 @@ bool SameLines(std::string_view original, std::string_view rewritten) {
 }
 
 bool ZipLogStart::Take(std::string_view block) {
-    std::size_t used = 0;
-    bool more = true;
-    for (; used < block.size() && more; ++used) {
-        const char c = block[used];
-        if (std::exchange(afterCr_, false) && c == '\n') {
-            continue; // the second half of a CR LF
+    std::size_t at = 0;
+    while (at < block.size()) {
+        if (std::exchange(afterCr_, false) && block[at] == '\n') {
+            ++at; // the second half of a CR LF
+            continue;
         }
         if (lines_ == LinesOfAFullCatalogue) {
-            more = false; // the first byte past a full catalogue: more follows
-        } else if (IsLineBreak(c)) {
-            ++lines_;
-            lineLength_ = 0;
-            afterCr_ = c == '\r';
-        } else if (++lineLength_ > LongestValue) {
-            overlong_ = true;
-            more = false;
+            bytes_.append(block.substr(0, at + 1)); // the first byte past a full catalogue
+            return false;
         }
+        const auto stop = std::find_if(block.begin() + at, block.end(), IsLineBreak);
+        const std::size_t end = static_cast<std::size_t>(stop - block.begin());
+        lineLength_ += end - at;
+        if (lineLength_ > LongestValue) {
+            overlong_ = true;
+            return false;
+        }
+        if (stop == block.end()) {
+            break;
+        }
+        ++lines_;
+        lineLength_ = 0;
+        afterCr_ = *stop == '\r';
+        at = end + 1;
     }
-    bytes_.append(block.substr(0, used));
-    return more;
+    bytes_.append(block);
+    return true;
 }
