@@ -13,7 +13,7 @@ WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb nsis
 PACKAGE_PACKAGES := $(BUILD_PACKAGES) $(WINDOWS_PACKAGES) debhelper dpkg-dev lintian appstream
 TEST_PACKAGES := $(PACKAGE_PACKAGES) libgtest-dev libgmock-dev \
 	libbenchmark-dev clang-14 libclang-rt-14-dev openbox icewm xdotool x11-utils wmctrl \
-	desktop-file-utils libglib2.0-bin strace at-spi2-core python3-pyatspi dbus-daemon
+	desktop-file-utils libglib2.0-bin strace at-spi2-core python3-pyatspi dbus-daemon libxfixes-dev
 PICTURE_PACKAGES := $(TEST_PACKAGES) imagemagick
 
 # Root installs directly; anyone else goes through sudo.

@@ -22,8 +22,9 @@ void WebLink::ShowTitle() {
 // The fixed browser exists only on old Windows; elsewhere the desktop's own
 // browser opens the site. A click that opens nothing says so.
 void WebLink::Follow() {
-    if (!runtime_.LaunchProgram(BrowserPath, WebLinkAddress) &&
-        !runtime_.OpenWithDefaultApplication(std::string("http://") + WebLinkAddress)) {
+    if (runtime_.LaunchProgram(BrowserPath, WebLinkAddress).outcome !=
+            ProgramStart::Outcome::Started &&
+        !runtime_.OpenWebAddress(std::string("http://") + WebLinkAddress)) {
         runtime_.ShowMessage(std::string("No web browser could be started to show ") +
                              WebLinkAddress + ".");
     }

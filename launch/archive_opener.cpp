@@ -24,13 +24,16 @@ std::string ForMessage(const std::string& value) {
     return value.substr(0, cut) + "...";
 }
 
-// No file name can hold a double quote, so a line 1 in quotes, as Explorer's
-// "Copy as path" gives it, names the program between them.
-std::string ProgramNamedBy(const std::string& line) {
-    if (line.size() >= 2 && line.front() == '"' && line.back() == '"') {
-        return line.substr(1, line.size() - 2);
-    }
-    return line;
+// The line as it stands in the file, in quotes, so that a space at either
+// end can be seen.
+std::string Quoted(const std::string& line) {
+    const std::string shown = ForMessage(line);
+    return "\"" + shown + "\"";
+}
+
+std::string WhatToDo() {
+    return std::string("Put the path of your archive program on the first line of \"") +
+           ZipLog::FileName + "\" while Tarnwell is closed.";
 }
 
 } // namespace
@@ -52,14 +55,26 @@ void ArchiveOpener::OpenSelected() {
         runtime_.ShowMessage("File doesn't exist!");
         return;
     }
-    if (runtime_.LaunchProgram(ProgramNamedBy(catalogue_.ZipProgram), path) ||
-        runtime_.OpenWithDefaultApplication(path)) {
+    const ProgramStart program = runtime_.LaunchProgram(catalogue_.ZipProgram, path);
+    if (program.outcome == ProgramStart::Outcome::Started) {
+        return;
+    }
+    // Line 1 names no program that can start, which is how a new catalogue
+    // begins away from old Windows: the desktop's own ZIP program serves.
+    const ProgramStart zipProgram = runtime_.OpenAsZipArchive(path);
+    if (zipProgram.outcome == ProgramStart::Outcome::Started) {
+        if (program.outcome == ProgramStart::Outcome::Refused) {
+            runtime_.ShowMessage("The archive program was not started:\n" +
+                                 Quoted(catalogue_.ZipProgram) + "\n" + program.problem +
+                                 ".\nThe archive was opened with the desktop's program for ZIP "
+                                 "files instead.\n\n" +
+                                 WhatToDo());
+        }
         return;
     }
     runtime_.ShowMessage("The archive program could not be started:\n" +
-                         ForMessage(catalogue_.ZipProgram) +
-                         "\n\nPut the path of your archive program on the first line of \"" +
-                         ZipLog::FileName + "\" while Tarnwell is closed.");
+                         Quoted(catalogue_.ZipProgram) + "\n" + program.problem + ".\n" +
+                         zipProgram.problem + ".\n\n" + WhatToDo());
 }
 
 // Only a file with something in it that can be read counts: a folder, an

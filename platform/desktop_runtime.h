@@ -14,6 +14,17 @@ enum class CatalogueClaim {
     Unanswered, // one does, but it did not answer
 };
 
+// What became of starting a program.
+struct ProgramStart {
+    enum class Outcome {
+        Started,
+        Failed,  // it could not be started; another way may still serve
+        Refused, // it was not started on purpose, and the user is to be told
+    };
+    Outcome outcome = Outcome::Failed;
+    std::string problem; // why not, in plain words, with no full stop
+};
+
 // The desktop services the program uses. Texts are bytes in the system's
 // 8-bit encoding; a runtime converts only at its own edge and hands back
 // unchanged any bytes the user did not retype.
@@ -50,14 +61,22 @@ public:
     // box answers No too. True when the answer is Yes.
     virtual bool AskYesOrNo(const std::string& question) = 0;
 
-    // Starts program with exactly one argument, without a shell and without
-    // waiting for it. The command line is the two joined by one space; the
-    // argument reaches the program as it stands. True when the program started.
-    virtual bool LaunchProgram(const std::string& program, const std::string& argument) = 0;
+    // Starts the program that a line 1 names, without a shell and without
+    // waiting for it. A line that names an existing file, spaces and all, is
+    // that program; any other is a program followed by options of its own,
+    // split as this desktop splits a command line. The argument comes after
+    // them as exactly one more argument, as it stands, except that one which
+    // begins with "-" is given as a name in the current folder ("./-x"), so
+    // that it is never read as an option.
+    virtual ProgramStart LaunchProgram(const std::string& programLine,
+                                       const std::string& argument) = 0;
 
-    // Opens a file or a web address with the desktop's default application.
-    // True when that application could be started.
-    virtual bool OpenWithDefaultApplication(const std::string& target) = 0;
+    // Opens an existing file with the program the desktop has for ZIP
+    // archives, whatever its own name says: the file itself is never run.
+    virtual ProgramStart OpenAsZipArchive(const std::string& path) = 0;
+
+    // Opens a web address in the desktop's browser. True when it started.
+    virtual bool OpenWebAddress(const std::string& address) = 0;
 
     virtual void SetCaption(const std::string& caption) = 0;
 
@@ -71,5 +90,10 @@ public:
     virtual void EndProgram() = 0;
 };
 
-// The runtime this build of the program runs on.
+// The runtime this build of the program runs on. Ends the program with one
+// line and status 1 when there is no display to show its window on.
 std::unique_ptr<DesktopRuntime> CreateDesktopRuntime(int& argc, char** argv);
+
+// Before any runtime exists: gives whoever started the program a text, as the
+// desktop's command-line programs do; isFault for what went wrong.
+void ShowStartText(const std::string& applicationTitle, const std::string& text, bool isFault);

@@ -119,56 +119,89 @@ TEST_F(Opening, AfterADeleteTheRowOpensTheEntryItShows) {
     EXPECT_EQ(runtime.launches, (std::vector<Launch>{{"ark", "archive.zip"}}));
 }
 
-TEST_F(Opening, FallsBackToTheDefaultApplicationThenSaysWhereTheProgramGoes) {
+using Outcome = ProgramStart::Outcome;
+
+struct FallbackCase {
+    std::string name;
+    ProgramStart program;    // what starting line 1's program gave
+    ProgramStart zipProgram; // what the desktop's program for ZIP files gave
+    bool zipProgramAsked;
+    std::vector<std::string> messages;
+};
+
+void PrintTo(const FallbackCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const ProgramStart Started{Outcome::Started, {}};
+const ProgramStart NoSuchFile{Outcome::Failed, "No file has that name"};
+const ProgramStart BatchFile{Outcome::Refused, "It is a batch file"};
+const ProgramStart NoZipProgram{Outcome::Failed, "No program is set to open ZIP files"};
+const std::string WhatToDo =
+    "\n\nPut the path of your archive program on the first line of \"ziplog.ini\" while "
+    "Tarnwell is closed.";
+
+class Fallback : public Opening, public testing::WithParamInterface<FallbackCase> {};
+
+// Line 1 is tried first with the archive's path as it stands; the desktop's
+// program for ZIP files only when that did not start, and one message at most.
+TEST_P(Fallback, TheDesktopsZipProgramServesWhenLineOnesDoesNotAndOneMessageSaysWhy) {
+    const FallbackCase& c = GetParam();
     Load({{"A", " archive.zip"}});
-    runtime.programStarts = false;
+    runtime.programStart = c.program;
+    runtime.zipProgramStart = c.zipProgram;
     runtime.selectedRow = 0;
     form.List1_DblClick();
     EXPECT_EQ(runtime.launches, (std::vector<Launch>{{"ark", "archive.zip"}}));
-    EXPECT_EQ(runtime.defaultOpens, std::vector<std::string>{"archive.zip"});
-    EXPECT_TRUE(runtime.messages.empty());
-
-    runtime.defaultApplicationStarts = false;
-    form.List1_DblClick();
-    ASSERT_EQ(runtime.messages.size(), 1u);
-    EXPECT_THAT(runtime.messages[0], testing::HasSubstr("could not be started:\nark\n"));
-    EXPECT_THAT(runtime.messages[0], testing::HasSubstr("first line of \"ziplog.ini\""));
+    EXPECT_EQ(runtime.zipOpens, c.zipProgramAsked ? std::vector<std::string>{"archive.zip"}
+                                                  : std::vector<std::string>{});
+    EXPECT_EQ(runtime.messages, c.messages);
+    EXPECT_TRUE(runtime.webOpens.empty());
     EXPECT_EQ(form.CatalogueState().ZipEntries[0].ZipPath, "archive.zip");
     ExpectNothingWrittenOrCreated();
 }
 
-struct QuotedLine {
-    std::string name;
-    std::string line;
-    std::string program; // as started
-};
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, Fallback,
+    testing::Values(
+        FallbackCase{"line_one_starts", Started, Started, false, {}},
+        FallbackCase{"line_one_names_nothing_quietly_falls_back", NoSuchFile, Started, true, {}},
+        FallbackCase{"a_refusal_is_told_once_the_archive_is_open",
+                     BatchFile,
+                     Started,
+                     true,
+                     {"The archive program was not started:\n\"ark\"\nIt is a batch file.\n"
+                      "The archive was opened with the desktop's program for ZIP files "
+                      "instead." +
+                      WhatToDo}},
+        FallbackCase{"neither_starts",
+                     NoSuchFile,
+                     NoZipProgram,
+                     true,
+                     {"The archive program could not be started:\n\"ark\"\nNo file has that "
+                      "name.\nNo program is set to open ZIP files." +
+                      WhatToDo}},
+        FallbackCase{"refused_and_no_zip_program",
+                     BatchFile,
+                     NoZipProgram,
+                     true,
+                     {"The archive program could not be started:\n\"ark\"\nIt is a batch "
+                      "file.\nNo program is set to open ZIP files." +
+                      WhatToDo}}));
 
-void PrintTo(const QuotedLine& line, std::ostream* out) {
-    *out << line.name;
-}
-
-class LineOne : public Opening, public testing::WithParamInterface<QuotedLine> {};
-
-TEST_P(LineOne, NamesTheProgramBetweenQuotesAroundIt) {
+// Line 1 reaches the desktop as written, quotes and options included: how it
+// names a program is the desktop's matter.
+TEST_F(Opening, LineOneGoesToTheDesktopAsWrittenAndTheFileKeepsIt) {
     MakeArchives();
-    const std::string log = ZipLogText(GetParam().line, {{"A", "archive.zip"}});
+    const std::string line = "\"C:\\Program Files\\7-Zip\\7zFM.exe\" -x ";
+    const std::string log = ZipLogText(line, {{"A", "archive.zip"}});
     WriteBytes("ziplog.ini", log);
     form.Form_Load();
     runtime.selectedRow = 0;
     form.List1_DblClick();
-    EXPECT_EQ(runtime.launches, (std::vector<Launch>{{GetParam().program, "archive.zip"}}));
-    EXPECT_EQ(ReadBytes("ziplog.ini"), log) << "the file keeps the line as written";
+    EXPECT_EQ(runtime.launches, (std::vector<Launch>{{line, "archive.zip"}}));
+    EXPECT_EQ(ReadBytes("ziplog.ini"), log);
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Lines, LineOne,
-    testing::Values(QuotedLine{"copied_as_path", "\"C:\\Program Files\\7-Zip\\7zFM.exe\"",
-                               "C:\\Program Files\\7-Zip\\7zFM.exe"},
-                    QuotedLine{"unquoted", "C:\\Program Files\\7-Zip\\7zFM.exe",
-                               "C:\\Program Files\\7-Zip\\7zFM.exe"},
-                    QuotedLine{"a_quote_at_one_end_only", "\"ark", "\"ark"},
-                    QuotedLine{"a_lone_quote", "\"", "\""},
-                    QuotedLine{"empty_quotes", "\"\"", ""}));
 
 struct ProgramLine {
     std::string name;
@@ -186,20 +219,21 @@ TEST_P(ProgramThatCannotStart, IsNamedInTheMessageAtMostAFewHundredCharactersLon
     MakeArchives();
     WriteBytes("ziplog.ini", ZipLogText(GetParam().program, {{"A", "archive.zip"}}));
     form.Form_Load();
-    runtime.programStarts = false;
-    runtime.defaultApplicationStarts = false;
+    runtime.programStart = NoSuchFile;
+    runtime.zipProgramStart = NoZipProgram;
     runtime.selectedRow = 0;
     form.List1_DblClick();
     EXPECT_EQ(runtime.launches, (std::vector<Launch>{{GetParam().program, "archive.zip"}}));
     ASSERT_EQ(runtime.messages.size(), 1u);
-    EXPECT_EQ(runtime.messages[0], "The archive program could not be started:\n" +
+    EXPECT_EQ(runtime.messages[0], "The archive program could not be started:\n\"" +
                                        GetParam().shown +
-                                       "\n\nPut the path of your archive program on the first "
-                                       "line of \"ziplog.ini\" while Tarnwell is closed.");
+                                       "\"\nNo file has that name.\nNo program is set to open "
+                                       "ZIP files." +
+                                       WhatToDo);
 }
 
-std::string Repeated(const std::string& part, int times) {
-    std::string whole;
+// part, times over, after start.
+std::string Repeated(const std::string& part, int times, std::string whole = {}) {
     for (int i = 0; i < times; ++i) {
         whole += part;
     }
@@ -209,13 +243,14 @@ std::string Repeated(const std::string& part, int times) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, ProgramThatCannotStart,
     testing::Values(ProgramLine{"short", "ark", "ark"},
+                    ProgramLine{"a_trailing_space_shows_inside_the_quotes", "ark ", "ark "},
                     ProgramLine{"exactly_the_limit", std::string(300, 'p'), std::string(300, 'p')},
                     ProgramLine{"the_longest_line", std::string(LongestValue, 'p'),
                                 std::string(300, 'p') + "..."},
                     // 2-byte characters: byte 300 starts one, byte 301 does not.
                     ProgramLine{"utf8_cut_between_characters", Repeated("\xc3\xa9", 400),
                                 Repeated("\xc3\xa9", 150) + "..."},
-                    ProgramLine{"utf8_never_cut_inside_one", "x" + Repeated("\xc3\xa9", 400),
-                                "x" + Repeated("\xc3\xa9", 149) + "..."}));
+                    ProgramLine{"utf8_never_cut_inside_one", Repeated("\xc3\xa9", 400, "x"),
+                                Repeated("\xc3\xa9", 149, "x") + "..."}));
 
 } // namespace

@@ -52,7 +52,8 @@ TEST_F(LaunchedProgram, RunsInASessionOfItsOwnHoldsNoDescriptorOfOursAndIsReaped
     ASSERT_GE(inheritable, 0);
     setenv("FD", std::to_string(inheritable).c_str(), 1);
 
-    ASSERT_TRUE(posix::LaunchProgram(standIn.string(), {"ignored"}));
+    ASSERT_EQ(posix::LaunchProgram(standIn.string(), {"ignored"}).outcome,
+              ProgramStart::Outcome::Started);
 
     ASSERT_TRUE(WaitFor([] { return fs::exists("record"); })) << "the program never ran";
     close(inheritable);
@@ -67,12 +68,144 @@ TEST_F(LaunchedProgram, RunsInASessionOfItsOwnHoldsNoDescriptorOfOursAndIsReaped
         << "it stayed behind in state " << ProcessState(pid);
 }
 
-TEST(Launch, AProgramThatCannotBeExecutedIsReportedAsNotStarted) {
-    TemporaryFolder folder;
-    WriteBytes("not executable", "#!/bin/sh\n");
-    EXPECT_FALSE(posix::LaunchProgram((folder.Path() / "not executable").string(), {}));
-    EXPECT_FALSE(posix::LaunchProgram("no-such-program-anywhere-on-path", {}));
-    EXPECT_FALSE(posix::LaunchProgram("", {}));
+struct WordsCase {
+    std::string name;
+    std::string line;
+    std::vector<std::string> words;
+};
+
+void PrintTo(const WordsCase& c, std::ostream* out) {
+    *out << c.name;
 }
+
+class LineWords : public testing::TestWithParam<WordsCase> {};
+
+TEST_P(LineWords, BlanksPartWordsAndDoubleQuotesGroupThem) {
+    EXPECT_EQ(posix::CommandWords(GetParam().line), GetParam().words);
+}
+
+using Words = std::vector<std::string>;
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LineWords,
+    testing::Values(
+        WordsCase{"one_word", "ark", Words{"ark"}},
+        WordsCase{"options", "/usr/bin/ark  -b\t--x ", Words{"/usr/bin/ark", "-b", "--x"}},
+        WordsCase{"quoted_program", "\"/opt/my tools/ark\" -b", Words{"/opt/my tools/ark", "-b"}},
+        WordsCase{"quotes_inside_a_word", "a\"b c\"d", Words{"ab cd"}},
+        WordsCase{"backslashes_stay", "c:\\progra~1\\winzip\\winzip32.exe",
+                  Words{"c:\\progra~1\\winzip\\winzip32.exe"}},
+        WordsCase{"an_open_quote_runs_to_the_end", "\"ark -b", Words{"ark -b"}},
+        WordsCase{"empty_quotes_are_a_word", "\"\"", Words{""}},
+        WordsCase{"only_blanks", " \t ", Words{}}));
+
+struct LineCase {
+    std::string name;
+    std::string line;    // line 1; "$" stands for the folder of the test
+    std::string archive; // as stored
+    std::vector<std::string> received;
+};
+
+void PrintTo(const LineCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// A stand-in archive program in a folder whose name holds a space, keeping
+// its arguments one a line.
+class ProgramLine : public testing::TestWithParam<LineCase> {
+protected:
+    void SetUp() override {
+        fs::create_directory("Archive Program");
+        WriteBytes(standIn, "#!/bin/sh\nprintf '%s\\n' \"$@\" > received.part && "
+                            "mv received.part received\n");
+        fs::permissions(standIn, fs::perms::owner_all);
+    }
+
+    TemporaryFolder folder;
+    const fs::path standIn = folder.Path() / "Archive Program" / "ark";
+};
+
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST_P(ProgramLine, StartsTheProgramItNamesWithItsOptionsThenTheArchiveAsOneArgument) {
+    std::string line = GetParam().line;
+    line.replace(line.find('$'), 1, folder.Path().string());
+
+    ASSERT_EQ(posix::LaunchProgramLine(line, GetParam().archive).outcome,
+              ProgramStart::Outcome::Started);
+
+    ASSERT_TRUE(WaitFor([] { return fs::exists("received"); })) << "the program never ran";
+    EXPECT_EQ(LinesOf(ReadBytes("received")), GetParam().received);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ProgramLine,
+    testing::Values(
+        LineCase{"an_existing_path_with_a_space", "$/Archive Program/ark", "tax papers.zip",
+                 Words{"tax papers.zip"}},
+        LineCase{"a_path_with_options", "$/Archive\" \"Program/ark -x --y=1", "a.zip",
+                 Words{"-x", "--y=1", "a.zip"}},
+        LineCase{"a_quoted_path_with_options", "\"$/Archive Program/ark\" -x", "a.zip",
+                 Words{"-x", "a.zip"}},
+        LineCase{"a_quoted_path_alone", "\"$/Archive Program/ark\"", "a.zip", Words{"a.zip"}},
+        LineCase{"a_trailing_space", "\"$/Archive Program/ark\" ", "a.zip", Words{"a.zip"}},
+        LineCase{"an_archive_that_looks_like_an_option", "$/Archive Program/ark", "-r.zip",
+                 Words{"./-r.zip"}},
+        LineCase{"an_absolute_archive_stays_as_it_is", "$/Archive Program/ark",
+                 "/zips/-r & (1) 'x' ;$HOME.zip", Words{"/zips/-r & (1) 'x' ;$HOME.zip"}}));
+
+struct ReasonCase {
+    std::string name;
+    std::string line; // "$" stands for the folder of the test
+    std::string reason;
+};
+
+void PrintTo(const ReasonCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ProgramNotStarted : public testing::TestWithParam<ReasonCase> {
+protected:
+    TemporaryFolder folder;
+};
+
+TEST_P(ProgramNotStarted, SaysWhyInPlainWords) {
+    WriteBytes("not executable", "#!/bin/sh\n");
+    WriteBytes("not a program", "PK\x03\x04 this is no program");
+    fs::permissions("not a program", fs::perms::owner_all);
+    fs::create_directory("folder");
+    WriteBytes("plain", "x");
+    std::string line = GetParam().line;
+    if (const std::size_t at = line.find('$'); at != std::string::npos) {
+        line.replace(at, 1, folder.Path().string());
+    }
+    const ProgramStart start = posix::LaunchProgramLine(line, "a.zip");
+    EXPECT_EQ(start.outcome, ProgramStart::Outcome::Failed);
+    EXPECT_EQ(start.problem, GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ProgramNotStarted,
+    testing::Values(
+        ReasonCase{"missing", "$/no such program", "No file has that name"},
+        ReasonCase{"missing_with_a_trailing_space", "$/gone ", "No file has that name"},
+        ReasonCase{"not_on_the_search_path", "no-such-program-anywhere-on-path",
+                   "No program of that name is on the search path (PATH)"},
+        ReasonCase{"not_executable", "$/not executable",
+                   "It may not be run: it is not marked as a program, or a folder on its way "
+                   "may not be entered"},
+        ReasonCase{"a_folder", "$/folder", "It is a folder, not a program"},
+        ReasonCase{"not_a_program", "$/not a program",
+                   "It is not a program that this system can run"},
+        ReasonCase{"through_a_file", "$/plain/ark", "A part of its path is not a folder"},
+        ReasonCase{"empty", "", "It names no program"},
+        ReasonCase{"blanks", "  ", "It names no program"}));
 
 } // namespace

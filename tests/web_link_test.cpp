@@ -25,8 +25,10 @@ class BannerClicks : public Banner, public testing::WithParamInterface<BrowserCa
 // Each click tries the fixed browser first, and the caption stays; only a
 // click that starts no browser at all is told.
 TEST_P(BannerClicks, EachStartsTheFixedBrowserOrElseTheDesktopsOwnAtTheSite) {
-    runtime.programStarts = GetParam().fixedBrowserStarts;
-    runtime.defaultApplicationStarts = GetParam().desktopBrowserStarts;
+    if (!GetParam().fixedBrowserStarts) {
+        runtime.programStart = {ProgramStart::Outcome::Failed, "No file has that name"};
+    }
+    runtime.webBrowserStarts = GetParam().desktopBrowserStarts;
     runtime.caption = "as it was";
     form.Picture1_Click();
     form.Picture1_Click();
@@ -37,7 +39,7 @@ TEST_P(BannerClicks, EachStartsTheFixedBrowserOrElseTheDesktopsOwnAtTheSite) {
         both.insert(both.end(), once.begin(), once.end());
         return both;
     };
-    EXPECT_EQ(runtime.defaultOpens, twice(GetParam().desktopOpens));
+    EXPECT_EQ(runtime.webOpens, twice(GetParam().desktopOpens));
     EXPECT_EQ(runtime.caption, "as it was");
     EXPECT_EQ(runtime.messages, twice(GetParam().messages));
 }

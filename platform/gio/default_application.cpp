@@ -1,8 +1,8 @@
 #include "platform/gio/default_application.h"
 
-#include <dlfcn.h>
+#include "platform/posix/library_function.h"
+
 #include <gio/gio.h>
-#include <sys/stat.h>
 
 namespace gio {
 
@@ -14,6 +14,9 @@ namespace {
 struct Library {
     decltype(&g_file_new_for_path) newFileForPath = nullptr;
     decltype(&g_file_get_uri) fileUri = nullptr;
+    decltype(&g_app_info_get_default_for_type) defaultForType = nullptr;
+    decltype(&g_app_info_get_display_name) displayName = nullptr;
+    decltype(&g_app_info_launch_uris) launchUris = nullptr;
     decltype(&g_app_info_launch_default_for_uri) launchDefaultForUri = nullptr;
     decltype(&g_error_free) freeError = nullptr;
     decltype(&g_free) free = nullptr;
@@ -33,29 +36,23 @@ private:
         }
         static Library library;
         const bool found =
-            Find(handle, "g_file_new_for_path", library.newFileForPath) &&
-            Find(handle, "g_file_get_uri", library.fileUri) &&
-            Find(handle, "g_app_info_launch_default_for_uri", library.launchDefaultForUri) &&
-            Find(handle, "g_error_free", library.freeError) &&
-            Find(handle, "g_free", library.free) && Find(handle, "g_object_unref", library.unref);
+            FindFunction(handle, "g_file_new_for_path", library.newFileForPath) &&
+            FindFunction(handle, "g_file_get_uri", library.fileUri) &&
+            FindFunction(handle, "g_app_info_get_default_for_type", library.defaultForType) &&
+            FindFunction(handle, "g_app_info_get_display_name", library.displayName) &&
+            FindFunction(handle, "g_app_info_launch_uris", library.launchUris) &&
+            FindFunction(handle, "g_app_info_launch_default_for_uri",
+                         library.launchDefaultForUri) &&
+            FindFunction(handle, "g_error_free", library.freeError) &&
+            FindFunction(handle, "g_free", library.free) &&
+            FindFunction(handle, "g_object_unref", library.unref);
         return found ? &library : nullptr;
-    }
-
-    template <typename Function>
-    static bool Find(void* handle, const char* name, Function& function) {
-        function = reinterpret_cast<Function>(dlsym(handle, name));
-        return function != nullptr;
     }
 };
 
-// A file that is there goes by its file URI, whatever its name looks like;
-// anything else is taken as an address.
-std::string UriOf(const Library& gio, const std::string& target) {
-    struct stat status {};
-    if (stat(target.c_str(), &status) != 0) {
-        return target;
-    }
-    GFile* file = gio.newFileForPath(target.c_str());
+// The file's URI, which every application for ZIP archives takes.
+std::string UriOf(const Library& gio, const std::string& path) {
+    GFile* file = gio.newFileForPath(path.c_str());
     char* uri = gio.fileUri(file);
     std::string result = uri;
     gio.free(uri);
@@ -65,14 +62,40 @@ std::string UriOf(const Library& gio, const std::string& target) {
 
 } // namespace
 
-bool OpenWithDefaultApplication(const std::string& target) {
+ProgramStart OpenAsZipArchive(const std::string& path) {
+    const Library* gio = Library::Loaded();
+    if (gio == nullptr) {
+        return {ProgramStart::Outcome::Failed, "The desktop's file associations (GIO) are not "
+                                               "installed"};
+    }
+    GAppInfo* application = gio->defaultForType("application/zip", FALSE);
+    if (application == nullptr) {
+        return {ProgramStart::Outcome::Failed, "The desktop has no program set to open ZIP files"};
+    }
+    std::string uri = UriOf(*gio, path);
+    GList uris{uri.data(), nullptr, nullptr};
+    GError* error = nullptr;
+    const bool started = gio->launchUris(application, &uris, nullptr, &error) != FALSE;
+    ProgramStart outcome{ProgramStart::Outcome::Started, {}};
+    if (!started) {
+        outcome = {ProgramStart::Outcome::Failed,
+                   std::string("The desktop's program for ZIP files, ") +
+                       gio->displayName(application) + ", could not be started"};
+    }
+    if (error != nullptr) {
+        gio->freeError(error);
+    }
+    gio->unref(application);
+    return outcome;
+}
+
+bool OpenWebAddress(const std::string& address) {
     const Library* gio = Library::Loaded();
     if (gio == nullptr) {
         return false;
     }
     GError* error = nullptr;
-    const bool started =
-        gio->launchDefaultForUri(UriOf(*gio, target).c_str(), nullptr, &error) != FALSE;
+    const bool started = gio->launchDefaultForUri(address.c_str(), nullptr, &error) != FALSE;
     if (error != nullptr) {
         gio->freeError(error);
     }

@@ -1,12 +1,19 @@
 #pragma once
 
+#include "platform/desktop_runtime.h"
+
 #include <string>
 
 namespace gio {
 
-// Opens an existing file, or else a web address, with the application the
-// desktop's settings choose for its type, as the file managers do. False
-// when there is none or it could not be started: known before this returns.
-bool OpenWithDefaultApplication(const std::string& target);
+// Opens an existing file in the application the desktop's settings choose
+// for ZIP archives, as the file managers do, whatever the file's own name
+// or content looks like: it is never run, nor opened as anything else.
+// Whether it started is known before this returns.
+ProgramStart OpenAsZipArchive(const std::string& path);
+
+// Opens a web address in the desktop's browser. False when there is none or
+// it could not be started.
+bool OpenWebAddress(const std::string& address);
 
 } // namespace gio

@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <system_error>
 #include <thread>
@@ -65,11 +67,40 @@ void ReapWhenEnded(pid_t pid) {
     }
 }
 
+// Why execution failed, in the program's own words.
+std::string WhyNotStarted(const std::string& program, int error) {
+    const bool searched = program.find('/') == std::string::npos;
+    struct stat status {};
+    switch (error) {
+    case ENOENT:
+        return searched ? "No program of that name is on the search path (PATH)"
+                        : "No file has that name";
+    case EACCES:
+        if (stat(program.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+            return "It is a folder, not a program";
+        }
+        return "It may not be run: it is not marked as a program, or a folder on its way may "
+               "not be entered";
+    case ENOEXEC:
+        return "It is not a program that this system can run";
+    case ENOTDIR:
+        return "A part of its path is not a folder";
+    case ENAMETOOLONG:
+        return "Its name is too long";
+    case ELOOP:
+        return "Its path holds too many symbolic links";
+    case ETXTBSY:
+        return "It is being written just now, and cannot be run";
+    default:
+        return std::string("It could not be run (") + std::strerror(error) + ")";
+    }
+}
+
 } // namespace
 
-bool LaunchProgram(const std::string& program, const std::vector<std::string>& arguments) {
+ProgramStart LaunchProgram(const std::string& program, const std::vector<std::string>& arguments) {
     if (program.empty()) {
-        return false;
+        return {ProgramStart::Outcome::Failed, "It names no program"};
     }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -80,12 +111,13 @@ bool LaunchProgram(const std::string& program, const std::vector<std::string>& a
 
     const SpawnSettings settings;
     pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], settings.Actions(), settings.Attributes(), argv.data(),
-                     environ) != 0) {
-        return false;
+    const int error = posix_spawnp(&pid, argv[0], settings.Actions(), settings.Attributes(),
+                                   argv.data(), environ);
+    if (error != 0) {
+        return {ProgramStart::Outcome::Failed, WhyNotStarted(program, error)};
     }
     ReapWhenEnded(pid);
-    return true;
+    return {ProgramStart::Outcome::Started, {}};
 }
 
 } // namespace posix

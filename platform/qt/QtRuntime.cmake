@@ -8,12 +8,13 @@ add_library(tarnwell_files STATIC
 target_link_libraries(tarnwell_files PUBLIC tarnwell_core)
 
 # Starting other programs, without a shell and without waiting for them.
-add_library(tarnwell_program_launch STATIC platform/posix/program_launch.cpp)
+add_library(tarnwell_program_launch STATIC platform/posix/program_launch.cpp
+  platform/posix/program_line.cpp)
 target_include_directories(tarnwell_program_launch PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 
 find_package(PkgConfig REQUIRED)
 
-# Opening a file or an address as the desktop's settings say, with the answer
+# Opening an archive or an address as the desktop's settings say, with the answer
 # known at once: GIO, which the desktops' file managers use too. It is loaded
 # on first use, so only its header is needed here.
 pkg_check_modules(GIO REQUIRED gio-2.0)
@@ -29,9 +30,12 @@ find_package(Qt6 REQUIRED COMPONENTS Widgets)
 qt_standard_project_setup()
 
 add_library(tarnwell_qt_runtime STATIC
+  platform/qt/accessible_list.cpp
   platform/qt/banner_link.cpp
   platform/qt/box_sizes.cpp
   platform/qt/create_runtime.cpp
+  platform/qt/icon_pointer.cpp
+  platform/qt/list_box.cpp
   platform/qt/main_window.cpp
   platform/qt/qt_desktop_runtime.cpp
   platform/qt/single_window.cpp
@@ -39,7 +43,8 @@ add_library(tarnwell_qt_runtime STATIC
   platform/qt/text_bytes.cpp
 )
 target_link_libraries(tarnwell_qt_runtime PUBLIC tarnwell_core Qt6::Widgets
-  PRIVATE tarnwell_files tarnwell_program_launch tarnwell_default_application PkgConfig::XCB)
+  PRIVATE tarnwell_files tarnwell_program_launch tarnwell_default_application PkgConfig::XCB
+  ${CMAKE_DL_LIBS})
 qt_add_resources(tarnwell_qt_runtime artwork
   PREFIX /
   FILES resources/tarnwell.xpm resources/banner.bmp

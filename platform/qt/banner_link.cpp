@@ -1,8 +1,9 @@
 #include "platform/qt/banner_link.h"
 
+#include "platform/qt/icon_pointer.h"
+
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 #include <qdrawutil.h>
 
 BannerLink::BannerLink(const QPixmap& picture, const QString& accessibleName, QWidget* parent)
@@ -25,13 +26,44 @@ void BannerLink::paintEvent(QPaintEvent*) {
     const QRect inside = contentsRect();
     painter.drawPixmap(QRect(inside.topLeft(), picture_.size()), picture_);
     if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = inside.adjusted(1, 1, -1, -1);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+        DrawFocusMark(painter, inside.adjusted(1, 1, -1, -1));
     }
+}
+
+// A style's mark, drawn in its own colour, all but vanishes on the dark
+// picture. Every other pixel round the edge in its inverse colour shows on
+// any picture.
+void BannerLink::DrawFocusMark(QPainter& painter, const QRect& edge) {
+    painter.save();
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    const QColor inverting = Qt::white;
+    for (int x = edge.left(); x <= edge.right(); ++x) {
+        for (const int y : {edge.top(), edge.bottom()}) {
+            if ((x + y) % 2 == 0) {
+                painter.fillRect(x, y, 1, 1, inverting);
+            }
+        }
+    }
+    for (int y = edge.top() + 1; y < edge.bottom(); ++y) {
+        for (const int x : {edge.left(), edge.right()}) {
+            if ((x + y) % 2 == 0) {
+                painter.fillRect(x, y, 1, 1, inverting);
+            }
+        }
+    }
+    painter.restore();
 }
 
 void BannerLink::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
+}
+
+void BannerLink::enterEvent(QEnterEvent* event) {
+    if (!pointerLookedUp_) {
+        pointerLookedUp_ = true;
+        if (const std::optional<QCursor> icon = ThemeIconPointer()) {
+            setCursor(*icon);
+        }
+    }
+    QAbstractButton::enterEvent(event);
 }

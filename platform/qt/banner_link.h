@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QPainter>
 #include <QPixmap>
 
 // A picture in a two-pixel sunken border that works as a link: a click made
@@ -24,7 +25,14 @@ protected:
     // The second press of a double-click is no click: the first press and
     // release were.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // The icon pointer of the cursor theme is looked up when the pointer
+    // first comes over the banner, not at start; until then, and where the
+    // theme has none, the banner shows the pointing hand of links.
+    void enterEvent(QEnterEvent* event) override;
 
 private:
+    static void DrawFocusMark(QPainter& painter, const QRect& edge);
+
     QPixmap picture_;
+    bool pointerLookedUp_ = false;
 };

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSpacerItem>
+#include <limits>
 
 namespace {
 
@@ -45,4 +46,10 @@ void WidenForPaths(QInputDialog& prompt) {
     // cursor take a few pixels more than the text itself.
     field->setMinimumWidth(metrics.horizontalAdvance(QString(PathCharacters, u'0')) +
                            margins.left() + margins.right() + 2 * metrics.height());
+}
+
+void HoldAnyLength(QInputDialog& prompt) {
+    if (auto* field = prompt.findChild<QLineEdit*>()) {
+        field->setMaxLength(std::numeric_limits<int>::max());
+    }
 }

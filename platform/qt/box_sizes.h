@@ -11,3 +11,8 @@ void WidenForTitle(QMessageBox& box);
 // Widens the prompt's text field to show a path of about 60 characters
 // without scrolling.
 void WidenForPaths(QInputDialog& prompt);
+
+// Lets the prompt's text field hold a value of any length, as the catalogue
+// does: a line edit cuts what it is given to 32767 characters unless told
+// otherwise. Called before the field is given its text.
+void HoldAnyLength(QInputDialog& prompt);

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string_view>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -11,23 +12,44 @@ bool Set(const char* variable) {
     return value != nullptr && *value != '\0';
 }
 
-// Qt aborts with a long hint when it finds no display; say it in one line.
-void RequireDisplay(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-platform") == 0) {
-            return;
-        }
+// The platform Qt starts on: the one named, else X11 unless only a Wayland
+// display is there.
+bool OnX11() {
+    if (Set("QT_QPA_PLATFORM")) {
+        return std::string_view(std::getenv("QT_QPA_PLATFORM")).starts_with("xcb");
     }
-    if (Set("QT_QPA_PLATFORM") || Set("DISPLAY") || Set("WAYLAND_DISPLAY")) {
+    return Set("DISPLAY") || !Set("WAYLAND_DISPLAY");
+}
+
+[[noreturn]] void NoDisplay(const std::string& why) {
+    std::fprintf(stderr, "tarnwell: %s\n", why.c_str());
+    std::exit(1);
+}
+
+// Qt aborts with a long hint and a core dump when the X display cannot be
+// opened; say it in one line, naming the display.
+void RequireDisplay() {
+    if (!OnX11()) {
         return;
     }
-    std::fputs("tarnwell: no display to show the window on (DISPLAY is not set)\n", stderr);
-    std::exit(1);
+    if (!Set("DISPLAY")) {
+        NoDisplay("no display to show the window on (DISPLAY is not set)");
+    }
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool opened = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    if (!opened) {
+        NoDisplay(std::string("cannot open the display '") + std::getenv("DISPLAY") + "'");
+    }
 }
 
 } // namespace
 
 std::unique_ptr<DesktopRuntime> CreateDesktopRuntime(int& argc, char** argv) {
-    RequireDisplay(argc, argv);
+    RequireDisplay();
     return std::make_unique<QtDesktopRuntime>(argc, argv);
+}
+
+void ShowStartText(const std::string&, const std::string& text, bool isFault) {
+    std::fputs(text.c_str(), isFault ? stderr : stdout);
 }

@@ -1,6 +1,8 @@
 #include "platform/qt/main_window.h"
 
+#include "platform/qt/accessible_list.h"
 #include "platform/qt/banner_link.h"
+#include "platform/qt/list_box.h"
 #include "platform/qt/task_bar.h"
 #include "platform/qt/text_bytes.h"
 #include "platform/twips.h"
@@ -13,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -40,10 +43,18 @@ constexpr Qt::WindowFlags FixedDialogFrame =
     Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
 
 // Screen readers see the window as a frame named by its caption: a plain
-// widget would show as a nameless filler.
+// widget would show as a nameless filler. Its list's rows open as a
+// double-click opens them.
 QAccessibleInterface* AccessibleWindow(const QString&, QObject* object) {
-    auto* window = dynamic_cast<MainWindow*>(object);
-    return window != nullptr ? new QAccessibleWidget(window, QAccessible::Window) : nullptr;
+    if (auto* window = dynamic_cast<MainWindow*>(object)) {
+        return new QAccessibleWidget(window, QAccessible::Window);
+    }
+    auto* list = qobject_cast<QListWidget*>(object);
+    auto* window = list != nullptr ? dynamic_cast<MainWindow*>(list->parent()) : nullptr;
+    if (window != nullptr && list == &window->List()) {
+        return new AccessibleList(list, [window](int row) { window->OpenRow(row); });
+    }
+    return nullptr;
 }
 
 // Once, before the first window is made.
@@ -94,7 +105,7 @@ QWidget* MainWindow::AddControl(const ControlDescription& control) {
         break;
     }
     case ControlKind::ListBox: {
-        list_ = new QListWidget(this);
+        list_ = new ListBox(this);
         list_->setSelectionMode(QAbstractItemView::SingleSelection);
         list_->setSortingEnabled(false);
         list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -172,6 +183,13 @@ void MainWindow::OnPointerMove(QObject* watched, QPoint globalPosition) {
     }
 }
 
+// As a double-click on the row: the row is selected, then the list's
+// double-click handler runs.
+void MainWindow::OpenRow(int row) {
+    list_->setCurrentRow(row);
+    Fire(ToBytes(list_->objectName()), WindowEvent::DoubleClick);
+}
+
 // Only the primary button's double-click opens a row, as in a list box on
 // Windows.
 void MainWindow::OnDoubleClick(QObject* watched, const QMouseEvent& mouse) {
@@ -187,6 +205,19 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     event->ignore(); // the handler ends the program when it should
     Fire(name_, WindowEvent::CloseRequest);
+}
+
+// With no task-bar entry to bring it back from, a minimised window is lost
+// to all but Alt+Tab, and openbox offers to minimise every dialog: the
+// window comes straight back.
+void MainWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+        QTimer::singleShot(0, this, [this] {
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            activateWindow();
+        });
+    }
+    QWidget::changeEvent(event);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

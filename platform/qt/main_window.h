@@ -21,8 +21,11 @@ public:
     // Runs the handler bound to this event of this control, when there is one.
     void Fire(const std::string& control, WindowEvent event) const;
     void ShowListRows(const std::vector<std::string>& rows);
+    // Opens a row of the list as a double-click on it does.
+    void OpenRow(int row);
 
 protected:
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The close box: the window stays while a handler decides.
     void closeEvent(QCloseEvent* event) override;

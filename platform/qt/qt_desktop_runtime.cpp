@@ -8,10 +8,57 @@
 #include "platform/qt/box_sizes.h"
 #include "platform/qt/text_bytes.h"
 
+#include <QCursor>
+#include <QIcon>
 #include <QInputDialog>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QScreen>
 #include <unistd.h>
+
+namespace {
+
+// The icon the program is built with (QtRuntime.cmake), which its window
+// shows too.
+constexpr const char* ProgramIcon = ":/resources/tarnwell.xpm";
+
+// A message box with no icon inside it. One shown before the window exists (a start-up problem)
+// has no window to stand over: it takes the program's icon and stands in the
+// middle of the screen the window would open on, where window managers such
+// as icewm would put it in a corner.
+class StartUpBox : public QMessageBox {
+public:
+    // Over the window when there is one.
+    explicit StartUpBox(QWidget* window)
+        : QMessageBox(window), beforeTheWindow_(window == nullptr) {
+        if (beforeTheWindow_) {
+            setWindowIcon(QIcon(ProgramIcon));
+        }
+    }
+
+protected:
+    // After the box has its size, before it is mapped.
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        if (!beforeTheWindow_) {
+            return;
+        }
+        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+        if (screen == nullptr) {
+            screen = QGuiApplication::primaryScreen();
+        }
+        if (screen != nullptr) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+
+private:
+    bool beforeTheWindow_;
+};
+
+} // namespace
 
 QtDesktopRuntime::QtDesktopRuntime(int& argc, char** argv) {
     if (QApplication::instance() == nullptr) {
@@ -61,6 +108,7 @@ std::string QtDesktopRuntime::PromptText(const std::string& prompt, const std::s
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(ToQString(title));
     dialog.setLabelText(ToQString(prompt));
+    HoldAnyLength(dialog); // before the default goes in, which would be cut
     dialog.setTextValue(shownDefault.text);
     WidenForPaths(dialog);
     if (dialog.exec() != QDialog::Accepted) {
@@ -72,8 +120,10 @@ std::string QtDesktopRuntime::PromptText(const std::string& prompt, const std::s
 }
 
 void QtDesktopRuntime::ShowMessage(const std::string& text) {
-    QMessageBox box(QMessageBox::NoIcon, ToQString(applicationTitle_), ToQString(text),
-                    QMessageBox::Ok, window_.get());
+    StartUpBox box(window_.get());
+    box.setWindowTitle(ToQString(applicationTitle_));
+    box.setText(ToQString(text));
+    box.setStandardButtons(QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     WidenForTitle(box);
     box.exec();
@@ -89,12 +139,17 @@ bool QtDesktopRuntime::AskYesOrNo(const std::string& question) {
     return box.exec() == QMessageBox::Yes;
 }
 
-bool QtDesktopRuntime::LaunchProgram(const std::string& program, const std::string& argument) {
-    return posix::LaunchProgram(program, {argument});
+ProgramStart QtDesktopRuntime::LaunchProgram(const std::string& programLine,
+                                             const std::string& argument) {
+    return posix::LaunchProgramLine(programLine, argument);
 }
 
-bool QtDesktopRuntime::OpenWithDefaultApplication(const std::string& target) {
-    return gio::OpenWithDefaultApplication(target);
+ProgramStart QtDesktopRuntime::OpenAsZipArchive(const std::string& path) {
+    return gio::OpenAsZipArchive(path);
+}
+
+bool QtDesktopRuntime::OpenWebAddress(const std::string& address) {
+    return gio::OpenWebAddress(address);
 }
 
 void QtDesktopRuntime::SetCaption(const std::string& caption) {

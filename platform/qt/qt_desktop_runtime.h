@@ -27,8 +27,10 @@ public:
                            const std::string& defaultText) override;
     void ShowMessage(const std::string& text) override;
     bool AskYesOrNo(const std::string& question) override;
-    bool LaunchProgram(const std::string& program, const std::string& argument) override;
-    bool OpenWithDefaultApplication(const std::string& target) override;
+    ProgramStart LaunchProgram(const std::string& programLine,
+                               const std::string& argument) override;
+    ProgramStart OpenAsZipArchive(const std::string& path) override;
+    bool OpenWebAddress(const std::string& address) override;
     void SetCaption(const std::string& caption) override;
     void ShowListRows(const std::vector<std::string>& rows) override;
     int SelectedListRow() const override;

@@ -3,10 +3,13 @@
 enable_language(RC)
 add_link_options(-static -static-libgcc -static-libstdc++)
 
-add_library(tarnwell_files STATIC platform/win32/win32_file_system.cpp platform/win32/wide_path.cpp)
+add_library(tarnwell_files STATIC platform/win32/win32_file_system.cpp platform/win32/wide_path.cpp
+  platform/win32/system_words.cpp)
 target_link_libraries(tarnwell_files PUBLIC tarnwell_core)
 
 add_library(tarnwell_win32_runtime STATIC
+  platform/win32/accessible_window.cpp
+  platform/win32/command_line.cpp
   platform/win32/main_window.cpp
   platform/win32/program_launch.cpp
   platform/win32/prompt_dialog.cpp
@@ -14,7 +17,7 @@ add_library(tarnwell_win32_runtime STATIC
   platform/win32/win32_desktop_runtime.cpp
 )
 target_link_libraries(tarnwell_win32_runtime PUBLIC tarnwell_core
-  PRIVATE tarnwell_files shell32 ole32 user32 gdi32 comctl32)
+  PRIVATE tarnwell_files shell32 ole32 oleacc oleaut32 user32 gdi32 comctl32)
 
 # The program's resources (icon, picture, manifest, version, prompt) in a
 # target, rebuilt when any file they hold changes. A function, so that the

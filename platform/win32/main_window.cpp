@@ -1,6 +1,7 @@
 #include "platform/win32/main_window.h"
 
 #include "platform/twips.h"
+#include "platform/win32/accessible_window.h"
 #include "platform/win32/single_window.h"
 
 #include <algorithm>
@@ -11,6 +12,9 @@
 namespace {
 
 constexpr int FirstControlId = 100; // clear of IDOK and IDCANCEL, which press nothing here
+
+// A screen reader's default action on a control, posted to the window.
+constexpr UINT AccessibleActionMessage = WM_APP + 1;
 
 // A fixed dialog frame with the close box as its only title-bar button.
 constexpr DWORD WindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
@@ -124,6 +128,23 @@ HBITMAP PictureAt(HBITMAP picture, UINT dpi) {
     return grown;
 }
 
+// Wine's own library has a function that Windows' lacks.
+bool UnderWine() {
+    static const bool wine =
+        GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+    return wine;
+}
+
+// The icon pointer, a small square inside a square, where the system still
+// has it; the pointing hand of links elsewhere.
+HCURSOR BannerPointer() {
+    static const HCURSOR pointer = [] {
+        HCURSOR icon = LoadCursorA(nullptr, IDC_ICON);
+        return icon != nullptr ? icon : LoadCursorA(nullptr, IDC_HAND);
+    }();
+    return pointer;
+}
+
 } // namespace
 
 std::unique_ptr<MainWindow> MainWindow::Create(const WindowDescription& window,
@@ -177,12 +198,18 @@ std::string MainWindow::Build(const WindowDescription& window) {
     // Created in tab order: the dialog manager tabs through the controls in
     // the order they were made.
     const std::vector<ControlDescription> inTabOrder = ControlsInTabOrder(window);
+    auto accessible = std::make_shared<AccessibleTree>();
+    accessible->window = window_;
+    accessible->actionMessage = AccessibleActionMessage;
     for (std::size_t i = 0; i < inTabOrder.size(); ++i) {
         const std::string problem = AddControl(inTabOrder[i], FirstControlId + static_cast<int>(i));
         if (!problem.empty()) {
             return problem;
         }
+        accessible->controls.push_back(
+            {controls_.back()->handle, inTabOrder[i].kind, inTabOrder[i].accessibleName});
     }
+    accessible_ = std::move(accessible);
     LayOut(DpiOf(window_));
     return {};
 }
@@ -245,6 +272,9 @@ MainWindow::~MainWindow() {
             DeleteObject(object);
         }
     }
+    if (comSetUp_) {
+        CoUninitialize();
+    }
     // The class holds this window's icon: a later window registers it again
     // with its own.
     UnregisterClassA(ClassName, Instance());
@@ -291,15 +321,12 @@ std::string MainWindow::AddControl(const ControlDescription& description, int id
     }
     auto control = std::make_unique<Control>(
         Control{description.name, description.kind, description.bounds, handle, nullptr, this});
-    if (description.kind != ControlKind::PushButton) {
-        // Lists and pictures report pointer moves; buttons do not. The
-        // control's own slot for its creator's data is read on every message:
-        // it costs far less than a window property. The wide calls hand the
-        // messages on with no conversion: the common controls are wide.
-        SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control.get()));
-        control->originalProcedure = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlProcedure)));
-    }
+    // The control's own slot for its creator's data is read on every
+    // message: it costs far less than a window property. The wide calls hand
+    // the messages on with no conversion: the common controls are wide.
+    SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control.get()));
+    control->originalProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlProcedure)));
     controls_.push_back(std::move(control));
     return {};
 }
@@ -384,7 +411,9 @@ void MainWindow::ShowListRows(const std::vector<std::string>& rows) {
     for (std::size_t row = same; row < after - sameAtEnd; ++row) {
         SendMessageA(list_, LB_INSERTSTRING, row, reinterpret_cast<LPARAM>(rows[row].c_str()));
     }
-    const std::size_t newTop = top < same                  ? top
+    // An empty list had no row at the top: the list opens at its first row.
+    const std::size_t newTop = before == 0                 ? 0
+                               : top < same                ? top
                                : top >= before - sameAtEnd ? top - before + after
                                                            : same;
     SendMessageA(list_, LB_SETTOPINDEX, newTop, 0);
@@ -409,11 +438,51 @@ void MainWindow::OnCommand(int id, int notification) {
     }
 }
 
+// COM carries the answer to the screen reader's process: it is set up on
+// this thread at the first question, for as long as the window lasts.
+LRESULT MainWindow::AccessibleObject(int control, WPARAM wParam, LPARAM lParam) {
+    if (!comSetUp_) {
+        comSetUp_ =
+            SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+    }
+    return AnswerAccessibleObject(accessible_, control, wParam, lParam);
+}
+
+// As the click or double-click it stands for: only while the window takes
+// input, and on a row only while the row is there.
+void MainWindow::OnAccessibleAction(int index, int row) {
+    if (index < 0 || index >= static_cast<int>(controls_.size()) || !IsWindowEnabled(window_)) {
+        return;
+    }
+    const Control& control = *controls_[static_cast<std::size_t>(index)];
+    switch (control.kind) {
+    case ControlKind::PushButton:
+    case ControlKind::PictureBox:
+        Fire(control.name, WindowEvent::Click);
+        break;
+    case ControlKind::ListBox:
+        if (row > 0 && row <= SendMessageA(list_, LB_GETCOUNT, 0, 0)) {
+            SendMessageA(list_, LB_SETCURSEL, static_cast<WPARAM>(row - 1), 0);
+            Fire(control.name, WindowEvent::DoubleClick);
+        }
+        break;
+    }
+}
+
 void MainWindow::BringToFront() {
+    // Asked first: the restore makes the window itself the last active.
+    HWND front = GetLastActivePopup(window_);
+    if (!IsIconic(window_) && UnderWine()) {
+        // A window manager's minimise reaches Wine's side of the window
+        // only: Wine does not pass it on to a window without a minimise
+        // box, so the system takes the window for a shown one and will not
+        // activate it. Minimised here as well, it is restored below.
+        ShowWindow(window_, SW_SHOWMINNOACTIVE);
+    }
     if (IsIconic(window_)) {
         ShowWindow(window_, SW_RESTORE);
     }
-    SetForegroundWindow(GetLastActivePopup(window_));
+    SetForegroundWindow(front);
 }
 
 LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -425,6 +494,14 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
         OnCommand(LOWORD(wParam), HIWORD(wParam));
         return 0;
+    case AccessibleActionMessage:
+        OnAccessibleAction(static_cast<int>(wParam), static_cast<int>(lParam));
+        return 0;
+    case WM_GETOBJECT:
+        if (const LRESULT object = AccessibleObject(-1, wParam, lParam)) {
+            return object;
+        }
+        return DefWindowProcA(window_, message, wParam, lParam);
     case WM_MOUSEMOVE:
         Fire(name_, WindowEvent::PointerMove);
         return 0;
@@ -481,7 +558,7 @@ bool MainWindow::OnPictureMessage(const Control& control, UINT message, WPARAM w
     result = 0;
     switch (message) {
     case WM_SETCURSOR:
-        SetCursor(LoadCursorA(nullptr, IDC_HAND));
+        SetCursor(BannerPointer());
         result = TRUE;
         return true;
     case WM_LBUTTONDOWN:
@@ -564,6 +641,23 @@ LRESULT MainWindow::PaintPicture(const Control& control, WPARAM wParam, LPARAM l
     return result;
 }
 
+// The dialog manager makes the focused button the default one, with its
+// heavier frame, as Enter would press it; here Enter presses nothing, so a
+// button never takes the default style nor says that it has it. Buttons
+// report no pointer moves.
+LRESULT MainWindow::ButtonProcedure(const Control& control, UINT message, WPARAM wParam,
+                                    LPARAM lParam) {
+    if (message == BM_SETSTYLE && (wParam & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+        wParam = (wParam & ~static_cast<WPARAM>(BS_TYPEMASK)) | BS_PUSHBUTTON;
+    }
+    LRESULT result =
+        CallWindowProcW(control.originalProcedure, control.handle, message, wParam, lParam);
+    if (message == WM_GETDLGCODE && (result & DLGC_DEFPUSHBUTTON) != 0) {
+        result = (result & ~DLGC_DEFPUSHBUTTON) | DLGC_UNDEFPUSHBUTTON;
+    }
+    return result;
+}
+
 LRESULT CALLBACK MainWindow::WindowProcedure(HWND window, UINT message, WPARAM wParam,
                                              LPARAM lParam) {
     auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
@@ -574,6 +668,17 @@ LRESULT CALLBACK MainWindow::ControlProcedure(HWND handle, UINT message, WPARAM 
                                               LPARAM lParam) {
     const auto* control = reinterpret_cast<Control*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
     MainWindow* self = control->window;
+    if (message == WM_GETOBJECT) {
+        const auto at = std::find_if(self->controls_.begin(), self->controls_.end(),
+                                     [&](const auto& c) { return c.get() == control; });
+        if (const LRESULT object = self->AccessibleObject(
+                static_cast<int>(at - self->controls_.begin()), wParam, lParam)) {
+            return object;
+        }
+    }
+    if (control->kind == ControlKind::PushButton) {
+        return ButtonProcedure(*control, message, wParam, lParam);
+    }
     switch (message) {
     case WM_MOUSEMOVE:
     case WM_NCMOUSEMOVE: // the list's scroll bar is part of the list

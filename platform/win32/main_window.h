@@ -8,6 +8,8 @@
 #include <vector>
 #include <windows.h>
 
+struct AccessibleTree;
+
 // The program's one window on Win32, built from its description. It owns
 // its controls and turns the messages that the event table names into
 // handler calls.
@@ -68,12 +70,20 @@ private:
     const Control* ControlWithId(int id) const;
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnCommand(int id, int notification);
+    // A screen reader's default action on the control at this index in tab
+    // order, on a row (from 1) or on the control itself (0).
+    void OnAccessibleAction(int index, int row);
+    // The answer to WM_GETOBJECT for the window (-1) or the control at this
+    // index in tab order.
+    LRESULT AccessibleObject(int control, WPARAM wParam, LPARAM lParam);
     bool PressesNothing(const MSG& message) const;
     // The window, or the prompt or message box open over it.
     void BringToFront();
 
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam);
+    static LRESULT ButtonProcedure(const Control& control, UINT message, WPARAM wParam,
+                                   LPARAM lParam);
     static LRESULT CALLBACK ControlProcedure(HWND control, UINT message, WPARAM wParam,
                                              LPARAM lParam);
 
@@ -93,5 +103,7 @@ private:
     HBITMAP shownPicture_ = nullptr; // the banner at the window's DPI
     int clientWidthTwips_ = 0;
     int clientHeightTwips_ = 0;
-    std::vector<std::unique_ptr<Control>> controls_; // in tab order
+    std::vector<std::unique_ptr<Control>> controls_;   // in tab order
+    std::shared_ptr<const AccessibleTree> accessible_; // what screen readers read
+    bool comSetUp_ = false;
 };

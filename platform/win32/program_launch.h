@@ -1,25 +1,25 @@
 #pragma once
 
+#include "platform/desktop_runtime.h"
+
 #include <string>
 
 namespace win32 {
 
-enum class Launch {
-    Started,
-    NotStarted,
-    // Windows runs a batch file through cmd.exe, which reads the command
-    // line as commands of its own: an archive's name could run anything.
-    BatchFileRefused,
-};
+// Starts the program a line 1 names, without a shell, with the archive's
+// path after it as one argument, quoted as Explorer quotes "%1". A line that
+// names an existing file, spaces and all, is that program; any other is a
+// program and its options as Windows reads a command line, and the options
+// go on as written. A program named without a folder is searched for as the
+// system searches. A batch file (.bat, .cmd) is never started: cmd.exe,
+// which runs it, would read an archive's name as commands of its own.
+ProgramStart LaunchProgramLine(const std::string& programLine, const std::string& path);
 
-// Starts program without a shell, with the command line "program argument":
-// the two joined by one space, the argument unquoted; a program name holding
-// a space is quoted, so that the program still finds its own name first. A
-// program named without a folder is searched for as the system searches. A
-// batch file (.bat, .cmd) is never started.
-Launch LaunchProgram(const std::string& program, const std::string& argument);
+// Opens an existing file with the program registered for ZIP files, whatever
+// its own name ends with: it is never run itself.
+ProgramStart OpenAsZipArchive(const std::string& path);
 
-// Opens a file or a web address with the application the desktop has for it.
-bool OpenWithDefaultApplication(const std::string& target);
+// Opens a web address in the desktop's browser.
+bool OpenWebAddress(const std::string& address);
 
 } // namespace win32

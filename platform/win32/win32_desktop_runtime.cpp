@@ -32,8 +32,82 @@ std::string Win32DesktopRuntime::PromptText(const std::string& prompt, const std
     return AskText(Owner(), prompt, title, defaultText);
 }
 
+namespace {
+
+// The program file's own icon, as Explorer shows it: its first one, at
+// this size.
+HICON ProgramIcon(int size) {
+    struct Wanted {
+        int size;
+        HICON icon;
+    } wanted{size, nullptr};
+    EnumResourceNamesA(
+        nullptr, RT_GROUP_ICON,
+        [](HMODULE module, LPCSTR, LPSTR name, LONG_PTR found) -> BOOL {
+            auto* wanted = reinterpret_cast<Wanted*>(found);
+            wanted->icon = static_cast<HICON>(
+                LoadImageA(module, name, IMAGE_ICON, wanted->size, wanted->size, LR_DEFAULTCOLOR));
+            return FALSE;
+        },
+        reinterpret_cast<LONG_PTR>(&wanted));
+    return wanted.icon;
+}
+
+// Gives the next box this thread opens the program's icon.
+class BoxIcon {
+public:
+    BoxIcon()
+        : icon_(ProgramIcon(GetSystemMetrics(SM_CXICON))),
+          smallIcon_(ProgramIcon(GetSystemMetrics(SM_CXSMICON))) {
+        Current() = this;
+        hook_ = SetWindowsHookExA(WH_CBT, Activated, nullptr, GetCurrentThreadId());
+    }
+    ~BoxIcon() {
+        if (hook_ != nullptr) {
+            UnhookWindowsHookEx(hook_);
+        }
+        Current() = nullptr;
+        for (HICON icon : {icon_, smallIcon_}) {
+            if (icon != nullptr) {
+                DestroyIcon(icon);
+            }
+        }
+    }
+    BoxIcon(const BoxIcon&) = delete;
+    BoxIcon& operator=(const BoxIcon&) = delete;
+
+private:
+    static BoxIcon*& Current() {
+        static thread_local BoxIcon* current = nullptr;
+        return current;
+    }
+    static LRESULT CALLBACK Activated(int code, WPARAM wParam, LPARAM lParam) {
+        BoxIcon* self = Current();
+        if (code == HCBT_ACTIVATE && self != nullptr) {
+            auto box = reinterpret_cast<HWND>(wParam);
+            SendMessageA(box, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(self->icon_));
+            SendMessageA(box, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(self->smallIcon_));
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    HICON icon_;
+    HICON smallIcon_;
+    HHOOK hook_ = nullptr;
+};
+
+} // namespace
+
+// A box shown before the window exists (a start-up problem) has no window
+// to stand over: Windows puts it in the middle of the screen the window
+// opens on, and it shows the program's icon rather than a generic one.
 void Win32DesktopRuntime::ShowMessage(const std::string& text) {
-    MessageBoxA(Owner(), text.c_str(), applicationTitle_.c_str(), MB_OK);
+    if (Owner() != nullptr) {
+        MessageBoxA(Owner(), text.c_str(), applicationTitle_.c_str(), MB_OK);
+        return;
+    }
+    const BoxIcon icon;
+    MessageBoxA(nullptr, text.c_str(), applicationTitle_.c_str(), MB_OK);
 }
 
 // A Yes/No box has no close box of its own: its one way out is an answer.
@@ -46,23 +120,17 @@ HWND Win32DesktopRuntime::Owner() const {
     return window_ != nullptr ? window_->Handle() : nullptr;
 }
 
-bool Win32DesktopRuntime::LaunchProgram(const std::string& program, const std::string& argument) {
-    switch (win32::LaunchProgram(program, argument)) {
-    case win32::Launch::Started:
-        return true;
-    case win32::Launch::BatchFileRefused:
-        ShowMessage("Tarnwell does not start batch files: cmd.exe, which runs them, would read "
-                    "the archive's name as commands of its own.\n" +
-                    program);
-        return false;
-    case win32::Launch::NotStarted:
-        break;
-    }
-    return false;
+ProgramStart Win32DesktopRuntime::LaunchProgram(const std::string& programLine,
+                                                const std::string& argument) {
+    return win32::LaunchProgramLine(programLine, argument);
 }
 
-bool Win32DesktopRuntime::OpenWithDefaultApplication(const std::string& target) {
-    return win32::OpenWithDefaultApplication(target);
+ProgramStart Win32DesktopRuntime::OpenAsZipArchive(const std::string& path) {
+    return win32::OpenAsZipArchive(path);
+}
+
+bool Win32DesktopRuntime::OpenWebAddress(const std::string& address) {
+    return win32::OpenWebAddress(address);
 }
 
 void Win32DesktopRuntime::SetCaption(const std::string& caption) {
@@ -84,4 +152,24 @@ void Win32DesktopRuntime::EndProgram() {
 
 std::unique_ptr<DesktopRuntime> CreateDesktopRuntime(int&, char**) {
     return std::make_unique<Win32DesktopRuntime>();
+}
+
+// A program with a window has no console of its own: the text goes where its
+// output was sent, or to the console it was started from, or, started from
+// Explorer, into a box.
+void ShowStartText(const std::string& applicationTitle, const std::string& text, bool isFault) {
+    const DWORD stream = isFault ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE;
+    HANDLE output = GetStdHandle(stream);
+    if ((output == nullptr || output == INVALID_HANDLE_VALUE) &&
+        AttachConsole(ATTACH_PARENT_PROCESS)) {
+        output = CreateFileA("CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+    }
+    DWORD written = 0;
+    if (output != nullptr && output != INVALID_HANDLE_VALUE &&
+        WriteFile(output, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) {
+        return;
+    }
+    MessageBoxA(nullptr, text.c_str(), applicationTitle.c_str(),
+                MB_OK | (isFault ? MB_ICONERROR : MB_ICONINFORMATION));
 }

@@ -1,6 +1,7 @@
 #include "platform/win32/win32_file_system.h"
 
 #include "platform/temporary_names.h"
+#include "platform/win32/system_words.h"
 #include "platform/win32/wide_path.h"
 
 #include <algorithm>
@@ -8,21 +9,6 @@
 #include <windows.h>
 
 namespace {
-
-// The system's own words for an error, without the closing full stop.
-std::string Reason(DWORD error) {
-    char* text = nullptr;
-    const DWORD length = FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string reason = length > 0 ? std::string(text, length) : "Error " + std::to_string(error);
-    LocalFree(text);
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
-                               reason.back() == '.' || reason.back() == ' ')) {
-        reason.pop_back();
-    }
-    return reason;
-}
 
 // Closes a handle on every way out.
 class FileHandle {
@@ -80,9 +66,9 @@ std::string FolderOf(const std::string& name) {
 // when the folder is what refuses.
 std::string CreationProblem(const std::string& name, DWORD error) {
     if (error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT) {
-        return "the folder \"" + FolderOf(name) + "\" cannot be written: " + Reason(error);
+        return "the folder \"" + FolderOf(name) + "\" cannot be written: " + SystemWords(error);
     }
-    return Reason(error);
+    return SystemWords(error);
 }
 
 // Fills a new temporary file beside the named one through fill, flushed to
@@ -114,7 +100,7 @@ std::optional<std::string> WriteTemporary(const std::string& name,
     }
     if (!written) {
         DeleteFileA(temporaryName.c_str());
-        problem = Reason(error);
+        problem = SystemWords(error);
         return std::nullopt;
     }
     return temporaryName;
@@ -134,6 +120,65 @@ bool CopyAll(HANDLE from, HANDLE to) {
         if (!WriteAll(to, {block, got})) {
             return false;
         }
+    }
+}
+
+// FILE_RENAME_INFO with the flags of FileRenameInfoEx, which mingw-w64's
+// headers lack.
+struct RenameInformation {
+    DWORD flags;
+    HANDLE rootDirectory;
+    DWORD fileNameLength;
+    WCHAR fileName[1];
+};
+constexpr auto FileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+constexpr DWORD ReplaceIfExists = 0x1;
+constexpr DWORD PosixSemantics = 0x2;
+
+// Replaces the file as POSIX's rename does, where the system can: a reader
+// that has the old file open (sharing its deletion) keeps reading the old
+// bytes, and the name holds the new ones at once.
+bool ReplaceAsPosixDoes(const std::string& from, const std::string& to) {
+    FileHandle file(CreateFileW(WidePath(from).c_str(), DELETE | SYNCHRONIZE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsOpen()) {
+        return false;
+    }
+    const std::wstring target = WidePath(to);
+    const DWORD needed = GetFullPathNameW(target.c_str(), 0, nullptr, nullptr);
+    std::wstring full(needed, L'\0');
+    full.resize(needed == 0 ? 0 : GetFullPathNameW(target.c_str(), needed, full.data(), nullptr));
+    const DWORD nameBytes = static_cast<DWORD>(full.size() * sizeof(WCHAR));
+    std::string buffer(sizeof(RenameInformation) + nameBytes, '\0');
+    auto* rename = reinterpret_cast<RenameInformation*>(buffer.data());
+    rename->flags = ReplaceIfExists | PosixSemantics;
+    rename->fileNameLength = nameBytes;
+    std::copy(full.begin(), full.end(), rename->fileName);
+    return SetFileInformationByHandle(file.Get(), FileRenameInfoEx, rename,
+                                      static_cast<DWORD>(buffer.size())) != FALSE;
+}
+
+// Elsewhere a virus scanner, an indexer or a backup tool that holds the file
+// open for a moment makes the replacing move fail; it is tried again for up
+// to two seconds before the save counts as failed.
+bool ReplaceByMove(const std::string& from, const std::string& to) {
+    if (ReplaceAsPosixDoes(from, to)) {
+        return true;
+    }
+    constexpr int Tries = 40;
+    constexpr DWORD PauseMilliseconds = 50;
+    for (int tried = 1;; ++tried) {
+        if (MoveFileExA(from.c_str(), to.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return true;
+        }
+        const DWORD error = GetLastError();
+        if (tried == Tries || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION &&
+                               error != ERROR_LOCK_VIOLATION)) {
+            return false;
+        }
+        Sleep(PauseMilliseconds);
     }
 }
 
@@ -158,7 +203,7 @@ FileCheck Win32FileSystem::Check(const std::string& name) const {
             error == ERROR_INVALID_NAME) {
             return {FileCheck::Kind::Absent, 0, false, false, {}};
         }
-        return {FileCheck::Kind::Inaccessible, 0, false, false, Reason(error)};
+        return {FileCheck::Kind::Inaccessible, 0, false, false, SystemWords(error)};
     }
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         return {FileCheck::Kind::NotAFile, 0, false, false, "It is a folder"};
@@ -174,13 +219,13 @@ std::optional<std::string> Win32FileSystem::ReadFromStart(const std::string& nam
                                                           const TakeBlock& take) const {
     FileHandle file(OpenForReading(name));
     if (!file.IsOpen()) {
-        return Reason(GetLastError());
+        return SystemWords(GetLastError());
     }
     char block[65536];
     for (;;) {
         DWORD got = 0;
         if (!ReadFile(file.Get(), block, sizeof block, &got, nullptr)) {
-            return Reason(GetLastError());
+            return SystemWords(GetLastError());
         }
         if (got == 0 || !take({block, got})) {
             return std::nullopt;
@@ -209,13 +254,12 @@ std::optional<std::string> Win32FileSystem::ReplaceWhole(const std::string& name
     if (!temporaryName) {
         return problem;
     }
-    if (MoveFileExA(temporaryName->c_str(), name.c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (ReplaceByMove(*temporaryName, name)) {
         return std::nullopt;
     }
     const DWORD error = GetLastError();
     DeleteFileA(temporaryName->c_str());
-    return Reason(error);
+    return SystemWords(error);
 }
 
 // The mode of a file is a POSIX matter: here a new file takes the access
@@ -223,7 +267,7 @@ std::optional<std::string> Win32FileSystem::ReplaceWhole(const std::string& name
 NewFile Win32FileSystem::CopyToNewFile(const std::string& from, const std::string& name) {
     FileHandle source(OpenForReading(from));
     if (!source.IsOpen()) {
-        return {NewFile::Outcome::Failed, Reason(GetLastError())};
+        return {NewFile::Outcome::Failed, SystemWords(GetLastError())};
     }
     std::string problem;
     const std::optional<std::string> temporaryName = WriteTemporary(
@@ -243,7 +287,7 @@ NewFile Win32FileSystem::CopyToNewFile(const std::string& from, const std::strin
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
         return {NewFile::Outcome::NameTaken, {}};
     }
-    return {NewFile::Outcome::Failed, Reason(error)};
+    return {NewFile::Outcome::Failed, SystemWords(error)};
 }
 
 void Win32FileSystem::RemoveDebris(const std::string& name) {

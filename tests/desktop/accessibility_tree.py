@@ -1,8 +1,14 @@
 #!/usr/bin/python3
-"""Reads the program's window as a screen reader does, over AT-SPI: the
-window is a frame named by its caption, the list has a name, and the banner
-is a push button named by where it leads whose press action follows it.
-Prints FAIL lines, or presses the banner and prints "pressed"."""
+"""Reads the program's window as a screen reader does, over AT-SPI.
+
+accessibility_tree.py tree: the window is a frame named by its caption, the
+list has a name, and the banner is a push button named by where it leads
+whose press action follows it. Prints FAIL lines, or presses the banner and
+prints "pressed".
+accessibility_tree.py open NAME: the list's row of that name has "Open" as its
+first action; does it and prints "opened".
+accessibility_tree.py message TEXT: a box titled "Tarnwell" shows TEXT;
+prints "shown"."""
 import sys
 import time
 
@@ -11,14 +17,14 @@ import pyatspi
 CAPTION = "Tarnwell By Quorrin"
 
 
-def find_frame():
+def find_frame(caption=CAPTION):
     for _ in range(100):
         desktop = pyatspi.Registry.getDesktop(0)
         for application in desktop:
             if application is None:
                 continue
             for window in application:
-                if window is not None and window.name == CAPTION:
+                if window is not None and window.name == caption:
                     return window
         time.sleep(0.1)
     return None
@@ -32,7 +38,40 @@ def descendants(node):
         yield from descendants(child)
 
 
-def main():
+def open_row(name):
+    frame = find_frame()
+    if frame is None:
+        print("FAIL: no window named %r on the AT-SPI bus" % CAPTION)
+        return 1
+    rows = [n for n in descendants(frame)
+            if n.getRole() == pyatspi.ROLE_LIST_ITEM and n.name == name]
+    if len(rows) != 1:
+        print("FAIL: rows named %r: %d" % (name, len(rows)))
+        return 1
+    action = rows[0].queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    if names[:1] != ["Open"]:
+        print("FAIL: the row's actions are %r" % names)
+        return 1
+    action.doAction(0)
+    print("opened")
+    return 0
+
+
+def message(text):
+    box = find_frame("Tarnwell")
+    if box is None:
+        print("FAIL: no box titled 'Tarnwell'")
+        return 1
+    texts = [n.name for n in descendants(box) if n.getRole() == pyatspi.ROLE_LABEL]
+    if text not in texts:
+        print("FAIL: the box says %r" % texts)
+        return 1
+    print("shown")
+    return 0
+
+
+def tree():
     frame = find_frame()
     if frame is None:
         print("FAIL: no window named %r on the AT-SPI bus" % CAPTION)
@@ -61,4 +100,8 @@ def main():
     return 0
 
 
-sys.exit(main())
+if sys.argv[1:2] == ["open"]:
+    sys.exit(open_row(sys.argv[2]))
+if sys.argv[1:2] == ["message"]:
+    sys.exit(message(sys.argv[2]))
+sys.exit(tree())

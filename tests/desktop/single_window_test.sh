@@ -1,23 +1,17 @@
 #!/usr/bin/env bash
 # One window per catalogue, on a private X display with a window manager: a
 # second start on the folder of an open window brings that window (here its
-# open prompt) to the front and ends with 0, having written nothing; a start
-# in another folder opens a window of its own; a killed window stops no later
-# start.
+# open prompt) to the front and ends with 0, having written nothing, and
+# brings it back when the window manager had minimised it; a start in another
+# folder opens a window of its own; a killed window stops no later start.
 # Usage: single_window_test.sh PROGRAM            the Linux program
 #        single_window_test.sh PROGRAM.exe TITLE  the Windows one under Wine,
 #        with TITLE.exe telling the caption of the window Windows has in front
 set -u
 program=$1
 foreground_title=${2:-}
-if [ -n "$foreground_title" ]; then
-    needed_tools=wine
-    export WINEDEBUG=-all
-    export WINEPREFIX="${WINEPREFIX:?the Wine prefix of the tests}"
-    launch=(wine "$program")
-else
-    launch=("$program")
-fi
+under_wine=$foreground_title
+source "$(dirname "$0")/either_program.sh"
 source "$(dirname "$0")/private_display.sh"
 
 # The caption of the window in front, as the program's own desktop sees it.
@@ -49,6 +43,11 @@ start_in() {
     (cd "$1" && exec timeout 120 "${launch[@]}") >>"$work/program.log" 2>&1 &
     started=$!
     pids+=("$started")
+}
+
+# True when the window's map state is this one (IsViewable, IsUnMapped).
+map_state() {
+    xwininfo -id "$1" 2>/dev/null | grep -q "Map State: $2"
 }
 
 windows() {
@@ -93,6 +92,18 @@ status=$?
 [ "$(od -c <"$first/ziplog.ini")" = "$after_first" ] || fail "the second start wrote ziplog.ini"
 [ "$(ls "$first")" = "ziplog.ini" ] || fail "the second start left: $(ls "$first")"
 wait_for_front "ZIP File Entry" "after the second start"
+
+# Minimised from the window manager, prompt and all, the window comes back
+# at the next start, with its prompt in front.
+xdotool windowminimize --sync "$first_window"
+for _ in $(seq 50); do map_state "$first_window" IsUnMapped && break; sleep 0.1; done
+map_state "$first_window" IsUnMapped || fail "the window manager did not minimise the window"
+start_in "$first"
+wait_for_exit "$started" "the start on the minimised window's folder"
+wait "$started" || fail "the start on the minimised window's folder ended with $?"
+for _ in $(seq 50); do map_state "$first_window" IsViewable && break; sleep 0.1; done
+map_state "$first_window" IsViewable || fail "the minimised window did not come back"
+wait_for_front "ZIP File Entry" "after the start on the minimised window's folder"
 
 # Killed without a chance to clean up, the first window holds nothing back.
 kill -9 "$(xdotool getwindowpid "$first_window")"

@@ -25,6 +25,21 @@ grep -q 'maximum size: 418 by 464' <<<"$hints" || fail "maximum size: $hints"
 xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR ||
     fail "no task-bar skip: $(xprop -id "$window" _NET_WM_STATE)"
 
+# Neither resized nor maximised; and minimised, with no task-bar entry to
+# bring it back from, it comes straight back.
+actions=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)
+for action in RESIZE MAXIMIZE_HORZ MAXIMIZE_VERT; do
+    grep -q "_NET_WM_ACTION_$action" <<<"$actions" && fail "the window manager may $action: $actions"
+done
+grep -q _NET_WM_ACTION_CLOSE <<<"$actions" || fail "the window cannot be closed: $actions"
+xdotool windowminimize "$window"
+for _ in $(seq 50); do
+    xprop -id "$window" WM_STATE | grep -q 'window state: Normal' &&
+        xwininfo -id "$window" | grep -q IsViewable && break
+    sleep 0.1
+done
+xwininfo -id "$window" | grep -q IsViewable || fail "the minimised window stayed hidden"
+
 # The close box, as the window manager works it.
 wmctrl -i -c "$window"
 wait_for_exit "$program_pid" "its window was closed"

@@ -46,14 +46,36 @@ TEST_P(BannerAtScale, ShowsOnlyColoursOfThePictureItself) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, BannerAtScale, testing::Values(1.0, 1.5, 2.0, 3.0));
 
-TEST_F(RealWindow, TheBannerShowsAFocusMarkWhileItHasTheFocus) {
+// The mark is every other pixel one pixel inside the picture's edge, each in
+// the inverse of the colour beneath it; nothing else changes.
+TEST_F(RealWindow, TheBannerShowsAFocusMarkInverseToThePictureWhileItHasTheFocus) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
     auto& banner = Control<BannerLink>("Picture1");
     const QImage before = ShownAt(banner, 1);
     Control("Command4").setFocus();
     QTest::keyClick(&Control("Command4"), Qt::Key_Tab); // as a keyboard user reaches it
     ASSERT_TRUE(banner.hasFocus());
-    EXPECT_NE(ShownAt(banner, 1), before);
+    const QImage marked = ShownAt(banner, 1);
+    const QRect edge = banner.contentsRect().adjusted(1, 1, -1, -1);
+    const auto onEdge = [&](QPoint p) {
+        return edge.contains(p) && (p.x() == edge.left() || p.x() == edge.right() ||
+                                    p.y() == edge.top() || p.y() == edge.bottom());
+    };
+    int inverted = 0, changedElsewhere = 0;
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x) {
+            const QRgb was = before.pixel(x, y) & 0xFFFFFF;
+            const QRgb now = marked.pixel(x, y) & 0xFFFFFF;
+            if (onEdge({x, y}) && (x + y) % 2 == 0) {
+                EXPECT_EQ(now, was ^ 0xFFFFFF) << x << "," << y;
+                inverted += now == (was ^ 0xFFFFFF) ? 1 : 0;
+            } else {
+                changedElsewhere += now != was ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_EQ(inverted, edge.width() + edge.height() - 2);
+    EXPECT_EQ(changedElsewhere, 0);
     Control("Command1").setFocus();
     EXPECT_EQ(ShownAt(banner, 1), before);
 }

@@ -2,6 +2,8 @@
 #include "tests/qt/window_fixture.h"
 #include "tests/support/catalogue_files.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QTest>
 #include <chrono>
 #include <optional>
@@ -94,6 +96,31 @@ TEST_F(WindowWithArchives, AMissingArchiveIsToldInABoxTitledTarnwell) {
     EXPECT_FALSE(Received(std::chrono::milliseconds(300)));
 }
 
+// A screen reader's "Open" on a row, as a double-click on it: the archive
+// program gets the row's path, or the box says the archive is missing.
+TEST_F(WindowWithArchives, ARowsOpenActionDoesWhatADoubleClickOnItDoes) {
+    auto& list = Control<QListWidget>("List1");
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(&list);
+    ASSERT_EQ(shown->childCount(), 2);
+    const auto actions = [&](int row) { return shown->child(row)->actionInterface(); };
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_EQ(shown->child(row)->role(), QAccessible::ListItem);
+        EXPECT_EQ(shown->child(row)->text(QAccessible::Name), list.item(row)->text());
+        ASSERT_NE(actions(row), nullptr);
+        EXPECT_EQ(actions(row)->actionNames().value(0), "Open");
+    }
+
+    actions(0)->doAction("Open");
+    EXPECT_EQ(Received(std::chrono::seconds(10)), "tax papers.zip");
+    EXPECT_EQ(form.CatalogueState().ZipEntries[0].ZipPath, "tax papers.zip");
+
+    ModalAnswers answers({ModalAnswers::Kept()});
+    actions(1)->doAction("Open");
+    QTRY_VERIFY_WITH_TIMEOUT(answers.AllAnswered(), 5000);
+    EXPECT_EQ(answers.SeenDialogs()[0].text, "File doesn't exist!");
+    EXPECT_EQ(list.currentRow(), 1);
+}
+
 TEST_F(WindowWithArchives, OnlyThePrimaryButtonsDoubleClickOpensARow) {
     auto& list = Control<QListWidget>("List1");
     for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
@@ -113,24 +140,32 @@ TEST_F(WindowWithArchives, OnlyADoubleClickOpensNotEnterSpaceOrAClick) {
     EXPECT_EQ(form.CatalogueState().ZipEntries[0].ZipPath, "  tax papers.zip");
 }
 
-// Line 1 names no program and the desktop has nothing for ZIP files (the
-// test program's settings): the opener's failure is known, and told.
-class WindowWithNoWayToOpenArchives : public RealWindow {
+// Line 1 names no program, so the desktop's program for ZIP files (the test
+// program's stand-in) opens each archive, whatever its name says: none is
+// ever run, and nothing is said.
+class WindowWithNoArchiveProgram : public RealWindow,
+                                   public testing::WithParamInterface<std::string> {
 protected:
     void PrepareFolder() override {
-        WriteBytes("tax.zip", "PK\x03\x04");
-        WriteBytes("ziplog.ini", "no-such-archive-program\r\nTax\r\ntax.zip\r\n");
+        WriteBytes(GetParam(), "PK\x03\x04");
+        fs::permissions(GetParam(), fs::perms::owner_all);
+        WriteBytes("ziplog.ini", "no-such-archive-program\r\nA\r\n" + GetParam() + "\r\n");
     }
 };
 
-TEST_F(WindowWithNoWayToOpenArchives, ADoubleClickSaysTheArchiveProgramCouldNotBeStarted) {
-    ModalAnswers answers({ModalAnswers::Kept()});
+TEST_P(WindowWithNoArchiveProgram, ADoubleClickOpensTheArchiveInTheDesktopsZipProgram) {
     DoubleClickRow(Control<QListWidget>("List1"), 0);
-    ASSERT_TRUE(answers.AllAnswered());
-    EXPECT_TRUE(answers.SeenDialogs()[0].text.startsWith(
-        "The archive program could not be started:\nno-such-archive-program\n"))
-        << answers.SeenDialogs()[0].text.toStdString();
+    const std::string expected =
+        "desktop-zip-program " + (folder.Path() / GetParam()).string() + "\n";
+    for (int waited = 0; waited < 500 && !(fs::exists("calls") && ReadBytes("calls") == expected);
+         ++waited) {
+        QTest::qWait(20);
+    }
+    EXPECT_EQ(fs::exists("calls") ? ReadBytes("calls") : "", expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, WindowWithNoArchiveProgram,
+                         testing::Values("tax.zip", "setup.exe", "archive.zip.sh", "-r.zip"));
 
 class PathsThatAShellWouldRead : public WindowWithArchives,
                                  public testing::WithParamInterface<std::string> {
@@ -245,5 +280,54 @@ TEST_F(RealWindow, EditAcceptedUntouchedKeepsBytesTheLocaleCannotShow) {
     EXPECT_EQ(reloaded.CatalogueState().ZipEntries[0].ZipPath, path);
     EXPECT_EQ(ReadBytes("ziplog.ini"), log);
 }
+
+// A value longer than a line edit keeps by default, with every place in it
+// telling a cut apart.
+std::string Long(const std::string& start) {
+    std::string text = start;
+    while (text.size() < 40000) {
+        text += std::to_string(text.size()) + ' ';
+    }
+    return text.substr(0, 40000);
+}
+
+struct LongEdit {
+    std::string name;
+    bool retyped; // the long values typed in again, or kept as shown
+};
+
+void PrintTo(const LongEdit& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LongValues : public RealWindow, public testing::WithParamInterface<LongEdit> {
+protected:
+    void PrepareFolder() override { WriteBytes("ziplog.ini", ZipLogText("ark", {{name, path}})); }
+    const std::string name = Long("Name ");
+    const std::string path = Long("d:\\archives\\");
+};
+
+TEST_P(LongValues, EditWithOKOnBothQuestionsStoresThemWhole) {
+    auto& list = Control<QListWidget>("List1");
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, RowCentre(list, 0));
+    const auto answer = [&](const std::string& value) {
+        return GetParam().retyped ? ModalAnswers::Typed(QString::fromStdString(value))
+                                  : ModalAnswers::Kept();
+    };
+    ModalAnswers answers({answer(path), answer(name)});
+    QTest::mouseClick(&Control("Command3"), Qt::LeftButton);
+
+    ASSERT_TRUE(answers.AllAnswered());
+    EXPECT_EQ(answers.SeenDialogs()[0].defaultText.size(), 40000);
+    // Compared whole, but told by length: a cut is in the length.
+    const ZipEntry& stored = form.CatalogueState().ZipEntries[0];
+    EXPECT_TRUE(stored.ZipPath == path) << stored.ZipPath.size() << " characters of the path";
+    EXPECT_TRUE(stored.ZipName == name) << stored.ZipName.size() << " characters of the name";
+    const std::string file = ReadBytes("ziplog.ini");
+    EXPECT_TRUE(file == ZipLogText("ark", {{name, path}})) << file.size() << " bytes in the file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, LongValues,
+                         testing::Values(LongEdit{"kept", false}, LongEdit{"retyped", true}));
 
 } // namespace

@@ -47,6 +47,13 @@ TEST_F(RealWindow, HasAFixedClientAreaAndOnlyACloseBox) {
     EXPECT_FALSE(Window().windowIcon().isNull());
 }
 
+// It has no task-bar entry to come back from.
+TEST_F(RealWindow, AMinimisedWindowComesStraightBack) {
+    Window().setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY_WITH_TIMEOUT(!Window().isMinimized(), 2000);
+    EXPECT_TRUE(Window().isVisible());
+}
+
 TEST_F(RealWindow, TheListIsEmptyUnsortedAndSelectsOneRow) {
     auto& list = Control<QListWidget>("List1");
     EXPECT_EQ(list.count(), 0);

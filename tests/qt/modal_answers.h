@@ -73,9 +73,12 @@ private:
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* prompt = qobject_cast<QInputDialog*>(modal)) {
             const auto* field = prompt->findChild<QLineEdit*>();
-            state->seen.push_back({prompt->windowTitle(), prompt->labelText(), prompt->textValue(),
+            state->seen.push_back({prompt->windowTitle(),
+                                   prompt->labelText(),
+                                   prompt->textValue(),
                                    prompt->width(),
-                                   field != nullptr ? field->contentsRect().width() : 0});
+                                   field != nullptr ? field->contentsRect().width() : 0,
+                                   {}});
             const Answer answer = state->answers.front();
             state->answers.pop_front();
             --Unanswered();

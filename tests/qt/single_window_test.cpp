@@ -129,6 +129,18 @@ TEST_P(SecondStartOnTheSameCatalogue, BringsTheOpenWindowForwardAndEndsHavingDon
 
 INSTANTIATE_TEST_SUITE_P(Ways, SecondStartOnTheSameCatalogue, testing::ValuesIn(SameCatalogue));
 
+TEST_F(OpenCatalogue, BringsTheWindowBackWhenItWasMinimised) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    Window().showMinimized();
+    ASSERT_TRUE(BecomesTrue([&] { return Window().isMinimized(); }));
+
+    Start second(folder.Path());
+    ASSERT_TRUE(second.Ends());
+    EXPECT_EQ(second.Process().exitCode(), 0);
+    EXPECT_TRUE(BecomesTrue(
+        [&] { return !Window().isMinimized() && QApplication::activeWindow() == &Window(); }));
+}
+
 TEST_F(OpenCatalogue, AStartInAnotherFolderOpensItsOwnWindow) {
     const fs::path other = Beside("other");
     madeBeside.push_back(other);

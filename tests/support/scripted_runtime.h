@@ -53,13 +53,18 @@ public:
         yesOrNoAnswers.pop_front();
         return yes;
     }
-    bool LaunchProgram(const std::string& program, const std::string& argument) override {
-        launches.push_back({program, argument});
-        return programStarts;
+    ProgramStart LaunchProgram(const std::string& programLine,
+                               const std::string& argument) override {
+        launches.push_back({programLine, argument});
+        return programStart;
     }
-    bool OpenWithDefaultApplication(const std::string& target) override {
-        defaultOpens.push_back(target);
-        return defaultApplicationStarts;
+    ProgramStart OpenAsZipArchive(const std::string& path) override {
+        zipOpens.push_back(path);
+        return zipProgramStart;
+    }
+    bool OpenWebAddress(const std::string& address) override {
+        webOpens.push_back(address);
+        return webBrowserStarts;
     }
     void SetCaption(const std::string& text) override { caption = text; }
     void ShowListRows(const std::vector<std::string>& shown) override {
@@ -72,14 +77,16 @@ public:
     CatalogueClaim claim = CatalogueClaim::Granted;
     std::deque<std::string> answers;
     std::deque<bool> yesOrNoAnswers;
-    bool programStarts = true;
-    bool defaultApplicationStarts = true;
+    ProgramStart programStart{ProgramStart::Outcome::Started, {}};
+    ProgramStart zipProgramStart{ProgramStart::Outcome::Started, {}};
+    bool webBrowserStarts = true;
 
     std::vector<Prompt> prompts;
     std::vector<std::string> messages;
     std::vector<std::string> questions;
     std::vector<Launch> launches;
-    std::vector<std::string> defaultOpens;
+    std::vector<std::string> zipOpens;
+    std::vector<std::string> webOpens;
     std::string caption;
     std::vector<std::string> rows;
     int selectedRow = -1;

@@ -2,7 +2,9 @@
 #include "platform/win32/main_window.h"
 #include "platform/win32/prompt_dialog.h"
 #include "platform/win32/resource_ids.h"
+#include "platform/win32/single_window.h"
 #include "platform/win32/win32_desktop_runtime.h"
+#include "tests/support/list_box_cases.h"
 #include "tests/support/temporary_folder.h"
 
 #include <algorithm>
@@ -101,6 +103,66 @@ TEST_P(BannerGestures, FollowTheLinkOncePerClickMadeOnTheBanner) {
 
 INSTANTIATE_TEST_SUITE_P(Gestures, BannerGestures, testing::ValuesIn(Gestures));
 
+// Windows asks the control under the pointer which pointer to show.
+TEST_F(BannerWindow, ShowsTheIconPointer) {
+    const HCURSOR icon = LoadCursorA(nullptr, IDC_ICON);
+    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(icon, LoadCursorA(nullptr, IDC_HAND));
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    SendMessageA(window->Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(banner),
+                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    SendMessageA(banner, WM_SETCURSOR, reinterpret_cast<WPARAM>(banner),
+                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(GetCursor(), icon);
+}
+
+// The banner's client area as the screen shows it, as 0xRRGGBB.
+std::vector<COLORREF> Shown(HWND banner, const RECT& area) {
+    RedrawWindow(banner, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    std::vector<COLORREF> pixels;
+    HDC surface = GetDC(banner);
+    for (int y = 0; y < area.bottom; ++y) {
+        for (int x = 0; x < area.right; ++x) {
+            pixels.push_back(GetPixel(surface, x, y) & 0xFFFFFF);
+        }
+    }
+    ReleaseDC(banner, surface);
+    return pixels;
+}
+
+// The mark, drawn as Windows draws focus rectangles, is every other pixel
+// of the picture's edge in the inverse of the colour beneath: it shows on
+// the picture's dark colours. Nothing else changes.
+TEST_F(BannerWindow, ShowsAFocusMarkInverseToThePictureWhileItHasTheFocus) {
+    ShowWindow(window->Handle(), SW_SHOWNORMAL);
+    SendMessageA(window->Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+    SetFocus(window->List());
+    RECT area{};
+    GetClientRect(banner, &area);
+    const std::vector<COLORREF> before = Shown(banner, area);
+    SetFocus(banner);
+    const std::vector<COLORREF> marked = Shown(banner, area);
+    SetFocus(window->List());
+    const std::vector<COLORREF> after = Shown(banner, area);
+
+    int inverted = 0, changedElsewhere = 0, edge = 0;
+    for (int y = 0; y < area.bottom; ++y) {
+        for (int x = 0; x < area.right; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y * area.right + x);
+            const bool onEdge = x == 0 || y == 0 || x == area.right - 1 || y == area.bottom - 1;
+            edge += onEdge ? 1 : 0;
+            if (onEdge && marked[i] == (before[i] ^ 0xFFFFFF)) {
+                ++inverted;
+            } else if (marked[i] != before[i]) {
+                ++changedElsewhere;
+            }
+        }
+    }
+    EXPECT_GE(inverted, edge / 2 - 2) << "of " << edge << " pixels round the edge";
+    EXPECT_EQ(changedElsewhere, 0);
+    EXPECT_EQ(after, before) << "the mark stayed after the focus went";
+}
+
 std::vector<std::string> Rows(int count) {
     std::vector<std::string> rows;
     for (int row = 0; row < count; ++row) {
@@ -158,6 +220,131 @@ INSTANTIATE_TEST_SUITE_P(Changes, ListRows,
                                          RowsChange{"added_at_the_end", -1, 1000, 500},
                                          RowsChange{"edited_above_the_top", 100, 100, 500},
                                          RowsChange{"nothing_changed", -1, -1, 500}));
+
+struct LeftAs {
+    std::string name;
+    int show; // what was done to the window before the later start
+};
+
+void PrintTo(const LeftAs& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LaterStart : public testing::TestWithParam<LeftAs> {};
+
+// The message a later start on the same catalogue sends, answered here as
+// the window answers it.
+TEST_P(LaterStart, BringsTheWindowBackToTheFront) {
+    const UINT activation = RegisterWindowMessageA("Tarnwell test activation");
+    std::string whyNot;
+    std::unique_ptr<MainWindow> window = MainWindow::Create(Form1Window(), {}, activation, whyNot);
+    ASSERT_NE(window, nullptr) << whyNot;
+    window->Show();
+    ShowWindow(window->Handle(), GetParam().show);
+
+    EXPECT_EQ(SendMessageA(window->Handle(), activation, 0, 0), SingleWindow::BroughtToFront);
+    EXPECT_FALSE(IsIconic(window->Handle()));
+    EXPECT_TRUE(IsWindowVisible(window->Handle()));
+    EXPECT_EQ(GetForegroundWindow(), window->Handle());
+    window.reset();
+    MSG quit; // the window ended the message loop as it went
+    PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LaterStart,
+                         testing::Values(LeftAs{"shown", SW_SHOW}, LeftAs{"minimised", SW_MINIMIZE},
+                                         LeftAs{"minimised_without_activation", SW_SHOWMINNOACTIVE},
+                                         LeftAs{"behind_other_windows", SW_SHOWNA}));
+
+class FirstRows : public testing::TestWithParam<int> {};
+
+TEST_P(FirstRows, TheListOpensAtItsFirstRow) {
+    std::string whyNot;
+    const std::unique_ptr<MainWindow> window = MainWindow::Create(Form1Window(), {}, 0, whyNot);
+    ASSERT_NE(window, nullptr) << whyNot;
+    window->ShowListRows(Rows(GetParam()));
+    EXPECT_EQ(SendMessageA(window->List(), LB_GETTOPINDEX, 0, 0), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, FirstRows, testing::Values(40, 1000));
+
+// The list as the user's pointer and keys reach it.
+class ListBoxAnswers : public testing::TestWithParam<ListBoxCase> {
+protected:
+    void SetUp() override {
+        window =
+            MainWindow::Create(Form1Window(),
+                               {{"List1", WindowEvent::DoubleClick,
+                                 [this] { opened.push_back(static_cast<int>(SelectedRow())); }}},
+                               0, whyNot);
+        ASSERT_NE(window, nullptr) << whyNot;
+        window->ShowListRows(Rows(ListBoxRows));
+        window->Show();
+        SetFocus(FindWindowExA(window->Handle(), nullptr, "Button", nullptr));
+    }
+    // A shown window ends the message loop as it goes: that end is no
+    // later test's.
+    void TearDown() override {
+        window.reset();
+        MSG quit;
+        PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    }
+
+    LRESULT SelectedRow() const { return SendMessageA(window->List(), LB_GETCURSEL, 0, 0); }
+
+    void Mouse(UINT message, int row) {
+        const auto height = static_cast<int>(SendMessageA(window->List(), LB_GETITEMHEIGHT, 0, 0));
+        const WPARAM keys = message == WM_LBUTTONUP ? 0 : MK_LBUTTON;
+        SendMessageA(window->List(), message, keys, MAKELPARAM(20, row * height + height / 2));
+    }
+
+    void Click(int row) {
+        Mouse(WM_LBUTTONDOWN, row);
+        Mouse(WM_LBUTTONUP, row);
+    }
+
+    void Key(WPARAM key) {
+        SendMessageA(window->List(), WM_KEYDOWN, key, 1);
+        SendMessageA(window->List(), WM_KEYUP, key, 0xC0000001);
+    }
+
+    void Perform(ListStep step) {
+        const int below = ListBoxRows + 2;
+        switch (step) {
+        case ListStep::ClickFirstRow:
+            return Click(0);
+        case ListStep::ClickSecondRow:
+            return Click(1);
+        case ListStep::ClickBelowTheRows:
+            return Click(below);
+        case ListStep::DoubleClickBelowTheRows:
+            Click(below);
+            Mouse(WM_LBUTTONDBLCLK, below);
+            return Mouse(WM_LBUTTONUP, below);
+        case ListStep::FocusTheList:
+            SetFocus(window->List());
+            return;
+        case ListStep::Down:
+            return Key(VK_DOWN);
+        case ListStep::Up:
+            return Key(VK_UP);
+        case ListStep::End:
+            return Key(VK_END);
+        }
+    }
+
+    std::string whyNot;
+    std::unique_ptr<MainWindow> window;
+    std::vector<int> opened;
+};
+
+TEST_P(ListBoxAnswers, SelectAndOpenAsTheListBoxOfWindowsDoes) {
+    PlayListBoxCase(
+        GetParam(), [this](ListStep step) { Perform(step); },
+        [this] { return static_cast<int>(SelectedRow()); }, opened);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListBoxAnswers, testing::ValuesIn(ListBoxCases()));
 
 // What the layout gives at a screen's DPI.
 struct Layout {
@@ -280,6 +467,55 @@ TEST(VisualStyles, EveryControlIsACommonControlsSixControl) {
     EXPECT_EQ(controls, 6);
 }
 
+// Tab as the dialog manager takes it, from whichever control has the focus.
+void PressTab(HWND window) {
+    MSG tab{GetFocus(), WM_KEYDOWN, VK_TAB, 0x000F0001, 0, {}};
+    ASSERT_TRUE(IsDialogMessageA(window, &tab));
+    tab.message = WM_KEYUP;
+    tab.lParam = static_cast<LPARAM>(0xC00F0001);
+    IsDialogMessageA(window, &tab);
+}
+
+// Enter presses no button here, so none may look as if it would.
+TEST(PushButtons, NeverShowOrHoldTheDefaultButtonFrame) {
+    std::string whyNot;
+    const std::unique_ptr<MainWindow> window = MainWindow::Create(Form1Window(), {}, 0, whyNot);
+    ASSERT_NE(window, nullptr) << whyNot;
+    // Shown without Show(), whose window ends the message loop when it goes.
+    ShowWindow(window->Handle(), SW_SHOWNORMAL);
+    std::vector<HWND> buttons;
+    for (HWND control = GetWindow(window->Handle(), GW_CHILD); control != nullptr;
+         control = GetWindow(control, GW_HWNDNEXT)) {
+        char name[16] = {};
+        GetClassNameA(control, name, sizeof name);
+        if (std::string(name) == "Button") {
+            buttons.push_back(control);
+        }
+    }
+    ASSERT_EQ(buttons.size(), 4u);
+    const auto expectPlain = [&](const std::string& after) {
+        for (HWND button : buttons) {
+            EXPECT_EQ(GetWindowLongA(button, GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON)
+                << after << ", control " << GetDlgCtrlID(button);
+            EXPECT_EQ(SendMessageA(button, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON, 0)
+                << after << ", control " << GetDlgCtrlID(button);
+        }
+    };
+    SetFocus(buttons.front());
+    for (int step = 1; step <= 6; ++step) { // once round the tab order
+        PressTab(window->Handle());
+        expectPlain("Tab " + std::to_string(step));
+    }
+    SetFocus(buttons[1]); // "Delete...", then a click into the list
+    SendMessageA(window->List(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+    SendMessageA(window->List(), WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
+    expectPlain("a click into the list");
+    for (HWND button : buttons) {
+        SendMessageA(button, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+    }
+    expectPlain("asked for the default style");
+}
+
 struct Unmakeable {
     std::string name;
     std::string icon;
@@ -335,21 +571,6 @@ TEST(WindowThatCannotBeMade, EndsTheProgramWithABoxThatSaysWhyAndAnErrorStatus) 
     reader.join();
     const std::string why = "Tarnwell cannot open its window.\nThe icon MISSING could not be made";
     EXPECT_EQ(told.substr(0, why.size()), why);
-}
-
-TEST(BatchFileOnLineOne, IsRefusedWithAMessageThatSaysWhy) {
-    TemporaryFolder folder;
-    WriteBytes("open.bat", "@echo ran> ran.txt\r\n");
-    Win32DesktopRuntime runtime;
-    ASSERT_EQ(runtime.ClaimCatalogue("Tarnwell", "ziplog.ini"), CatalogueClaim::Granted);
-    std::string told;
-    std::thread reader([&] { told = TextOfMessageBox(); });
-
-    EXPECT_FALSE(runtime.LaunchProgram((folder.Path() / "open.bat").string(), "a&b.zip"));
-
-    reader.join();
-    EXPECT_EQ(told.substr(0, 38), "Tarnwell does not start batch files: c");
-    EXPECT_FALSE(fs::exists("ran.txt"));
 }
 
 struct PromptCase {

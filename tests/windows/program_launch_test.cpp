@@ -1,17 +1,21 @@
 #include "platform/file_system.h"
+#include "platform/win32/command_line.h"
 #include "platform/win32/program_launch.h"
 #include "tests/support/temporary_folder.h"
 
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <thread>
-#include <utility>
 #include <windows.h>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using Outcome = ProgramStart::Outcome;
+using Words = std::vector<std::string>;
 
 // The stand-in is built beside this test program.
 fs::path StandIn() {
@@ -20,43 +24,158 @@ fs::path StandIn() {
     return fs::path(self).parent_path() / "record_command_line.exe";
 }
 
-// What the stand-in kept, once it has run: its command line and the name it
-// read as its own. Empty if it never ran.
-std::pair<std::string, std::string> RecordOnceRun() {
+// What the stand-in kept, once it has run: its command line and its
+// arguments as the C runtime split them, its own name first. Empty if it
+// never ran.
+struct Record {
+    std::string commandLine;
+    Words arguments;
+};
+
+Record RecordOnceRun() {
     for (int waited = 0; waited < 200 && !fs::exists("command line.txt"); ++waited) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    const std::string record = ReadBytes("command line.txt");
-    const std::size_t firstEnd = record.find('\n');
-    if (firstEnd == std::string::npos || record.back() != '\n') {
-        return {};
+    std::istringstream lines(ReadBytes("command line.txt"));
+    Record record;
+    std::getline(lines, record.commandLine);
+    for (std::string line; std::getline(lines, line);) {
+        record.arguments.push_back(line);
     }
-    return {record.substr(0, firstEnd), record.substr(firstEnd + 1, record.size() - firstEnd - 2)};
+    return record;
 }
 
-class StartedProgram : public testing::TestWithParam<const char*> {
+// The stand-in as "zip.exe" in a folder of the test's own.
+std::string PlaceStandIn(const fs::path& folder) {
+    fs::create_directories(folder);
+    const std::string program = (folder / "zip.exe").string();
+    fs::copy_file(StandIn(), program);
+    return program;
+}
+
+struct ArgumentCase {
+    std::string name;
+    std::string path;
+    std::string received;
+};
+
+void PrintTo(const ArgumentCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ArchivePath : public testing::TestWithParam<ArgumentCase> {
 protected:
     TemporaryFolder folder;
 };
 
-// The argument goes unquoted after one space, as stored, whatever folder the
-// archive program lies in.
-TEST_P(StartedProgram, ReadsItsOwnNameFirstAndTheArgumentAsStored) {
-    fs::create_directory(GetParam());
-    const std::string program = (folder.Path() / GetParam() / "zip.exe").string();
-    fs::copy_file(StandIn(), program);
-    const std::string argument = "c:\\zips\\tax papers.zip";
+// However the archive's path is made, the archive program reads it back as
+// exactly one argument, whatever folder the program lies in.
+TEST_P(ArchivePath, ReachesTheProgramAsExactlyOneArgument) {
+    const std::string program = PlaceStandIn(folder.Path() / "Archive Program");
 
-    ASSERT_EQ(win32::LaunchProgram(program, argument), win32::Launch::Started);
+    ASSERT_EQ(win32::LaunchProgramLine(program, GetParam().path).outcome, Outcome::Started);
 
-    const auto [commandLine, ownName] = RecordOnceRun();
-    EXPECT_EQ(ownName, program);
-    EXPECT_TRUE(commandLine == program + " " + argument ||
-                commandLine == "\"" + program + "\" " + argument)
-        << commandLine;
+    EXPECT_EQ(RecordOnceRun().arguments, (Words{program, GetParam().received}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, StartedProgram, testing::Values("zips", "Archive Program"));
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ArchivePath,
+    testing::Values(
+        ArgumentCase{"spaces", "C:\\Users\\Ann Lee\\tax papers.zip",
+                     "C:\\Users\\Ann Lee\\tax papers.zip"},
+        ArgumentCase{"two_spaces", "c:\\zips\\two  spaces.zip", "c:\\zips\\two  spaces.zip"},
+        ArgumentCase{"a_trailing_backslash", "c:\\zips\\odd\\", "c:\\zips\\odd\\"},
+        ArgumentCase{"backslashes_before_a_space", "c:\\zips\\odd\\\\ x.zip",
+                     "c:\\zips\\odd\\\\ x.zip"},
+        ArgumentCase{"what_cmd_would_read", "c:\\zips\\a & b ^ c % d ! e ; f ' g ( h ).zip",
+                     "c:\\zips\\a & b ^ c % d ! e ; f ' g ( h ).zip"},
+        ArgumentCase{"variables_stay_names", "c:\\zips\\100%PATH%.zip", "c:\\zips\\100%PATH%.zip"},
+        ArgumentCase{"a_quote_and_its_backslashes", "c:\\a\\\"b\\\\\"c", "c:\\a\\\"b\\\\\"c"},
+        ArgumentCase{"a_leading_dash_is_no_option", "-r.zip", ".\\-r.zip"},
+        ArgumentCase{"a_dash_inside_stays", "c:\\zips\\-r.zip", "c:\\zips\\-r.zip"},
+        ArgumentCase{"empty", "", ""}));
+
+struct LineCase {
+    std::string name;
+    std::string line; // "$" stands for the stand-in's folder, which holds a space
+    Words options;    // what the stand-in gets before the archive's path
+};
+
+void PrintTo(const LineCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ProgramLine : public testing::TestWithParam<LineCase> {
+protected:
+    TemporaryFolder folder;
+};
+
+// A line that names an existing file is that program, spaces and all; any
+// other is a program followed by its options.
+TEST_P(ProgramLine, StartsTheProgramItNamesWithItsOptionsThenTheArchive) {
+    const std::string program = PlaceStandIn(folder.Path() / "Archive Program");
+    fs::copy_file(program, folder.Path() / "zip.exe");
+    std::string line = GetParam().line;
+    line.replace(line.find('$'), 1, folder.Path().string());
+
+    ASSERT_EQ(win32::LaunchProgramLine(line, "tax papers.zip").outcome, Outcome::Started);
+
+    Words expected = GetParam().options;
+    expected.push_back("tax papers.zip");
+    Words arguments = RecordOnceRun().arguments;
+    ASSERT_FALSE(arguments.empty());
+    arguments.erase(arguments.begin());
+    EXPECT_EQ(arguments, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ProgramLine,
+    testing::Values(LineCase{"an_existing_path_with_spaces", "$\\Archive Program\\zip.exe", {}},
+                    LineCase{"a_quoted_path", "\"$\\Archive Program\\zip.exe\"", {}},
+                    LineCase{"a_path_with_options", "$\\zip.exe -x --y=\"a b\"", {"-x", "--y=a b"}},
+                    LineCase{
+                        "a_quoted_path_with_options", "\"$\\Archive Program\\zip.exe\" -x", {"-x"}},
+                    LineCase{"a_trailing_space", "\"$\\Archive Program\\zip.exe\" ", {}}));
+
+struct ReasonCase {
+    std::string name;
+    std::string line; // "$" stands for the folder of the test
+    std::string reason;
+};
+
+void PrintTo(const ReasonCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ProgramNotStarted : public testing::TestWithParam<ReasonCase> {
+protected:
+    TemporaryFolder folder;
+};
+
+TEST_P(ProgramNotStarted, SaysWhyInPlainWords) {
+    WriteBytes("text.exe", "this is no program");
+    fs::create_directory("folder.exe");
+    std::string line = GetParam().line;
+    if (const std::size_t at = line.find('$'); at != std::string::npos) {
+        line.replace(at, 1, folder.Path().string());
+    }
+    const ProgramStart start = win32::LaunchProgramLine(line, "a.zip");
+    EXPECT_EQ(start.outcome, Outcome::Failed);
+    EXPECT_EQ(start.problem, GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ProgramNotStarted,
+    testing::Values(
+        ReasonCase{"missing", "$\\gone.exe", "No file has that name"},
+        ReasonCase{"missing_with_a_trailing_space", "$\\gone.exe ", "No file has that name"},
+        ReasonCase{"through_a_missing_folder", "$\\nowhere\\zip.exe",
+                   "A folder on its path does not exist"},
+        ReasonCase{"not_on_the_search_path", "no-such-program-anywhere",
+                   "No program of that name is on the search path"},
+        ReasonCase{"a_folder", "$\\folder.exe", "It is a folder, not a program"},
+        ReasonCase{"not_a_program", "$\\text.exe", "It is not a program that Windows can run"},
+        ReasonCase{"empty", "", "It names no program"}));
 
 // cmd.exe reads a batch file's command line as commands of its own, so an
 // archive's name could run anything: batch files are never started.
@@ -65,13 +184,16 @@ protected:
     TemporaryFolder folder;
 };
 
-TEST_P(BatchFileOnLineOne, IsNotStartedAndNoPartOfTheArchivesNameRuns) {
+TEST_P(BatchFileOnLineOne, IsRefusedAndNoPartOfTheArchivesNameRuns) {
     WriteBytes("open.bat", "@echo ran> ran.txt\r\n");
     WriteBytes("open.cmd", "@echo ran> ran.txt\r\n");
-    const std::string program = (folder.Path() / GetParam()).string();
+    std::string line = GetParam();
+    line.replace(line.find('$'), 1, folder.Path().string());
 
-    EXPECT_EQ(win32::LaunchProgram(program, "x&mkdir INJECTED&.zip"),
-              win32::Launch::BatchFileRefused);
+    const ProgramStart start = win32::LaunchProgramLine(line, "x&mkdir INJECTED&.zip");
+    EXPECT_EQ(start.outcome, Outcome::Refused);
+    EXPECT_EQ(start.problem, "It is a batch file, which Tarnwell does not start: cmd.exe, which "
+                             "runs it, would read the archive's name as commands of its own");
 
     std::this_thread::sleep_for(std::chrono::seconds(1));
     EXPECT_FALSE(fs::exists("ran.txt")) << "the batch file ran";
@@ -79,49 +201,72 @@ TEST_P(BatchFileOnLineOne, IsNotStartedAndNoPartOfTheArchivesNameRuns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, BatchFileOnLineOne,
-                         testing::Values("open.bat", "OPEN.CMD", "Open.Bat.", "open.cmd  "));
+                         testing::Values("$\\open.bat", "$\\OPEN.CMD", "$\\Open.Bat.",
+                                         "$\\open.cmd  ", "\"$\\open.bat\" /x"));
 
-// A file type of the test's own, opened by the stand-in, for as long as the
-// test lasts.
-class OwnFileType : public testing::Test {
+// A program of the test's own registered for ZIP files, for as long as the
+// test lasts. The ".zip" key itself may hold values of the system's, which
+// stay.
+class ZipProgram : public testing::Test {
 protected:
     void SetUp() override {
         const std::string command = "\"" + StandIn().string() + "\" \"%1\"";
-        ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, ".tarnwelltest", REG_SZ, "TarnwellTest", 0),
+        ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, ".zip", REG_SZ, "TarnwellTest.Zip", 0),
                   ERROR_SUCCESS);
-        ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, "TarnwellTest\\shell\\open\\command", REG_SZ,
+        ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, "TarnwellTest.Zip\\shell\\open\\command", REG_SZ,
                                command.c_str(), 0),
                   ERROR_SUCCESS);
     }
     void TearDown() override {
-        RegDeleteTreeA(HKEY_CLASSES_ROOT, ".tarnwelltest");
-        RegDeleteTreeA(HKEY_CLASSES_ROOT, "TarnwellTest");
+        HKEY zip = nullptr;
+        if (RegOpenKeyExA(HKEY_CLASSES_ROOT, ".zip", 0, KEY_SET_VALUE, &zip) == ERROR_SUCCESS) {
+            RegDeleteValueA(zip, nullptr);
+            RegCloseKey(zip);
+        }
+        RegDeleteTreeA(HKEY_CLASSES_ROOT, "TarnwellTest.Zip");
     }
 
     TemporaryFolder folder;
 };
 
-class OpenedFile : public OwnFileType, public testing::WithParamInterface<const char*> {};
+class OpenedAsZip : public ZipProgram, public testing::WithParamInterface<const char*> {};
 
-TEST_P(OpenedFile, ReachesTheDefaultApplicationAsItStands) {
+// Whatever its name ends with, the entry reaches the program for ZIP files,
+// as one argument, as it stands; it never runs itself.
+TEST_P(OpenedAsZip, ReachesTheZipProgramAndNeverRunsItself) {
+    // A program and a batch file that would leave their mark if they ran.
     const std::string archive = (folder.Path() / GetParam()).string();
-    WriteBytes(archive, "PK\x03\x04");
+    if (fs::path(archive).extension() == ".exe") {
+        fs::copy_file(StandIn(), archive);
+    } else {
+        WriteBytes(archive, "@echo ran> ran.txt\r\n");
+    }
 
-    ASSERT_TRUE(win32::OpenWithDefaultApplication(archive));
+    const ProgramStart start = win32::OpenAsZipArchive(GetParam());
+    ASSERT_EQ(start.outcome, Outcome::Started) << start.problem;
 
-    const auto [commandLine, ownName] = RecordOnceRun();
-    EXPECT_NE(commandLine.find(GetParam()), std::string::npos) << commandLine;
+    EXPECT_EQ(RecordOnceRun().arguments, (Words{StandIn().string(), archive}));
+    EXPECT_FALSE(fs::exists("ran.txt")) << "the entry ran as a program";
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, OpenedFile,
-                         testing::Values("plain.tarnwelltest", "100%PATH%.tarnwelltest",
-                                         "50%.tarnwelltest"));
+INSTANTIATE_TEST_SUITE_P(Names, OpenedAsZip,
+                         testing::Values("plain.zip", "tax papers.zip", "100%PATH%.zip", "50%.zip",
+                                         "Report%202019.zip", "setup.exe", "x.zip.bat", "-r.zip"));
+
+TEST(NoZipProgram, IsSaidPlainly) {
+    TemporaryFolder folder;
+    WriteBytes("a.zip", "PK\x03\x04");
+    const ProgramStart start = win32::OpenAsZipArchive("a.zip");
+    EXPECT_EQ(start.outcome, Outcome::Failed);
+    EXPECT_EQ(start.problem, "No program is registered for ZIP files");
+}
 
 // Folders nested below the test's folder until the path is longer than 260
 // characters; made, and taken away, in the "\\?\" form that takes them.
-class LongPath : public testing::Test {
+class LongPath : public ZipProgram {
 protected:
     void SetUp() override {
+        ZipProgram::SetUp();
         std::string path = folder.Path().string();
         for (char part = 'a'; path.size() <= 300; ++part) {
             path += "\\" + std::string(60, part);
@@ -136,6 +281,7 @@ protected:
         for (auto at = made.rbegin(); at != made.rend(); ++at) {
             RemoveDirectoryW(Long(*at).c_str());
         }
+        ZipProgram::TearDown();
     }
     static std::wstring Long(const std::string& path) {
         return L"\\\\?\\" + std::wstring(path.begin(), path.end());
@@ -144,20 +290,23 @@ protected:
         files.push_back(made.back() + "\\" + name);
         return files.back();
     }
+    std::string PlaceArchive() {
+        const std::string archive = Place("tax papers.zip");
+        HANDLE file = CreateFileW(Long(archive).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(file, "PK\x03\x04", 4, &written, nullptr);
+        CloseHandle(file);
+        return archive;
+    }
 
-    TemporaryFolder folder;
     std::vector<std::string> made;
     std::vector<std::string> files;
 };
 
 TEST_F(LongPath, AnArchiveThereIsFoundAndAProgramThereStarts) {
-    const std::string archive = Place("tax papers.zip");
-    HANDLE file = CreateFileW(Long(archive).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(file, "PK\x03\x04", 4, &written, nullptr);
-    CloseHandle(file);
+    const std::string archive = PlaceArchive();
     const std::string program = Place("zip.exe");
     ASSERT_TRUE(CopyFileW(StandIn().wstring().c_str(), Long(program).c_str(), TRUE));
 
@@ -166,9 +315,26 @@ TEST_F(LongPath, AnArchiveThereIsFoundAndAProgramThereStarts) {
     EXPECT_EQ(check.length, 4u);
     EXPECT_TRUE(check.readable);
 
-    ASSERT_EQ(win32::LaunchProgram(program, archive), win32::Launch::Started);
-    const auto [commandLine, ownName] = RecordOnceRun();
-    EXPECT_NE(commandLine.find(" " + archive), std::string::npos) << commandLine;
+    const ProgramStart start = win32::LaunchProgramLine(program, archive);
+    ASSERT_EQ(start.outcome, Outcome::Started) << start.problem << " " << program;
+    const Words arguments = RecordOnceRun().arguments;
+    ASSERT_EQ(arguments.size(), 2u);
+    EXPECT_EQ(arguments[1], archive);
+}
+
+// The shell's open takes no long path, so the program for ZIP files gets the
+// short name of the same file.
+TEST_F(LongPath, TheZipProgramGetsTheShortNameOfTheSameFile) {
+    const std::string archive = PlaceArchive();
+
+    const ProgramStart start = win32::OpenAsZipArchive(archive);
+    ASSERT_EQ(start.outcome, Outcome::Started) << start.problem;
+
+    const Words arguments = RecordOnceRun().arguments;
+    ASSERT_EQ(arguments.size(), 2u);
+    EXPECT_LT(arguments[1].size(), MAX_PATH);
+    EXPECT_EQ(ReadBytes(arguments[1]), "PK\x03\x04") << arguments[1];
+    EXPECT_TRUE(fs::equivalent(fs::path(Long(archive)), fs::path(arguments[1])));
 }
 
 } // namespace

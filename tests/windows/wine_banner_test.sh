@@ -9,13 +9,7 @@ program=$1
 stand_in=$2
 needed_tools=wine
 source "$(dirname "$0")/../desktop/private_display.sh"
-export WINEDEBUG=-all
-export WINEPREFIX="${WINEPREFIX:?the Wine prefix of the tests}"
-browser_folder="$WINEPREFIX/drive_c/progra~1"
-mkdir -p "$browser_folder/intern~1"
-cp "$stand_in" "$browser_folder/intern~1/iexplore.exe"
-trap 'rm -rf "$browser_folder"; cleanup' EXIT
-record="$work/command line.txt"
+source "$(dirname "$0")/stand_in_browser.sh"
 
 (cd "$work" && exec timeout 60 wine "$program") >"$work/program.log" 2>&1 &
 pids+=($!)

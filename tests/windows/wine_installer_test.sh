@@ -4,7 +4,10 @@
 # Start-menu shortcut (program, working folder, icon), the program started
 # from it running in the profile folder, the entry in the installed
 # programs, and a silent uninstall that removes the program and its entries
-# and keeps every catalogue.
+# and keeps every catalogue. Then, installed into a folder of the user's
+# choice: while the program runs there, a silent install and a silent
+# uninstall end with an error and change nothing; once it has ended, a
+# reinstall goes into that folder again and the uninstall removes it.
 set -u
 installer=$1
 shortcut_info=$2
@@ -27,9 +30,13 @@ programs_unix=$(unix_path "$programs")
 menu_unix=$(unix_path "$menu")
 [ -n "$profile_unix" ] && [ -n "$programs_unix" ] || fail "the user's folders are not known"
 
+# No space: Wine would quote the argument, and NSIS reads /D= only unquoted.
+custom="$(windows_variable USERPROFILE)\\Apps\\Tarnwell"
+custom_unix=$(unix_path "$custom")
+
 # What an earlier, interrupted run may have left.
 clean() {
-    rm -rf "$programs_unix" "$menu_unix" "$profile_unix/ziplog.ini"
+    rm -rf "$programs_unix" "$menu_unix" "$profile_unix/ziplog.ini" "$(dirname "$custom_unix")"
     wine reg delete "$key" /f >/dev/null 2>&1
 }
 clean
@@ -83,4 +90,40 @@ wine reg query "$key" >/dev/null 2>&1 && fail "the installed-programs entry is s
     fail "the profile's catalogue did not survive the uninstall"
 [ "$(od -c <"$programs_unix/ziplog.ini")" = "$(printf 'ark\r\n' | od -c)" ] ||
     fail "the catalogue beside the program did not survive the uninstall"
+
+timeout 120 wine "$installer" /S "/D=$custom" || fail "the silent install into $custom failed"
+[ -f "$custom_unix/tarnwell.exe" ] || fail "no $custom\\tarnwell.exe"
+(cd "$work" && exec timeout 60 wine "$custom\\tarnwell.exe") >"$work/custom.log" 2>&1 &
+pids+=($!)
+window=$(wait_for_window "Tarnwell By Quorrin" 30)
+[ -n "$window" ] || fail "the program installed in $custom showed no window"
+rm "$menu_unix" # put back by any install that goes ahead
+uninstaller_before=$(stat -c '%Y %s' "$custom_unix/uninstall.exe")
+unchanged() {
+    [ -f "$custom_unix/tarnwell.exe" ] || fail "$1 removed the running program"
+    [ "$(stat -c '%Y %s' "$custom_unix/uninstall.exe" 2>/dev/null)" = "$uninstaller_before" ] ||
+        fail "$1 replaced or removed the uninstaller"
+    [ ! -e "$menu_unix" ] || fail "$1 made the Start-menu entry"
+    wine reg query "$key" >/dev/null 2>&1 || fail "$1 removed the installed-programs entry"
+}
+timeout 120 wine "$installer" /S && fail "a silent install over the running program succeeded"
+unchanged "a silent install while the program ran"
+[ ! -e "$programs_unix/tarnwell.exe" ] || fail "the reinstall went to the default folder, not to $custom"
+# Run in its own folder, the uninstaller waits and its status tells.
+timeout 120 wine "$custom\\uninstall.exe" /S "_?=$custom" &&
+    fail "a silent uninstall of the running program succeeded"
+unchanged "a silent uninstall while the program ran"
+
+xdotool mousemove --window "$window" 288 20 click 1 # "Close"
+for _ in $(seq 100); do xwininfo -id "$window" >/dev/null 2>&1 || break; sleep 0.1; done
+timeout 60 wineserver --wait
+timeout 120 wine "$installer" /S || fail "the reinstall after the program ended failed"
+[ -f "$custom_unix/tarnwell.exe" ] && [ -f "$menu_unix" ] || fail "the reinstall did not go into $custom"
+[ ! -e "$programs_unix/tarnwell.exe" ] || fail "the reinstall went to the default folder, not to $custom"
+entry=$(wine reg query "$key" 2>/dev/null | tr -d '\r')
+has_value InstallLocation "$custom"
+timeout 120 wine "$custom\\uninstall.exe" /S "_?=$custom" || fail "the uninstall after the end failed"
+[ ! -e "$custom_unix/tarnwell.exe" ] || fail "the uninstall left the program in $custom"
+[ ! -e "$menu_unix" ] || fail "the uninstall left the Start-menu entry"
+wine reg query "$key" >/dev/null 2>&1 && fail "the uninstall left the installed-programs entry"
 echo "Windows installer test passed"

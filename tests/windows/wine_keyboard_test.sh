@@ -71,7 +71,9 @@ add_prompt_after space
 
 # With the list's first row selected, Space on "Delete..." deletes it; Space
 # on "Close" ends the program.
+# The save may take a moment on a busy machine.
 keys Tab Tab Tab Down shift+Tab shift+Tab space
+for _ in $(seq 50); do [ "$(cat "$work/ziplog.ini")" != "$log" ] && break; sleep 0.1; done
 [ "$(cat "$work/ziplog.ini")" != "$log" ] || fail "Space on Delete... deleted nothing"
 keys Tab Tab Tab space
 wait_for_exit "$program_pid" "Space was pressed on Close"

@@ -21,6 +21,9 @@ OutFile "${OUTFILE}"
 Icon "${ICON}"
 UninstallIcon "${ICON}"
 InstallDir "$LOCALAPPDATA\Programs\Tarnwell"
+; A reinstall goes where the installed program is, so that there are never
+; two copies with one entry.
+InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 
 VIProductVersion "${VERSION}.0.0"
 VIAddVersionKey "ProductName" "Tarnwell"
@@ -35,6 +38,31 @@ Page instfiles
 UninstPage uninstConfirm
 UninstPage instfiles
 
+;' Before any file is replaced or removed: a Tarnwell of this installation
+; that is running keeps its program file from being written (Windows will not
+; write a running program), and would be left behind. The user is asked to
+; close it; a silent run ends with status 2 and changes nothing.
+!macro STOP_FOR_A_RUNNING_TARNWELL un
+Function ${un}StopForARunningTarnwell
+    retry:
+    IfFileExists "$INSTDIR\tarnwell.exe" 0 done
+    ClearErrors
+    FileOpen $0 "$INSTDIR\tarnwell.exe" a
+    IfErrors running
+    FileClose $0
+    Goto done
+    running:
+    IfSilent quiet
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Tarnwell is running from $INSTDIR.$\r$\n$\r$\nClose it, then choose Retry." IDRETRY retry
+    quiet:
+    SetErrorLevel 2
+    Abort "Tarnwell is running from $INSTDIR: nothing was changed."
+    done:
+FunctionEnd
+!macroend
+!insertmacro STOP_FOR_A_RUNNING_TARNWELL ""
+!insertmacro STOP_FOR_A_RUNNING_TARNWELL "un."
+
 Function .onInit
     SetShellVarContext current
 FunctionEnd
@@ -44,6 +72,7 @@ Function un.onInit
 FunctionEnd
 
 Section
+    Call StopForARunningTarnwell
     SetOutPath "$INSTDIR"
     File "/oname=tarnwell.exe" "${PROGRAM}"
     WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -68,6 +97,7 @@ SectionEnd
 ; Only the files the installer made are removed; the folder goes only when
 ; nothing else is left in it, so a catalogue kept there stays.
 Section "Uninstall"
+    Call un.StopForARunningTarnwell
     Delete "$SMPROGRAMS\Tarnwell.lnk"
     Delete "$INSTDIR\tarnwell.exe"
     Delete "$INSTDIR\uninstall.exe"

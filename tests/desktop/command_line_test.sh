@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The program as a shell user meets it: each command line of the table below
+# gives its output and its status without a window, and leaves the folder's
+# catalogue and every file in it as they were.
+# Usage: command_line_test.sh PROGRAM            the Linux program
+#        command_line_test.sh PROGRAM.exe wine   the Windows one under Wine
+set -u
+program=$1
+under_wine=$([ "${2:-}" = wine ] && echo yes)
+source "$(dirname "$0")/either_program.sh"
+source "$(dirname "$0")/private_display.sh"
+
+usage='Usage: tarnwell [--help | --version]
+Shows the catalogue of ZIP archives kept in the ziplog.ini of the current folder;
+a double-click on a name opens the archive in the archive program.
+
+  --help     show this help and exit
+  --version  show the version and exit'
+refusal() { printf "tarnwell: %s\nTry 'tarnwell --help' for more information." "$1"; }
+
+# Not in the form the program writes: a start that opened the window would
+# rewrite it.
+printf 'ark\nKept\nkept.zip\n' >"$work/ziplog.ini"
+catalogue=$(od -c <"$work/ziplog.ini")
+
+# name | display | status | standard output | standard error; then the arguments.
+check() {
+    local name=$1 display=$2 status=$3 out=$4 err=$5
+    shift 5
+    local environment=(env DISPLAY="$display")
+    [ -n "$display" ] || environment=(env -u DISPLAY)
+    (cd "$work" && exec timeout 60 "${environment[@]}" "${launch[@]}" "$@") \
+        >"$work/out" 2>"$work/err"
+    local got=$?
+    [ "$got" = "$status" ] || fail "$name: status $got, not $status; $(cat "$work/err")"
+    [ "$(tr -d '\r' <"$work/out")" = "$out" ] || fail "$name: printed '$(cat "$work/out")'"
+    [ "$(tr -d '\r' <"$work/err")" = "$err" ] || fail "$name: said '$(cat "$work/err")'"
+    [ "$(od -c <"$work/ziplog.ini")" = "$catalogue" ] || fail "$name: ziplog.ini was rewritten"
+    [ "$(ls "$work" | grep -v -x -e out -e err -e ziplog.ini -e display -e runtime \
+        -e '.*\.log')" = "" ] || fail "$name: left $(ls "$work")"
+    [ -z "$(xdotool search --name Tarnwell 2>/dev/null)" ] || fail "$name: a window opened"
+}
+
+check help "$DISPLAY" 0 "$usage" "" --help
+check version "$DISPLAY" 0 "Tarnwell 1.00" "" --version
+check version_without_a_display "" 0 "Tarnwell 1.00" "" --version
+check unknown_option "$DISPLAY" 2 "" "$(refusal "unknown option '-x'")" -x
+check an_extra_argument "$DISPLAY" 2 "" "$(refusal "unexpected argument 'tax papers.zip'")" \
+    "tax papers.zip"
+if [ -z "$under_wine" ]; then # Wine opens the display itself, before the program runs
+    check no_display "" 1 "" "tarnwell: no display to show the window on (DISPLAY is not set)"
+    check a_display_that_is_not_there ":4711" 1 "" "tarnwell: cannot open the display ':4711'"
+fi
+echo "command-line test passed"

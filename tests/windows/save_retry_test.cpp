@@ -1,0 +1,58 @@
+#include "platform/file_system.h"
+#include "tests/support/temporary_folder.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+#include <windows.h>
+
+namespace {
+
+struct HeldCase {
+    std::string name;
+    DWORD sharing; // what the other program lets others do meanwhile
+    int heldMilliseconds;
+    bool saved;
+};
+
+void PrintTo(const HeldCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SaveWhileHeld : public testing::TestWithParam<HeldCase> {
+protected:
+    TemporaryFolder folder;
+};
+
+// Another program (a virus scanner, an indexer) has the catalogue open for a
+// moment: the save waits for it a little, and fails only if it stays.
+TEST_P(SaveWhileHeld, LandsOnceTheFileIsLetGoOrFailsLeavingTheOldFileWhole) {
+    WriteBytes("ziplog.ini", "old\r\n");
+    HANDLE held = CreateFileA("ziplog.ini", GENERIC_READ, GetParam().sharing, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::thread letGo([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(GetParam().heldMilliseconds));
+        CloseHandle(held);
+    });
+
+    const std::optional<std::string> problem =
+        CreateFileSystem()->ReplaceWhole("ziplog.ini", "new\r\n");
+    letGo.join();
+
+    EXPECT_EQ(!problem.has_value(), GetParam().saved) << problem.value_or("");
+    EXPECT_EQ(ReadBytes("ziplog.ini"), GetParam().saved ? "new\r\n" : "old\r\n");
+    EXPECT_EQ(FolderListing("."), "ziplog.ini\n") << "a temporary file stayed";
+}
+
+constexpr DWORD Everything = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr DWORD ReadingAndWriting = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+INSTANTIATE_TEST_SUITE_P(
+    Holders, SaveWhileHeld,
+    testing::Values(HeldCase{"sharing_everything_for_half_a_second", Everything, 500, true},
+                    HeldCase{"sharing_no_deletion_for_half_a_second", ReadingAndWriting, 500, true},
+                    HeldCase{"sharing_no_deletion_for_longer_than_the_wait", ReadingAndWriting,
+                             4000, false}));
+
+} // namespace
