@@ -119,6 +119,7 @@ bench: test-deps windows
 		startup_benchmark
 	./$(BUILD_DIR)/bench/zip_log_benchmark
 	bench/startup.sh $(BUILD_DIR)
+	bench/huge_file_startup.sh $(BUILD_DIR)
 	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS) --target tarnwell baseline_window \
 		startup_benchmark refresh_benchmark
 	bench/windows.sh $(WINDOWS_BUILD_DIR)
