@@ -56,6 +56,11 @@ public:
     // A modal box with the text, an OK button only and the application title.
     virtual void ShowMessage(const std::string& text) = 0;
 
+    // A modal box with the question, the application title and two buttons,
+    // Yes and No. No is the one pressed by Enter at first, and closing the
+    // box answers No too. True when the answer is Yes.
+    virtual bool AskYesOrNo(const std::string& question) = 0;
+
     // Starts the program that a line 1 names, without a shell and without
     // waiting for it. A line that names an existing file, spaces and all, is
     // that program; any other is a program followed by options of its own,

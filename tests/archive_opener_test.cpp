@@ -1,3 +1,4 @@
+#include "catalogue/zip_log_format.h"
 #include "tests/support/catalogue_files.h"
 #include "tests/support/form_in_folder.h"
 
@@ -244,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ProgramLine{"short", "ark", "ark"},
                     ProgramLine{"a_trailing_space_shows_inside_the_quotes", "ark ", "ark "},
                     ProgramLine{"exactly_the_limit", std::string(300, 'p'), std::string(300, 'p')},
-                    ProgramLine{"a_megabyte", std::string(1 << 20, 'p'),
+                    ProgramLine{"the_longest_line", std::string(LongestValue, 'p'),
                                 std::string(300, 'p') + "..."},
                     // 2-byte characters: byte 300 starts one, byte 301 does not.
                     ProgramLine{"utf8_cut_between_characters", Repeated("\xc3\xa9", 400),
