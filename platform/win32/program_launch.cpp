@@ -220,8 +220,7 @@ ProgramStart OpenAsZipArchive(const std::string& path) {
         return {ProgramStart::Outcome::NotFound, "No program is registered for ZIP files"};
     }
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
-        return {ProgramStart::Outcome::NotFound,
-                "The program registered for ZIP files is missing"};
+        return {ProgramStart::Outcome::NotFound, "The program registered for ZIP files is missing"};
     }
     return {ProgramStart::Outcome::NotStarted,
             "The program registered for ZIP files could not be started (" + SystemWords(error) +

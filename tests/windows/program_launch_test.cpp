@@ -2,6 +2,7 @@
 #include "platform/win32/command_line.h"
 #include "platform/win32/program_launch.h"
 #include "tests/support/temporary_folder.h"
+#include "tests/windows/under_wine.h"
 
 #include <chrono>
 #include <filesystem>
@@ -144,8 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"leading_blanks", " \t\"$\\Archive Program\\zip.exe\" -x", {"-x"}},
         LineCase{"the_programs_quote_left_open", "\"$\\Archive Program\\zip.exe", {}},
         LineCase{"an_options_quote_left_open", "Tools\\zip.exe -x \"oops", {"-x", "oops"}},
-        LineCase{"a_quote_left_open_after_a_backslash", "Tools\\zip.exe \"c:\\dir\\",
-                 {"c:\\dir\\"}},
+        LineCase{
+            "a_quote_left_open_after_a_backslash", "Tools\\zip.exe \"c:\\dir\\", {"c:\\dir\\"}},
         LineCase{"an_escaped_quote_is_no_opening", "Tools\\zip.exe a\\\"b", {"a\"b"}}));
 
 struct ReasonCase {
@@ -178,20 +179,20 @@ TEST_P(ProgramNotStarted, SaysWhyInPlainWords) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ProgramNotStarted,
-    testing::Values(
-        ReasonCase{"missing", "$\\gone.exe", Outcome::NotFound, "No file has that name"},
-        ReasonCase{"missing_with_a_trailing_space", "$\\gone.exe ", Outcome::NotFound,
-                   "No file has that name"},
-        ReasonCase{"through_a_missing_folder", "$\\nowhere\\zip.exe", Outcome::NotFound,
-                   "A folder on its path does not exist"},
-        ReasonCase{"not_on_the_search_path", "no-such-program-anywhere", Outcome::NotFound,
-                   "No program of that name is on the search path"},
-        ReasonCase{"a_folder", "$\\folder.exe", Outcome::NotStarted,
-                   "It is a folder, not a program"},
-        ReasonCase{"not_a_program", "$\\text.exe", Outcome::NotStarted,
-                   "It is not a program that Windows can run"},
-        ReasonCase{"empty", "", Outcome::NotFound, "It names no program"},
-        ReasonCase{"blanks", " \t", Outcome::NotFound, "It names no program"}));
+    testing::Values(ReasonCase{"missing", "$\\gone.exe", Outcome::NotFound,
+                               "No file has that name"},
+                    ReasonCase{"missing_with_a_trailing_space", "$\\gone.exe ", Outcome::NotFound,
+                               "No file has that name"},
+                    ReasonCase{"through_a_missing_folder", "$\\nowhere\\zip.exe", Outcome::NotFound,
+                               "A folder on its path does not exist"},
+                    ReasonCase{"not_on_the_search_path", "no-such-program-anywhere",
+                               Outcome::NotFound, "No program of that name is on the search path"},
+                    ReasonCase{"a_folder", "$\\folder.exe", Outcome::NotStarted,
+                               "It is a folder, not a program"},
+                    ReasonCase{"not_a_program", "$\\text.exe", Outcome::NotStarted,
+                               "It is not a program that Windows can run"},
+                    ReasonCase{"empty", "", Outcome::NotFound, "It names no program"},
+                    ReasonCase{"blanks", " \t", Outcome::NotFound, "It names no program"}));
 
 // cmd.exe reads a batch file's command line as commands of its own, so an
 // archive's name could run anything: batch files are never started.
@@ -335,18 +336,27 @@ protected:
     std::vector<std::string> files;
 };
 
-TEST_F(LongPath, AnArchiveThereIsFoundAndAProgramThereStarts) {
+TEST_F(LongPath, AnArchiveThereIsFound) {
     const std::string archive = PlaceArchive();
-    const std::string program = Place("zip.exe");
-    ASSERT_TRUE(CopyFileW(StandIn().wstring().c_str(), Long(program).c_str(), TRUE));
 
     const FileCheck check = CreateFileSystem()->Check(archive);
     EXPECT_EQ(check.kind, FileCheck::Kind::File) << check.problem;
     EXPECT_EQ(check.length, 4u);
     EXPECT_TRUE(check.readable);
+}
+
+// Wine 8 reads the name of the program it starts back into 260 characters,
+// so there a program with a longer name starts only by chance.
+TEST_F(LongPath, AProgramThereStartsWithTheArchive) {
+    if (UnderWine()) {
+        GTEST_SKIP() << "Wine cannot start a program whose name is longer than 260 characters";
+    }
+    const std::string archive = PlaceArchive();
+    const std::string program = Place("zip.exe");
+    ASSERT_TRUE(CopyFileW(StandIn().wstring().c_str(), Long(program).c_str(), TRUE));
 
     const ProgramStart start = win32::LaunchProgramLine(program, archive);
-    ASSERT_EQ(start.outcome, Outcome::Started) << start.problem << " " << program;
+    ASSERT_EQ(start.outcome, Outcome::Started) << start.problem;
     const Words arguments = RecordOnceRun().arguments;
     ASSERT_EQ(arguments.size(), 2u);
     EXPECT_EQ(arguments[1], archive);

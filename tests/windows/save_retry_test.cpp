@@ -1,5 +1,6 @@
 #include "platform/file_system.h"
 #include "tests/support/temporary_folder.h"
+#include "tests/windows/under_wine.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
 // that shares the file's deletion holds nothing up at all. Wine 8 has no
 // such rename; there the wait above is all there is.
 TEST(SaveWhileHeldForLong, LandsAtOnceWhereWindowsReplacesAsPosixDoes) {
-    if (GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr) {
+    if (UnderWine()) {
         GTEST_SKIP() << "Wine has no POSIX rename";
     }
     TemporaryFolder folder;
