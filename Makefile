@@ -104,10 +104,8 @@ test: test-deps package
 	run-clang-tidy-14 -quiet -p $(BUILD_DIR) -j $(JOBS) '$(TIDY_SOURCES)' >$(BUILD_DIR)/clang-tidy.log 2>&1 \
 		|| { sed 's/\x1b\[[0-9;]*m//g' $(BUILD_DIR)/clang-tidy.log | grep -E '(error|warning): '; exit 1; }
 	runtime_dir=$$(mktemp -d) && chmod 700 "$$runtime_dir" && \
-	QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$$runtime_dir" \
-		build-sanitize/tests/core_tests --gtest_brief=1 && \
-	QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$$runtime_dir" \
-		build-sanitize/tests/qt_window_tests --gtest_brief=1 && \
+	XDG_RUNTIME_DIR="$$runtime_dir" \
+		ctest --test-dir build-sanitize -L '^(core|qt_window)$$' --output-on-failure -j $(JOBS) && \
 	QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$$runtime_dir" \
 		ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) && \
 	XDG_RUNTIME_DIR="$$runtime_dir" \
@@ -121,6 +119,7 @@ bench: test-deps windows
 		startup_benchmark
 	./$(BUILD_DIR)/bench/zip_log_benchmark
 	bench/startup.sh $(BUILD_DIR)
+	bench/huge_file_startup.sh $(BUILD_DIR)
 	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS) --target tarnwell baseline_window \
 		startup_benchmark refresh_benchmark
 	bench/windows.sh $(WINDOWS_BUILD_DIR)

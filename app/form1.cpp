@@ -12,6 +12,7 @@ EventTable Form1::Events() {
     namespace name = Form1Names;
     return {
         {name::Form1, WindowEvent::Load, [this] { Form_Load(); }},
+        {name::Form1, WindowEvent::CloseRequest, [this] { Form_QueryUnload(); }},
         {name::Command1, WindowEvent::Click, [this] { Command1_Click(); }},
         {name::Command2, WindowEvent::Click, [this] { Command2_Click(); }},
         {name::Command3, WindowEvent::Click, [this] { Command3_Click(); }},
@@ -48,9 +49,17 @@ void Form1::Command3_Click() {
     }
 }
 
-// Nothing to save: every change was written by the refresh that followed it.
+// Every change was written by the refresh that followed it, unless that
+// save failed: then it is tried once more, and a change the file still
+// lacks is lost only when the user says so.
 void Form1::Command4_Click() {
-    runtime_.EndProgram();
+    if (zipLog_.MayEndProgram()) {
+        runtime_.EndProgram();
+    }
+}
+
+void Form1::Form_QueryUnload() {
+    Command4_Click();
 }
 
 void Form1::List1_DblClick() {

@@ -52,6 +52,8 @@ void ReadLinesFloor(benchmark::State& state) {
 }
 BENCHMARK(ReadLinesFloor);
 
+// An Edit of the first entry, name and name again, each shown and saved: a
+// refresh after which the file holds other bytes, as after every change.
 void List1_Reshow(benchmark::State& state) {
     TemporaryFolder folder;
     WriteBytes("ziplog.ini", FullLog());
@@ -59,8 +61,13 @@ void List1_Reshow(benchmark::State& state) {
     ScriptedRuntime runtime;
     Form1 form(runtime, *files);
     form.Form_Load();
+    const std::string path = form.CatalogueState().ZipEntries[0].ZipPath;
+    bool renamed = false;
     for (auto _ : state) {
-        form.List1_Reshow();
+        renamed = !renamed;
+        runtime.selectedRow = 0;
+        runtime.answers = {path, renamed ? "Archive number 0, renamed" : "Archive number 0"};
+        form.Command3_Click();
     }
 }
 BENCHMARK(List1_Reshow);

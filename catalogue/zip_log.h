@@ -2,16 +2,20 @@
 
 #include "catalogue/catalogue.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 class DesktopRuntime;
 class FileSystem;
+struct ZipLogReading;
 
 // "ziplog.ini" in the current directory: read once at start, rewritten
-// whole after every change. A file that could not be read, or not kept
-// safe, is left alone for the rest of the run rather than overwritten; one
-// that another program changed meanwhile is kept as a backup first.
+// whole after every change, and only when its bytes would change. A file
+// that could not be read, or not kept safe, is left alone for the rest of
+// the run rather than overwritten; one that another program changed
+// meanwhile, or one that the rewrite would change in more than its line
+// ends, is kept as a backup first.
 class ZipLog {
 public:
     static constexpr const char* FileName = "ziplog.ini";
@@ -21,36 +25,62 @@ public:
     ZipLog& operator=(const ZipLog&) = delete;
 
     // Reads the zip log into the catalogue, whose slots must all be free.
-    // True when the file had content, so the start-up refresh should rewrite
-    // it; an empty file is deleted.
+    // True when the file had content, so the start-up refresh should show
+    // it and bring the file into the program's form; an empty file is
+    // deleted.
     bool LoadZipLog();
 
     // Rewrites the zip log from the catalogue. A failure is told to the user
     // and leaves the file as it was; the next save tries again.
     void SaveZipLog();
 
+    // Whether the program may end now: the list shows nothing that the file
+    // lacks, or the save tried once more has failed and the user chose to
+    // close all the same.
+    bool MayEndProgram();
+
     // The backups, in the order they are used: "ziplog.ini.bak", then
     // "ziplog.ini.1.bak", "ziplog.ini.2.bak"...
     static std::string BackupName(int number);
 
 private:
+    enum class Occasion {
+        StartUp, // the rewrite of what was just read: the user changed nothing
+        Change,  // after a change that the list shows
+        Close,   // the last try before the program ends
+    };
     struct Backup {
         std::optional<std::string> name; // the file the bytes are kept in
         std::string problem;             // why there is none
     };
-    // Keeps the bytes under the first backup name that nothing has yet.
-    Backup KeepBackup(const std::string& bytes);
+    // What the file held when it was last read or written: its length, and
+    // its bytes as far as they were read (all of them, unless the start-up
+    // stopped at what a full catalogue holds).
+    struct KnownFile {
+        std::string start;
+        std::uintmax_t length = 0;
+    };
+
+    void Save(Occasion occasion);
+    // Keeps the file as it stands under the first backup name that nothing
+    // has yet.
+    Backup KeepBackup();
+    // Keeps the file as it was read before the start-up rewrite changes more
+    // than its line ends, and tells what was found.
+    void KeepBeforeRewrite(const ZipLogReading& reading);
     void LeaveFileAlone(std::string whyNotSaved);
-    // At start-up the save only rewrites what was read: the user changed
-    // nothing, so the file simply keeps its content.
-    void ReportUnsaved(bool atStartUp, const std::string& reason, const std::string& alsoTold = "");
+    void ReportUnsaved(Occasion occasion, const std::string& reason,
+                       const std::string& alsoTold = "");
+    bool IsLastKnown(const std::string& start, std::uintmax_t length) const;
 
     Catalogue& catalogue_;
     FileSystem& files_;
     DesktopRuntime& runtime_;
     std::optional<std::string> leftAloneBecause_;
     bool startUpRefreshNext_ = false; // the next save rewrites the file just read
-    // What the file held when it was last read or written; none while there
-    // was no file. Anything else found there was written by someone else.
-    std::optional<std::string> lastKnown_;
+    bool unsavedChange_ = false;      // the list shows a change the file lacks
+    std::string closeQuestion_;       // why the last try at Close failed, as a question
+    // None while there was no file. Anything else found there was written by
+    // someone else.
+    std::optional<KnownFile> lastKnown_;
 };

@@ -9,10 +9,15 @@ constexpr std::string_view LineEnd = "\r\n";
 // Notepad starts a file it saves as UTF-8 with this mark; it belongs to no
 // line, and the file is written back without it, as the program writes it.
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+// Notepad's "Unicode": UTF-16, little-endian or big-endian.
+constexpr std::string_view UnicodeMark = "\xFF\xFE";
+constexpr std::string_view UnicodeMarkSwapped = "\xFE\xFF";
+// The lines of a full catalogue: the archive program, then a name and a path
+// for every entry.
+constexpr std::size_t LinesOfAFullCatalogue = 1 + 2 * ZipEntryTable::Capacity;
 
-bool IsLineBreak(char c) {
-    return c == '\r' || c == '\n';
-}
+// A closure rather than a function, so that the searches below inline it.
+constexpr auto IsLineBreak = [](char c) { return c == '\r' || c == '\n'; };
 
 // Hands out the lines of a text one at a time.
 class LineReader {
@@ -48,7 +53,13 @@ bool HoldsLineBreak(std::string_view value) {
     return std::any_of(value.begin(), value.end(), IsLineBreak);
 }
 
-std::size_t ReadZipLog(std::string_view bytes, Catalogue& catalogue) {
+bool IsTooLong(std::string_view value) {
+    return value.size() > LongestValue;
+}
+
+ZipLogReading ReadZipLog(std::string_view bytes, Catalogue& catalogue) {
+    ZipLogReading reading;
+    reading.unicodeMark = bytes.starts_with(UnicodeMark) || bytes.starts_with(UnicodeMarkSwapped);
     // Every mark at the start goes, so that line 1 never begins with one and
     // the file reads back the same once it is written.
     while (bytes.starts_with(ByteOrderMark)) {
@@ -59,25 +70,30 @@ std::size_t ReadZipLog(std::string_view bytes, Catalogue& catalogue) {
     if (!program.empty()) {
         catalogue.ZipProgram = program;
     }
+    reading.programMissing = program.empty();
     int slot = 0;
-    std::size_t leftOut = 0;
     while (!lines.AtEnd()) {
-        const std::string_view name = lines.Next();
-        const std::string_view path = lines.Next();
         if (slot == ZipEntryTable::Capacity) {
-            ++leftOut;
-            continue;
+            reading.entriesLeftOut = true;
+            break;
         }
+        const std::string_view name = lines.Next();
+        reading.lastPathMissing = lines.AtEnd();
+        const std::string_view path = lines.Next();
+        reading.emptyNames += name.empty() ? 1 : 0;
         catalogue.ZipEntries[slot++] = {std::string(name), std::string(path)};
     }
-    return leftOut;
+    return reading;
 }
 
 std::optional<std::string> WriteZipLog(const Catalogue& catalogue) {
-    bool writable = !HoldsLineBreak(catalogue.ZipProgram);
+    const auto keepable = [](const std::string& value) {
+        return !HoldsLineBreak(value) && !IsTooLong(value);
+    };
+    bool writable = keepable(catalogue.ZipProgram);
     std::size_t length = catalogue.ZipProgram.size() + LineEnd.size();
     catalogue.ZipEntries.ForEachEntry([&](const ZipEntry& entry) {
-        writable = writable && !HoldsLineBreak(entry.ZipName) && !HoldsLineBreak(entry.ZipPath);
+        writable = writable && keepable(entry.ZipName) && keepable(entry.ZipPath);
         length += entry.ZipName.size() + entry.ZipPath.size() + 2 * LineEnd.size();
     });
     if (!writable) {
@@ -91,4 +107,48 @@ std::optional<std::string> WriteZipLog(const Catalogue& catalogue) {
         WriteLine(text, entry.ZipPath);
     });
     return text;
+}
+
+bool SameLines(std::string_view original, std::string_view rewritten) {
+    if (original.starts_with(ByteOrderMark)) {
+        original.remove_prefix(ByteOrderMark.size());
+    }
+    LineReader before(original);
+    LineReader after(rewritten);
+    while (!before.AtEnd() && !after.AtEnd()) {
+        if (before.Next() != after.Next()) {
+            return false;
+        }
+    }
+    return before.AtEnd() && after.AtEnd();
+}
+
+bool ZipLogStart::Take(std::string_view block) {
+    std::size_t at = 0;
+    while (at < block.size()) {
+        if (std::exchange(afterCr_, false) && block[at] == '\n') {
+            ++at; // the second half of a CR LF
+            continue;
+        }
+        if (lines_ == LinesOfAFullCatalogue) {
+            bytes_.append(block.substr(0, at + 1)); // the first byte past a full catalogue
+            return false;
+        }
+        const auto stop = std::find_if(block.begin() + at, block.end(), IsLineBreak);
+        const std::size_t end = static_cast<std::size_t>(stop - block.begin());
+        lineLength_ += end - at;
+        if (lineLength_ > LongestValue) {
+            overlong_ = true;
+            return false;
+        }
+        if (stop == block.end()) {
+            break;
+        }
+        ++lines_;
+        lineLength_ = 0;
+        afterCr_ = *stop == '\r';
+        at = end + 1;
+    }
+    bytes_.append(block);
+    return true;
 }

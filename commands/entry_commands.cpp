@@ -15,11 +15,11 @@ EntryCommands::EntryCommands(Catalogue& catalogue, DesktopRuntime& runtime)
 
 bool EntryCommands::Add() {
     const std::string path = runtime_.PromptText("Enter new zip file path", PromptTitle, "");
-    if (path.empty() || RefuseLineBreak(path)) {
+    if (path.empty() || RefuseUnkeepable(path)) {
         return false;
     }
     const std::string name = runtime_.PromptText("Enter a name for this zip file", PromptTitle, "");
-    if (name.empty() || RefuseLineBreak(name)) {
+    if (name.empty() || RefuseUnkeepable(name)) {
         return false;
     }
     const int slot = catalogue_.ZipEntries.FindFreeSlot();
@@ -49,17 +49,22 @@ bool EntryCommands::Edit() {
     const std::string path = runtime_.PromptText("Enter zip file path", PromptTitle, entry.ZipPath);
     const std::string name =
         runtime_.PromptText("Enter a name for the zip file", PromptTitle, entry.ZipName);
-    if (path.empty() || name.empty() || RefuseLineBreak(path) || RefuseLineBreak(name)) {
+    if (path.empty() || name.empty() || RefuseUnkeepable(path) || RefuseUnkeepable(name)) {
         return false;
     }
     catalogue_.ZipEntries[*slot] = {name, path};
     return true;
 }
 
-bool EntryCommands::RefuseLineBreak(const std::string& answer) {
-    if (!HoldsLineBreak(answer)) {
-        return false;
+bool EntryCommands::RefuseUnkeepable(const std::string& answer) {
+    if (HoldsLineBreak(answer)) {
+        runtime_.ShowMessage("A zip file path or name cannot hold a line break.");
+        return true;
     }
-    runtime_.ShowMessage("A zip file path or name cannot hold a line break.");
-    return true;
+    if (IsTooLong(answer)) {
+        runtime_.ShowMessage("A zip file path or name cannot be longer than " +
+                             std::to_string(LongestValue) + " bytes.");
+        return true;
+    }
+    return false;
 }

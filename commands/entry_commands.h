@@ -19,8 +19,9 @@ public:
     bool Edit();
 
 private:
-    // Tells the user when an answer could not be kept in the zip log.
-    bool RefuseLineBreak(const std::string& answer);
+    // Tells the user when an answer could not be kept in the zip log: one
+    // with a line break, or one longer than a line of it can be.
+    bool RefuseUnkeepable(const std::string& answer);
 
     Catalogue& catalogue_;
     DesktopRuntime& runtime_;

@@ -59,11 +59,12 @@ void ArchiveOpener::OpenSelected() {
     if (program.outcome == ProgramStart::Outcome::Started) {
         return;
     }
-    // Line 1 names no program that can start, which is how a new catalogue
-    // begins away from old Windows: the desktop's own ZIP program serves.
+    // Line 1 names no program that can start: the desktop's own ZIP program
+    // serves, without a word when line 1 names nothing at all, which is how a
+    // new catalogue begins away from old Windows.
     const ProgramStart zipProgram = runtime_.OpenAsZipArchive(path);
     if (zipProgram.outcome == ProgramStart::Outcome::Started) {
-        if (program.outcome == ProgramStart::Outcome::Refused) {
+        if (program.outcome == ProgramStart::Outcome::NotStarted) {
             runtime_.ShowMessage("The archive program was not started:\n" +
                                  Quoted(catalogue_.ZipProgram) + "\n" + program.problem +
                                  ".\nThe archive was opened with the desktop's program for ZIP "

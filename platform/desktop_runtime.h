@@ -19,10 +19,10 @@ enum class CatalogueClaim {
 struct ProgramStart {
     enum class Outcome {
         Started,
-        Failed,  // it could not be started; another way may still serve
-        Refused, // it was not started on purpose, and the user is to be told
+        NotFound,   // nothing by that name: another way may serve without a word
+        NotStarted, // it is there but did not start, or was refused: the user is told
     };
-    Outcome outcome = Outcome::Failed;
+    Outcome outcome = Outcome::NotFound;
     std::string problem; // why not, in plain words, with no full stop
 };
 
@@ -56,6 +56,11 @@ public:
 
     // A modal box with the text, an OK button only and the application title.
     virtual void ShowMessage(const std::string& text) = 0;
+
+    // A modal box with the question, the application title and two buttons,
+    // Yes and No. No is the one pressed by Enter at first, and closing the
+    // box answers No too. True when the answer is Yes.
+    virtual bool AskYesOrNo(const std::string& question) = 0;
 
     // Starts the program that a line 1 names, without a shell and without
     // waiting for it. A line that names an existing file, spaces and all, is

@@ -13,6 +13,10 @@ enum class WindowEvent {
     Click,       // a button pressed, a picture clicked
     DoubleClick, // a double-click anywhere inside a list
     PointerMove, // the pointer moved over the control's own surface
+    // The window's close box, or the desktop's own command to close it. The
+    // window stays, unless its handler ends the program; with no handler,
+    // the program ends at once.
+    CloseRequest,
 };
 
 struct EventBinding {
@@ -22,6 +26,16 @@ struct EventBinding {
 };
 
 using EventTable = std::vector<EventBinding>;
+
+// Whether a handler is bound to this event of this control.
+inline bool Handles(const EventTable& events, const std::string& control, WindowEvent event) {
+    for (const EventBinding& binding : events) {
+        if (binding.control == control && binding.event == event) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // Runs the handlers bound to this event of this control, if any.
 inline void FireEvent(const EventTable& events, const std::string& control, WindowEvent event) {

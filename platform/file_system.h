@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,7 +18,11 @@ struct FileCheck {
     Kind kind = Kind::Absent;
     std::uintmax_t length = 0; // for a File
     bool readable = false;     // for a File: this process may open it for reading
-    std::string problem;       // for NotAFile and Inaccessible, in plain words
+    // For a File: its permissions let it be written. A file whose mode gives
+    // no one write access (or whose read-only attribute is set) is read-only
+    // for every user, root and administrators included.
+    bool writable = false;
+    std::string problem; // for NotAFile and Inaccessible, in plain words
 };
 
 // What became of writing a file under a name that no file may have yet.
@@ -41,25 +46,51 @@ struct FileContent {
 // as a reason in plain words, never as an exception.
 class FileSystem {
 public:
+    // Takes the next block of a file being read; false when it needs no more.
+    using TakeBlock = std::function<bool(std::string_view block)>;
+
     virtual ~FileSystem() = default;
 
     virtual FileCheck Check(const std::string& name) const = 0;
-    virtual FileContent ReadWhole(const std::string& name) const = 0;
+
+    // Reads the file from its start, handing each block to take, until take
+    // answers false or the file ends. Returns the reason when it could not
+    // be read.
+    virtual std::optional<std::string> ReadFromStart(const std::string& name,
+                                                     const TakeBlock& take) const = 0;
+
+    // The first bytes of the file, at most limit of them (and perhaps a
+    // block more): a file larger than that is never held whole.
+    FileContent ReadUpTo(const std::string& name, std::size_t limit) const {
+        FileContent content{true, {}, {}};
+        const std::optional<std::string> problem = ReadFromStart(name, [&](std::string_view block) {
+            content.bytes += block;
+            return content.bytes.size() <= limit;
+        });
+        if (problem) {
+            return {false, {}, *problem};
+        }
+        return content;
+    }
+
+    // Removes the file. Through a symbolic link it is the file the link
+    // leads to that goes; the link stays.
     virtual bool Remove(const std::string& name) = 0;
 
     // Replaces the whole content of the file, creating it when absent. At every
     // moment, even if the process or the machine stops, the file holds either
     // its old bytes or the new ones, whole. An existing file keeps its mode;
-    // a symbolic link stays and its target is replaced. Returns the reason in
-    // plain words when it fails, and then the old file is left as it was.
+    // a symbolic link stays and its target is replaced. A read-only file is
+    // never replaced. Returns the reason in plain words when it fails (naming
+    // the folder when it is the folder that cannot be written), and then the
+    // old file is left as it was.
     virtual std::optional<std::string> ReplaceWhole(const std::string& name,
                                                     std::string_view bytes) = 0;
 
-    // Writes a new file under a name that nothing has yet, and never replaces
-    // anything: the file appears whole or not at all. It gets the mode of the
-    // file named modeOf.
-    virtual NewFile WriteNewFile(const std::string& name, std::string_view bytes,
-                                 const std::string& modeOf) = 0;
+    // Copies the file named from, as it stands and block by block, to a new
+    // file under a name that nothing has yet, and never replaces anything: the
+    // copy appears whole or not at all. It gets the mode of the file it copies.
+    virtual NewFile CopyToNewFile(const std::string& from, const std::string& name) = 0;
 
     // Removes what replacing this file left behind in processes that died
     // mid-write. What belongs to a process still running stays.

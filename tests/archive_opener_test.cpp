@@ -1,3 +1,4 @@
+#include "catalogue/zip_log_format.h"
 #include "tests/support/catalogue_files.h"
 #include "tests/support/form_in_folder.h"
 
@@ -133,9 +134,9 @@ void PrintTo(const FallbackCase& c, std::ostream* out) {
 }
 
 const ProgramStart Started{Outcome::Started, {}};
-const ProgramStart NoSuchFile{Outcome::Failed, "No file has that name"};
-const ProgramStart BatchFile{Outcome::Refused, "It is a batch file"};
-const ProgramStart NoZipProgram{Outcome::Failed, "No program is set to open ZIP files"};
+const ProgramStart NoSuchFile{Outcome::NotFound, "No file has that name"};
+const ProgramStart BatchFile{Outcome::NotStarted, "It is a batch file"};
+const ProgramStart NoZipProgram{Outcome::NotFound, "No program is set to open ZIP files"};
 const std::string WhatToDo =
     "\n\nPut the path of your archive program on the first line of \"ziplog.ini\" while "
     "Tarnwell is closed.";
@@ -165,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FallbackCase{"line_one_starts", Started, Started, false, {}},
         FallbackCase{"line_one_names_nothing_quietly_falls_back", NoSuchFile, Started, true, {}},
-        FallbackCase{"a_refusal_is_told_once_the_archive_is_open",
+        FallbackCase{"one_that_is_there_but_does_not_start_is_told_once_the_archive_is_open",
                      BatchFile,
                      Started,
                      true,
@@ -180,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"The archive program could not be started:\n\"ark\"\nNo file has that "
                       "name.\nNo program is set to open ZIP files." +
                       WhatToDo}},
-        FallbackCase{"refused_and_no_zip_program",
+        FallbackCase{"one_that_does_not_start_and_no_zip_program",
                      BatchFile,
                      NoZipProgram,
                      true,
@@ -244,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ProgramLine{"short", "ark", "ark"},
                     ProgramLine{"a_trailing_space_shows_inside_the_quotes", "ark ", "ark "},
                     ProgramLine{"exactly_the_limit", std::string(300, 'p'), std::string(300, 'p')},
-                    ProgramLine{"a_megabyte", std::string(1 << 20, 'p'),
+                    ProgramLine{"the_longest_line", std::string(LongestValue, 'p'),
                                 std::string(300, 'p') + "..."},
                     // 2-byte characters: byte 300 starts one, byte 301 does not.
                     ProgramLine{"utf8_cut_between_characters", Repeated("\xc3\xa9", 400),

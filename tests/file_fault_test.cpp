@@ -3,12 +3,16 @@
 #include "tests/support/form_in_folder.h"
 #include "tests/support/unprivileged.h"
 
+#include <chrono>
 #include <csignal>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <random>
 #include <set>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -37,8 +41,12 @@ struct SaveFault {
     std::string name;
     std::function<void()> inject;
     std::function<void()> mend;
-    std::string reason;
+    std::function<std::string()> reason; // as the message gives it, once injected
 };
+
+std::function<std::string()> Reason(const std::string& reason) {
+    return [reason] { return reason; };
+}
 
 void PrintTo(const SaveFault& fault, std::ostream* out) {
     *out << fault.name;
@@ -52,7 +60,7 @@ const SaveFault SaveFaults[] = {
          fs::remove("ziplog.ini");
          fs::create_directory("ziplog.ini");
      },
-     [] { fs::remove("ziplog.ini"); }, "Is a directory"},
+     [] { fs::remove("ziplog.ini"); }, Reason("Is a directory")},
     {"file_size_limit",
      [] {
          std::signal(SIGXFSZ, SIG_IGN);
@@ -65,16 +73,21 @@ const SaveFault SaveFaults[] = {
          setrlimit(RLIMIT_FSIZE, &savedFileSizeLimit);
          std::signal(SIGXFSZ, SIG_DFL);
      },
-     "File too large"},
+     Reason("File too large")},
     {"link_into_a_missing_folder",
      [] {
          fs::remove("ziplog.ini");
          fs::create_symlink("lists/ziplog.ini", "ziplog.ini");
      },
-     [] { fs::create_directory("lists"); }, "No such file or directory"},
+     [] { fs::create_directory("lists"); }, Reason("No such file or directory")},
     {"folder_not_writable",
      [] { fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec); },
-     [] { fs::permissions(".", fs::perms::owner_all); }, "Permission denied"},
+     [] { fs::permissions(".", fs::perms::owner_all); },
+     // The file could be written: the message says it is the folder that cannot.
+     [] {
+         return "the folder \"" + fs::canonical(".").string() +
+                "\" cannot be written: Permission denied";
+     }},
 };
 
 class FailedSave : public testing::TestWithParam<SaveFault>, protected FormInFolder {};
@@ -90,12 +103,13 @@ TEST_P(FailedSave, IsToldLeavesTheOldFileAndTheNextSaveTriesAgain) {
         runtime.answers = {"new.zip", "New"};
         form.Command1_Click();
         const std::string after = FolderState();
+        const std::string reason = fault.reason();
         fault.mend();
 
         EXPECT_EQ(after, before);
         ASSERT_EQ(runtime.messages.size(), 1u);
         EXPECT_THAT(runtime.messages[0],
-                    HasSubstr("\"ziplog.ini\" could not be saved (" + fault.reason + ")"));
+                    HasSubstr("\"ziplog.ini\" could not be saved (" + reason + ")"));
 
         form.List1_Reshow();
         EXPECT_EQ(runtime.messages.size(), 1u);
@@ -117,13 +131,14 @@ TEST_P(FailedStartUpRewrite, IsToldAsARewriteAndTheFileKeepsItsContent) {
         const std::string before = FolderState();
         form.Form_Load();
         const std::string after = FolderState();
+        const std::string reason = fault.reason();
         fault.mend();
 
         EXPECT_EQ(after, before);
         EXPECT_EQ(runtime.rows, std::vector<std::string>{"Old"});
         EXPECT_EQ(runtime.messages,
                   std::vector<std::string>{"\"ziplog.ini\" could not be rewritten at start (" +
-                                           fault.reason +
+                                           reason +
                                            ").\nThe file keeps its content; the next change "
                                            "tries to save again."});
     });
@@ -192,6 +207,82 @@ TEST(SavePermissions, AnExistingFileKeepsItsModeAndALinkKeepsPointingAtItsTarget
     EXPECT_EQ(fs::status("lists/mine.ini").permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(FolderListing("lists"), "mine.ini\n");
+}
+
+// Nothing at start needs writing: the folder's permissions never come into it.
+TEST(FolderNotWritable, ACatalogueAsWrittenOpensWithoutAWordAndIsNotTouched) {
+    FormInFolder window;
+    AsUnprivilegedUser([&] {
+        WriteBytes("ziplog.ini", OldLog);
+        const auto longAgo = DateLongAgo("ziplog.ini");
+        fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec);
+        window.form.Form_Load();
+        fs::permissions(".", fs::perms::owner_all);
+
+        EXPECT_THAT(window.runtime.messages, testing::IsEmpty());
+        EXPECT_EQ(window.runtime.rows, std::vector<std::string>{"Old"});
+        EXPECT_EQ(fs::last_write_time("ziplog.ini"), longAgo);
+    });
+}
+
+// A real full disk: a small tmpfs of its own, which only root may mount.
+class FullDisk : public testing::Test {
+protected:
+    void SetUp() override {
+        if (geteuid() != 0) {
+            GTEST_SKIP() << "mounting a small tmpfs needs root";
+        }
+        fs::create_directory("disk");
+        if (mount("tmpfs", "disk", "tmpfs", 0, "size=64k,mode=0700") != 0) {
+            GTEST_SKIP() << "no tmpfs could be mounted here: " << std::strerror(errno);
+        }
+        mounted_ = true;
+        fs::current_path("disk");
+    }
+    void TearDown() override {
+        if (mounted_) {
+            fs::current_path(folder_.Path());
+            umount2("disk", MNT_DETACH);
+        }
+    }
+    // Takes up every block that is left.
+    static void FillTheDisk() {
+        std::ofstream filler("filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        for (int written = 0; written < 1000 && filler.write(block.data(), block.size());
+             ++written) {
+            filler.flush();
+        }
+    }
+
+    TemporaryFolder folder_;
+    bool mounted_ = false;
+};
+
+TEST_F(FullDisk, CloseAsksStayKeepsTheWindowAndOnceThereIsRoomCloseSavesAndEnds) {
+    std::unique_ptr<FileSystem> files = CreateFileSystem();
+    ScriptedRuntime runtime;
+    Form1 form(runtime, *files);
+    WriteBytes("ziplog.ini", OldLog);
+    form.Form_Load();
+    FillTheDisk();
+    runtime.answers = {"new.zip", "New"};
+    form.Command1_Click();
+    ASSERT_EQ(runtime.messages.size(), 1u);
+    EXPECT_THAT(runtime.messages[0], HasSubstr("could not be saved (No space left on device)"));
+
+    runtime.yesOrNoAnswers = {false};
+    form.Command4_Click();
+    EXPECT_FALSE(runtime.ended);
+    ASSERT_EQ(runtime.questions.size(), 1u);
+    EXPECT_THAT(runtime.questions[0], HasSubstr("No space left on device"));
+    EXPECT_EQ(ReadBytes("ziplog.ini"), OldLog);
+
+    fs::remove("filler");
+    form.Command4_Click();
+    EXPECT_TRUE(runtime.ended);
+    EXPECT_EQ(runtime.questions.size(), 1u);
+    EXPECT_EQ(ReadBytes("ziplog.ini"), "ark\r\nOld\r\nold.zip\r\nNew\r\nnew.zip\r\n");
 }
 
 class Backups : public testing::Test, protected FormInFolder {};

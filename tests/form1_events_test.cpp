@@ -24,13 +24,14 @@ static_assert(Unduplicable<WebLink>);
 static_assert(Unduplicable<ScriptedRuntime>); // as every DesktopRuntime
 
 // The events each kind of control reports; the window itself reports its
-// load and the pointer moving over its own surface.
+// load, the pointer moving over its own surface and its close box.
 const std::map<ControlKind, std::set<WindowEvent>> Reported = {
     {ControlKind::PushButton, {WindowEvent::Click}},
     {ControlKind::ListBox, {WindowEvent::DoubleClick, WindowEvent::PointerMove}},
     {ControlKind::PictureBox, {WindowEvent::Click, WindowEvent::PointerMove}},
 };
-const std::set<WindowEvent> ReportedByTheWindow = {WindowEvent::Load, WindowEvent::PointerMove};
+const std::set<WindowEvent> ReportedByTheWindow = {WindowEvent::Load, WindowEvent::PointerMove,
+                                                   WindowEvent::CloseRequest};
 
 class Form1Events : public testing::Test, protected FormInFolder {};
 
@@ -51,7 +52,7 @@ TEST_F(Form1Events, EveryHandlerIsBoundOnceToAnEventItsControlReports) {
         ASSERT_NE(control, window.controls.end()) << "no such control";
         EXPECT_TRUE(Reported.at(control->kind).contains(binding.event));
     }
-    EXPECT_EQ(bound.size(), 10u) << "one binding per handler of Form1";
+    EXPECT_EQ(bound.size(), 11u) << "one binding per handler of Form1";
 }
 
 } // namespace

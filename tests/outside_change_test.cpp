@@ -229,8 +229,8 @@ TEST_P(MoreThanAThousand, LoadsTheFirstThousandAfterKeepingTheWholeFile) {
     EXPECT_TRUE(table[ZipEntryTable::OverflowSlot].IsFree());
     EXPECT_EQ(runtime.rows.size(), 1000u);
     ASSERT_EQ(runtime.messages.size(), 1u);
-    EXPECT_THAT(runtime.messages[0], HasSubstr("1003 entries"));
-    EXPECT_THAT(runtime.messages[0], HasSubstr("the last 3 are left out"));
+    EXPECT_THAT(runtime.messages[0], HasSubstr("more than 1000 entries"));
+    EXPECT_THAT(runtime.messages[0], HasSubstr("keeps only the first 1000"));
     EXPECT_THAT(runtime.messages[0], HasSubstr(c.toldOf));
 
     Files expectedBackups = c.backupsBefore;

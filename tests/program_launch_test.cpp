@@ -161,9 +161,12 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"an_absolute_archive_stays_as_it_is", "$/Archive Program/ark",
                  "/zips/-r & (1) 'x' ;$HOME.zip", Words{"/zips/-r & (1) 'x' ;$HOME.zip"}}));
 
+using Outcome = ProgramStart::Outcome;
+
 struct ReasonCase {
     std::string name;
     std::string line; // "$" stands for the folder of the test
+    Outcome outcome;  // NotFound when nothing has that name
     std::string reason;
 };
 
@@ -187,25 +190,27 @@ TEST_P(ProgramNotStarted, SaysWhyInPlainWords) {
         line.replace(at, 1, folder.Path().string());
     }
     const ProgramStart start = posix::LaunchProgramLine(line, "a.zip");
-    EXPECT_EQ(start.outcome, ProgramStart::Outcome::Failed);
+    EXPECT_EQ(start.outcome, GetParam().outcome);
     EXPECT_EQ(start.problem, GetParam().reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ProgramNotStarted,
     testing::Values(
-        ReasonCase{"missing", "$/no such program", "No file has that name"},
-        ReasonCase{"missing_with_a_trailing_space", "$/gone ", "No file has that name"},
-        ReasonCase{"not_on_the_search_path", "no-such-program-anywhere-on-path",
+        ReasonCase{"missing", "$/no such program", Outcome::NotFound, "No file has that name"},
+        ReasonCase{"missing_with_a_trailing_space", "$/gone ", Outcome::NotFound,
+                   "No file has that name"},
+        ReasonCase{"not_on_the_search_path", "no-such-program-anywhere-on-path", Outcome::NotFound,
                    "No program of that name is on the search path (PATH)"},
-        ReasonCase{"not_executable", "$/not executable",
+        ReasonCase{"not_executable", "$/not executable", Outcome::NotStarted,
                    "It may not be run: it is not marked as a program, or a folder on its way "
                    "may not be entered"},
-        ReasonCase{"a_folder", "$/folder", "It is a folder, not a program"},
-        ReasonCase{"not_a_program", "$/not a program",
+        ReasonCase{"a_folder", "$/folder", Outcome::NotStarted, "It is a folder, not a program"},
+        ReasonCase{"not_a_program", "$/not a program", Outcome::NotStarted,
                    "It is not a program that this system can run"},
-        ReasonCase{"through_a_file", "$/plain/ark", "A part of its path is not a folder"},
-        ReasonCase{"empty", "", "It names no program"},
-        ReasonCase{"blanks", "  ", "It names no program"}));
+        ReasonCase{"through_a_file", "$/plain/ark", Outcome::NotFound,
+                   "A part of its path is not a folder"},
+        ReasonCase{"empty", "", Outcome::NotFound, "It names no program"},
+        ReasonCase{"blanks", "  ", Outcome::NotFound, "It names no program"}));
 
 } // namespace

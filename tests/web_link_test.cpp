@@ -26,7 +26,7 @@ class BannerClicks : public Banner, public testing::WithParamInterface<BrowserCa
 // click that starts no browser at all is told.
 TEST_P(BannerClicks, EachStartsTheFixedBrowserOrElseTheDesktopsOwnAtTheSite) {
     if (!GetParam().fixedBrowserStarts) {
-        runtime.programStart = {ProgramStart::Outcome::Failed, "No file has that name"};
+        runtime.programStart = {ProgramStart::Outcome::NotFound, "No file has that name"};
     }
     runtime.webBrowserStarts = GetParam().desktopBrowserStarts;
     runtime.caption = "as it was";

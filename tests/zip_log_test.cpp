@@ -1,7 +1,11 @@
 #include "catalogue/zip_log.h"
 #include "catalogue/zip_log_format.h"
+#include "tests/support/catalogue_files.h"
 #include "tests/support/form_in_folder.h"
+#include "tests/support/unprivileged.h"
 
+#include <chrono>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <optional>
@@ -10,7 +14,6 @@ namespace {
 
 using namespace std::string_literals;
 using testing::HasSubstr;
-using Entries = std::vector<std::pair<std::string, std::string>>;
 
 const std::string DefaultProgram = Catalogue::DefaultZipProgram;
 
@@ -30,12 +33,21 @@ std::optional<std::string> FileBytes(const char* name) {
 
 class ZipLogFolder : public testing::Test, protected FormInFolder {};
 
+// What the start-up does to the file it read.
+enum class Rewrite {
+    None,       // not written at all: same bytes, same modification time
+    Silent,     // only its line ends or a leading mark change
+    AfterACopy, // more would change: the file as it was is kept first, and told of
+};
+
 struct StartUpCase {
     std::string name;
     std::optional<std::string> fileBefore;
     std::string program;
     std::vector<std::string> rows;
     std::optional<std::string> fileAfter;
+    Rewrite rewrite = Rewrite::None;
+    std::string toldOf = ""; // what the message says was found
 };
 
 void PrintTo(const StartUpCase& c, std::ostream* out) {
@@ -44,10 +56,12 @@ void PrintTo(const StartUpCase& c, std::ostream* out) {
 
 class StartUp : public ZipLogFolder, public testing::WithParamInterface<StartUpCase> {};
 
-TEST_P(StartUp, LoadsTheFileShowsItsNamesAndRewritesItInCanonicalForm) {
+TEST_P(StartUp, ShowsTheFileAndKeepsACopyBeforeARewriteChangesMoreThanLineEnds) {
     const StartUpCase& c = GetParam();
+    std::filesystem::file_time_type longAgo;
     if (c.fileBefore) {
         WriteBytes("ziplog.ini", *c.fileBefore);
+        longAgo = DateLongAgo("ziplog.ini");
     }
     form.Form_Load();
 
@@ -55,69 +69,129 @@ TEST_P(StartUp, LoadsTheFileShowsItsNamesAndRewritesItInCanonicalForm) {
     EXPECT_EQ(runtime.rows, c.rows);
     EXPECT_EQ(runtime.selectedRow, -1);
     EXPECT_EQ(FileBytes("ziplog.ini"), c.fileAfter);
-    EXPECT_THAT(runtime.messages, testing::IsEmpty());
-    EXPECT_EQ(FolderListing("."), c.fileAfter ? "ziplog.ini\n" : "");
+    if (c.fileAfter) {
+        EXPECT_EQ(std::filesystem::last_write_time("ziplog.ini") == longAgo,
+                  c.rewrite == Rewrite::None);
+    }
+    if (c.rewrite == Rewrite::AfterACopy) {
+        EXPECT_EQ(FolderListing("."), "ziplog.ini\nziplog.ini.bak\n");
+        EXPECT_EQ(FileBytes("ziplog.ini.bak"), c.fileBefore);
+        ASSERT_EQ(runtime.messages.size(), 1u);
+        EXPECT_THAT(runtime.messages[0], HasSubstr("\"ziplog.ini\" is not as Tarnwell writes it"));
+        EXPECT_THAT(runtime.messages[0], HasSubstr(c.toldOf));
+        EXPECT_THAT(runtime.messages[0], HasSubstr("kept as \"ziplog.ini.bak\""));
+    } else {
+        EXPECT_EQ(FolderListing("."), c.fileAfter ? "ziplog.ini\n" : "");
+        EXPECT_THAT(runtime.messages, testing::IsEmpty());
+    }
 }
+
+const std::string TwoEntries = "ark\r\nA\r\na.zip\r\nB\r\nb.zip\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartUp,
-    testing::Values(StartUpCase{"absent", std::nullopt, DefaultProgram, {}, std::nullopt},
-                    StartUpCase{"empty_file_is_deleted", "", DefaultProgram, {}, std::nullopt},
-                    StartUpCase{"program_only", "ark\r\n", "ark", {}, "ark\r\n"},
-                    StartUpCase{"last_line_without_line_end",
-                                "ark\r\nA\r\na.zip",
-                                "ark",
-                                {"A"},
-                                "ark\r\nA\r\na.zip\r\n"},
-                    StartUpCase{"empty_first_line_keeps_the_default",
-                                "\r\nA\r\na.zip\r\nB\r\nb.zip\r\n",
-                                DefaultProgram,
-                                {"A", "B"},
-                                DefaultProgram + "\r\nA\r\na.zip\r\nB\r\nb.zip\r\n"},
-                    StartUpCase{"empty_name_line_drops_its_entry",
-                                "ark\r\nA\r\na.zip\r\n\r\nlost.zip\r\nC\r\nc.zip\r\n",
-                                "ark",
-                                {"A", "C"},
-                                "ark\r\nA\r\na.zip\r\nC\r\nc.zip\r\n"},
-                    StartUpCase{"lone_lf_and_lone_cr_end_lines",
-                                "ark\nA\na.zip\rB\rb.zip\r\n",
-                                "ark",
-                                {"A", "B"},
-                                "ark\r\nA\r\na.zip\r\nB\r\nb.zip\r\n"},
-                    StartUpCase{"cr_before_crlf_ends_an_empty_line",
-                                "ark\r\r\nA\r\na.zip\r\n",
-                                "ark",
-                                {"a.zip"},
-                                "ark\r\na.zip\r\n\r\n"},
-                    StartUpCase{"name_without_path_gets_an_empty_path",
-                                "ark\r\nA\r\na.zip\r\nB\r\n",
-                                "ark",
-                                {"A", "B"},
-                                "ark\r\nA\r\na.zip\r\nB\r\n\r\n"},
-                    StartUpCase{"blank_last_line_is_dropped",
-                                "ark\r\nA\r\na.zip\r\n\r\n",
-                                "ark",
-                                {"A"},
-                                "ark\r\nA\r\na.zip\r\n"},
-                    StartUpCase{"utf8_byte_order_mark_is_no_part_of_line_1",
-                                "\xEF\xBB\xBF"
-                                "ark\r\nA\r\na.zip\r\n",
-                                "ark",
-                                {"A"},
-                                "ark\r\nA\r\na.zip\r\n"},
-                    StartUpCase{"a_mark_after_the_start_is_text",
-                                "ark\r\n\xEF\xBB\xBF"
-                                "A\r\na.zip\r\n",
-                                "ark",
-                                {"\xEF\xBB\xBF"
-                                 "A"},
-                                "ark\r\n\xEF\xBB\xBF"
-                                "A\r\na.zip\r\n"},
-                    StartUpCase{"values_stand_as_written",
-                                "ark\r\n  Tax, \"2024\" \r\n c:\\tax files\\a.zip \r\n",
-                                "ark",
-                                {"  Tax, \"2024\" "},
-                                "ark\r\n  Tax, \"2024\" \r\n c:\\tax files\\a.zip \r\n"}));
+    testing::Values(
+        StartUpCase{"absent", std::nullopt, DefaultProgram, {}, std::nullopt},
+        StartUpCase{"empty_file_is_deleted", "", DefaultProgram, {}, std::nullopt},
+        StartUpCase{"program_only", "ark\r\n", "ark", {}, "ark\r\n"},
+        StartUpCase{"already_as_written", TwoEntries, "ark", {"A", "B"}, TwoEntries},
+        StartUpCase{"values_stand_as_written",
+                    "ark\r\n  Tax, \"2024\" \r\n c:\\tax files\\a.zip \r\n",
+                    "ark",
+                    {"  Tax, \"2024\" "},
+                    "ark\r\n  Tax, \"2024\" \r\n c:\\tax files\\a.zip \r\n"},
+        StartUpCase{"a_mark_after_the_start_is_text",
+                    "ark\r\n\xEF\xBB\xBF"
+                    "A\r\na.zip\r\n",
+                    "ark",
+                    {"\xEF\xBB\xBF"
+                     "A"},
+                    "ark\r\n\xEF\xBB\xBF"
+                    "A\r\na.zip\r\n"},
+        StartUpCase{
+            "lf_only", "ark\nA\na.zip\nB\nb.zip\n", "ark", {"A", "B"}, TwoEntries, Rewrite::Silent},
+        StartUpCase{
+            "cr_only", "ark\rA\ra.zip\rB\rb.zip\r", "ark", {"A", "B"}, TwoEntries, Rewrite::Silent},
+        StartUpCase{"line_ends_mixed",
+                    "ark\nA\r\na.zip\rB\rb.zip\r\n",
+                    "ark",
+                    {"A", "B"},
+                    TwoEntries,
+                    Rewrite::Silent},
+        StartUpCase{"last_line_without_line_end",
+                    "ark\r\nA\r\na.zip",
+                    "ark",
+                    {"A"},
+                    "ark\r\nA\r\na.zip\r\n",
+                    Rewrite::Silent},
+        StartUpCase{"utf8_byte_order_mark_is_no_part_of_line_1",
+                    "\xEF\xBB\xBF"
+                    "ark\r\nA\r\na.zip\r\n",
+                    "ark",
+                    {"A"},
+                    "ark\r\nA\r\na.zip\r\n",
+                    Rewrite::Silent},
+        // Entries are read as they always were; the copy keeps what the
+        // rewrite leaves out.
+        StartUpCase{"a_blank_line_shifts_the_later_lines",
+                    "ark\r\nA\r\na.zip\r\n\r\nB\r\nb.zip\r\n",
+                    "ark",
+                    {"A", "b.zip"},
+                    "ark\r\nA\r\na.zip\r\nb.zip\r\n\r\n",
+                    Rewrite::AfterACopy,
+                    "1 entry has an empty name line"},
+        StartUpCase{"an_empty_name_with_a_path",
+                    "ark\r\nA\r\na.zip\r\n\r\nlost.zip\r\nC\r\nc.zip\r\n",
+                    "ark",
+                    {"A", "C"},
+                    "ark\r\nA\r\na.zip\r\nC\r\nc.zip\r\n",
+                    Rewrite::AfterACopy,
+                    "1 entry has an empty name line"},
+        StartUpCase{"an_odd_number_of_lines",
+                    "ark\r\nA\r\na.zip\r\nB\r\n",
+                    "ark",
+                    {"A", "B"},
+                    "ark\r\nA\r\na.zip\r\nB\r\n\r\n",
+                    Rewrite::AfterACopy,
+                    "its last name has no path line"},
+        StartUpCase{"a_blank_last_line",
+                    "ark\r\nA\r\na.zip\r\n\r\n",
+                    "ark",
+                    {"A"},
+                    "ark\r\nA\r\na.zip\r\n",
+                    Rewrite::AfterACopy,
+                    "empty name line"},
+        StartUpCase{"an_empty_first_line",
+                    "\r\nA\r\na.zip\r\nB\r\nb.zip\r\n",
+                    DefaultProgram,
+                    {"A", "B"},
+                    DefaultProgram + "\r\nA\r\na.zip\r\nB\r\nb.zip\r\n",
+                    Rewrite::AfterACopy,
+                    "its first line, the archive program, is empty"},
+        StartUpCase{"cr_before_crlf_ends_an_empty_line",
+                    "ark\r\r\nA\r\na.zip\r\n",
+                    "ark",
+                    {"a.zip"},
+                    "ark\r\na.zip\r\n\r\n",
+                    Rewrite::AfterACopy,
+                    "empty name line"},
+        StartUpCase{"two_utf8_marks",
+                    "\xEF\xBB\xBF\xEF\xBB\xBF"
+                    "ark\r\nA\r\na.zip\r\n",
+                    "ark",
+                    {"A"},
+                    "ark\r\nA\r\na.zip\r\n",
+                    Rewrite::AfterACopy,
+                    "some of its lines are not as Tarnwell writes them"},
+        // Notepad's "Unicode": every other byte is 0, and each line break
+        // is followed by one.
+        StartUpCase{"utf16_with_its_mark",
+                    "\xFF\xFE"s + "a\0r\0k\0\r\0\n\0A\0\r\0\n\0"s,
+                    "\xFF\xFE"s + "a\0r\0k\0"s,
+                    {"\0"s, "\0"s},
+                    "\xFF\xFE"s + "a\0r\0k\0\r\n\0\r\n\0A\0\r\n\0\r\n\0\r\n"s,
+                    Rewrite::AfterACopy,
+                    "Unicode (UTF-16)"}));
 
 // Values the format must carry byte for byte.
 const Entries TrickyEntries = {
@@ -130,7 +204,7 @@ const Entries TrickyEntries = {
     {" ", ""},
     {"Same", "first.zip"},
     {"Same", "second.zip"},
-    {std::string(100000, 'n'), std::string(200000, 'p')},
+    {std::string(LongestValue, 'n'), std::string(LongestValue, 'p')},
 };
 
 TEST_F(ZipLogFolder, TrickyValuesComeBackByteForByte) {
@@ -184,6 +258,169 @@ TEST_F(ZipLogFolder, AValueHoldingALineBreakIsNeverWritten) {
         EXPECT_THAT(runtime.messages[0], HasSubstr("\"ziplog.ini\" could not be saved"));
         EXPECT_THAT(runtime.messages[0], HasSubstr("line break"));
     }
+}
+
+// A file with a line longer than any name or path is no catalogue: however
+// large, it is read only as far as that line, and kept as it is.
+struct LongLine {
+    std::string name;
+    std::function<void()> make;
+    bool readAsACatalogue;
+};
+
+void PrintTo(const LongLine& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const LongLine LongLineFiles[] = {
+    {"the_longest_name",
+     [] {
+         WriteBytes("ziplog.ini", ZipLogText("ark", {{std::string(LongestValue, 'n'), "a.zip"}}));
+     },
+     true},
+    {"the_longest_path",
+     [] {
+         WriteBytes("ziplog.ini", ZipLogText("ark", {{"A", std::string(LongestValue, 'p')}}));
+     },
+     true},
+    {"a_name_one_byte_longer",
+     [] {
+         WriteBytes("ziplog.ini",
+                    ZipLogText("ark", {{std::string(LongestValue + 1, 'n'), "a.zip"}}));
+     },
+     false},
+    {"a_name_of_100_megabytes",
+     [] {
+         WriteBytes("ziplog.ini", ZipLogText("ark", {{std::string(100 << 20, 'n'), "a.zip"}}));
+     },
+     false},
+    {"a_sparse_file_of_2_gigabytes",
+     [] {
+         WriteBytes("ziplog.ini", "ark\r\nA\r\na.zip\r\n");
+         std::filesystem::resize_file("ziplog.ini", std::uintmax_t(2) << 30);
+     },
+     false},
+};
+
+class LongLines : public ZipLogFolder, public testing::WithParamInterface<LongLine> {};
+
+TEST_P(LongLines, AreNoCatalogueAndTheFileIsLeftAsItIs) {
+    GetParam().make();
+    const auto longAgo = DateLongAgo("ziplog.ini");
+    const std::uintmax_t size = std::filesystem::file_size("ziplog.ini");
+    form.Form_Load();
+    runtime.answers = {"new.zip", "New"};
+    form.Command1_Click();
+
+    EXPECT_EQ(FolderListing("."), "ziplog.ini\n");
+    if (GetParam().readAsACatalogue) {
+        EXPECT_EQ(runtime.rows.size(), 2u);
+        EXPECT_THAT(runtime.messages, testing::IsEmpty());
+        return;
+    }
+    EXPECT_EQ(std::filesystem::file_size("ziplog.ini"), size);
+    EXPECT_EQ(std::filesystem::last_write_time("ziplog.ini"), longAgo);
+    EXPECT_EQ(runtime.rows, std::vector<std::string>{"New"});
+    ASSERT_EQ(runtime.messages.size(), 2u);
+    EXPECT_EQ(runtime.messages[0],
+              "\"ziplog.ini\" has a line of more than 64 KiB, longer than any name or path, so "
+              "it is not read as a catalogue.\nTarnwell starts with an empty list and leaves that "
+              "file as it is: changes made now cannot be saved.");
+    EXPECT_THAT(runtime.messages[1], HasSubstr("This change cannot be saved"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LongLines, testing::ValuesIn(LongLineFiles));
+
+// Permissions that give no one write access bind every user: the file is
+// shown, never replaced, and every change says that it is not saved.
+struct ReadOnly {
+    std::string name;
+    std::string bytes;
+    bool readOnlyAtStart; // or made so while the window is open
+    std::vector<std::string> toldOf;
+};
+
+void PrintTo(const ReadOnly& c, std::ostream* out) {
+    *out << c.name;
+}
+
+void MakeReadOnly(bool readOnly) {
+    namespace fs = std::filesystem;
+    fs::permissions("ziplog.ini",
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    readOnly ? fs::perm_options::remove : fs::perm_options::add);
+}
+
+class ReadOnlyCatalogue : public ZipLogFolder, public testing::WithParamInterface<ReadOnly> {};
+
+TEST_P(ReadOnlyCatalogue, IsShownAndNeverReplaced) {
+    AsUnprivilegedUser([this] {
+        const ReadOnly& c = GetParam();
+        WriteBytes("ziplog.ini", c.bytes);
+        const auto longAgo = DateLongAgo("ziplog.ini");
+        MakeReadOnly(c.readOnlyAtStart);
+        form.Form_Load();
+        MakeReadOnly(true);
+        runtime.answers = {"new.zip", "New"};
+        form.Command1_Click();
+        const auto written = std::filesystem::last_write_time("ziplog.ini");
+        MakeReadOnly(false);
+
+        EXPECT_EQ(ReadBytes("ziplog.ini"), c.bytes);
+        EXPECT_EQ(written, longAgo);
+        EXPECT_EQ(FolderListing("."), "ziplog.ini\n");
+        EXPECT_EQ(runtime.rows, (std::vector<std::string>{"A", "New"}));
+        ASSERT_EQ(runtime.messages.size(), c.toldOf.size())
+            << testing::PrintToString(runtime.messages);
+        for (std::size_t message = 0; message < c.toldOf.size(); ++message) {
+            EXPECT_THAT(runtime.messages[message], HasSubstr(c.toldOf[message]));
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadOnlyCatalogue,
+    testing::Values(
+        ReadOnly{"as_written",
+                 "ark\r\nA\r\na.zip\r\n",
+                 true,
+                 {"\"ziplog.ini\" is read-only, so Tarnwell leaves it as it is: changes made now "
+                  "cannot be saved.",
+                  "This change cannot be saved: \"ziplog.ini\" is read-only"}},
+        ReadOnly{"in_another_form",
+                 "ark\nA\na.zip\n",
+                 true,
+                 {"\"ziplog.ini\" is read-only", "This change cannot be saved: \"ziplog.ini\" is "
+                                                 "read-only"}},
+        ReadOnly{"made_read_only_while_open",
+                 "ark\r\nA\r\na.zip\r\n",
+                 false,
+                 {"\"ziplog.ini\" could not be saved (it is read-only)"}}));
+
+// The link is the user's: an empty catalogue behind it goes, the link stays,
+// and the first Add writes through it again.
+TEST(LinkToAnEmptyFile, StaysAndTheFirstAddWritesThroughIt) {
+    namespace fs = std::filesystem;
+    FormInFolder window;
+    fs::create_directory("lists");
+    WriteBytes("lists/mine.ini", "");
+    std::error_code refused;
+    fs::create_symlink("lists/mine.ini", "ziplog.ini", refused);
+    if (refused) {
+        GTEST_SKIP() << "no symbolic link can be made here: " << refused.message();
+    }
+    window.form.Form_Load();
+    EXPECT_TRUE(fs::is_symlink("ziplog.ini"));
+    EXPECT_THAT(window.runtime.rows, testing::IsEmpty());
+
+    window.runtime.answers = {"a.zip", "A"};
+    window.form.Command1_Click();
+
+    EXPECT_TRUE(fs::is_symlink("ziplog.ini"));
+    EXPECT_EQ(fs::read_symlink("ziplog.ini"), fs::path("lists/mine.ini"));
+    EXPECT_EQ(ReadBytes("lists/mine.ini"),
+              std::string(Catalogue::DefaultZipProgram) + "\r\nA\r\na.zip\r\n");
+    EXPECT_THAT(window.runtime.messages, testing::IsEmpty());
 }
 
 } // namespace

@@ -65,12 +65,13 @@ std::string UriOf(const Library& gio, const std::string& path) {
 ProgramStart OpenAsZipArchive(const std::string& path) {
     const Library* gio = Library::Loaded();
     if (gio == nullptr) {
-        return {ProgramStart::Outcome::Failed, "The desktop's file associations (GIO) are not "
-                                               "installed"};
+        return {ProgramStart::Outcome::NotFound,
+                "The desktop's file associations (GIO) are not installed"};
     }
     GAppInfo* application = gio->defaultForType("application/zip", FALSE);
     if (application == nullptr) {
-        return {ProgramStart::Outcome::Failed, "The desktop has no program set to open ZIP files"};
+        return {ProgramStart::Outcome::NotFound,
+                "The desktop has no program set to open ZIP files"};
     }
     std::string uri = UriOf(*gio, path);
     GList uris{uri.data(), nullptr, nullptr};
@@ -78,9 +79,11 @@ ProgramStart OpenAsZipArchive(const std::string& path) {
     const bool started = gio->launchUris(application, &uris, nullptr, &error) != FALSE;
     ProgramStart outcome{ProgramStart::Outcome::Started, {}};
     if (!started) {
-        outcome = {ProgramStart::Outcome::Failed,
-                   std::string("The desktop's program for ZIP files, ") +
-                       gio->displayName(application) + ", could not be started"};
+        const char* name = gio->displayName(application);
+        outcome = {ProgramStart::Outcome::NotStarted,
+                   std::string("The desktop's program for ZIP files") +
+                       (name != nullptr ? std::string(", ") + name + "," : std::string()) +
+                       " could not be started"};
     }
     if (error != nullptr) {
         gio->freeError(error);

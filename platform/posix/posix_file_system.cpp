@@ -10,6 +10,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,20 +74,30 @@ int CreateTemporaryBeside(const std::string& target, std::string& temporaryName)
     return -1;
 }
 
-// Writes the bytes into a new temporary file beside the target and flushes
-// them to disk. Returns its name, or the reason it failed; a failed one is
+// What it takes to make a new file in the folder of target, naming the
+// folder when the folder is what refuses.
+std::string CreationProblem(const std::string& target, int error) {
+    if (error == EACCES || error == EPERM || error == EROFS) {
+        return "the folder \"" + CanonicalName(FolderOf(target)) +
+               "\" cannot be written: " + Reason(error);
+    }
+    return Reason(error);
+}
+
+// Fills a new temporary file beside the target through fill and flushes it
+// to disk. Returns its name, or the reason it failed; a failed one is
 // removed.
-std::optional<std::string> WriteTemporary(const std::string& target, std::string_view bytes,
+std::optional<std::string> WriteTemporary(const std::string& target,
+                                          const std::function<bool(int)>& fill,
                                           const struct stat* modeFrom, std::string& problem) {
     std::string temporaryName;
     const int descriptor = CreateTemporaryBeside(target, temporaryName);
     if (descriptor < 0) {
-        problem = Reason(errno);
+        problem = CreationProblem(target, errno);
         return std::nullopt;
     }
     const mode_t mode = modeFrom != nullptr ? modeFrom->st_mode & 07777 : NewFileMode();
-    bool written =
-        fchmod(descriptor, mode) == 0 && WriteAll(descriptor, bytes) && fsync(descriptor) == 0;
+    bool written = fchmod(descriptor, mode) == 0 && fill(descriptor) && fsync(descriptor) == 0;
     int error = errno;
     if (close(descriptor) != 0 && written) {
         written = false;
@@ -98,6 +109,30 @@ std::optional<std::string> WriteTemporary(const std::string& target, std::string
         return std::nullopt;
     }
     return temporaryName;
+}
+
+// Copies what is left to read from one descriptor to the other.
+bool CopyAll(int from, int to) {
+    char block[65536];
+    for (;;) {
+        const ssize_t got = read(from, block, sizeof block);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return got == 0;
+        }
+        if (!WriteAll(to, {block, static_cast<std::size_t>(got)})) {
+            return false;
+        }
+    }
+}
+
+// Whether the permissions let this process write the file: a file whose
+// mode has no write bit at all is read-only even for root.
+bool PermitsWriting(const std::string& name, const struct stat& status) {
+    return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 &&
+           (access(name.c_str(), W_OK) == 0 || errno == EROFS);
 }
 
 // Makes a rename or a new name in the folder durable: without it a power cut
@@ -143,37 +178,39 @@ FileCheck PosixFileSystem::Check(const std::string& name) const {
     std::string problem;
     const std::optional<std::string> target = ResolveLinks(name, problem);
     if (!target) {
-        return {FileCheck::Kind::Inaccessible, 0, false, problem};
+        return {FileCheck::Kind::Inaccessible, 0, false, false, problem};
     }
     struct stat status {};
     if (stat(target->c_str(), &status) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
-            return {FileCheck::Kind::Absent, 0, false, {}};
+            return {FileCheck::Kind::Absent, 0, false, false, {}};
         }
-        return {FileCheck::Kind::Inaccessible, 0, false, Reason(errno)};
+        return {FileCheck::Kind::Inaccessible, 0, false, false, Reason(errno)};
     }
     if (S_ISREG(status.st_mode)) {
         return {FileCheck::Kind::File,
                 static_cast<std::uintmax_t>(status.st_size),
                 access(target->c_str(), R_OK) == 0,
+                PermitsWriting(*target, status),
                 {}};
     }
-    return {FileCheck::Kind::NotAFile, 0, false,
+    return {FileCheck::Kind::NotAFile, 0, false, false,
             S_ISDIR(status.st_mode) ? "It is a folder" : "It is not a plain file"};
 }
 
-FileContent PosixFileSystem::ReadWhole(const std::string& name) const {
-    std::string problem;
-    const std::optional<std::string> target = ResolveLinks(name, problem);
+std::optional<std::string> PosixFileSystem::ReadFromStart(const std::string& name,
+                                                          const TakeBlock& take) const {
+    std::string whyNot;
+    const std::optional<std::string> target = ResolveLinks(name, whyNot);
     if (!target) {
-        return {false, {}, problem};
+        return whyNot;
     }
     // A link put in place of the target since it was found is not followed.
     const int descriptor = open(target->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
     if (descriptor < 0) {
-        return {false, {}, Reason(errno)};
+        return Reason(errno);
     }
-    FileContent content{true, {}, {}};
+    std::optional<std::string> problem;
     char block[65536];
     for (;;) {
         const ssize_t got = read(descriptor, block, sizeof block);
@@ -181,20 +218,21 @@ FileContent PosixFileSystem::ReadWhole(const std::string& name) const {
             continue;
         }
         if (got < 0) {
-            content = {false, {}, Reason(errno)};
+            problem = Reason(errno);
             break;
         }
-        if (got == 0) {
+        if (got == 0 || !take({block, static_cast<std::size_t>(got)})) {
             break;
         }
-        content.bytes.append(block, static_cast<std::size_t>(got));
     }
     close(descriptor);
-    return content;
+    return problem;
 }
 
 bool PosixFileSystem::Remove(const std::string& name) {
-    return unlink(name.c_str()) == 0;
+    std::string problem;
+    const std::optional<std::string> target = ResolveLinks(name, problem);
+    return target && unlink(target->c_str()) == 0;
 }
 
 std::optional<std::string> PosixFileSystem::ReplaceWhole(const std::string& name,
@@ -206,8 +244,12 @@ std::optional<std::string> PosixFileSystem::ReplaceWhole(const std::string& name
     }
     struct stat existing {};
     const bool keepMode = stat(target->c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
-    const std::optional<std::string> temporaryName =
-        WriteTemporary(*target, bytes, keepMode ? &existing : nullptr, problem);
+    if (keepMode && !PermitsWriting(*target, existing)) {
+        return "it is read-only";
+    }
+    const std::optional<std::string> temporaryName = WriteTemporary(
+        *target, [&](int descriptor) { return WriteAll(descriptor, bytes); },
+        keepMode ? &existing : nullptr, problem);
     if (!temporaryName) {
         return problem;
     }
@@ -220,13 +262,25 @@ std::optional<std::string> PosixFileSystem::ReplaceWhole(const std::string& name
     return std::nullopt;
 }
 
-NewFile PosixFileSystem::WriteNewFile(const std::string& name, std::string_view bytes,
-                                      const std::string& modeOf) {
+NewFile PosixFileSystem::CopyToNewFile(const std::string& from, const std::string& name) {
+    std::string whyNot;
+    const std::optional<std::string> origin = ResolveLinks(from, whyNot);
+    if (!origin) {
+        return {NewFile::Outcome::Failed, whyNot};
+    }
+    const int source = open(origin->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
     struct stat original {};
-    const bool copyMode = stat(modeOf.c_str(), &original) == 0;
+    if (source < 0 || fstat(source, &original) != 0) {
+        const int error = errno;
+        if (source >= 0) {
+            close(source);
+        }
+        return {NewFile::Outcome::Failed, Reason(error)};
+    }
     std::string problem;
-    const std::optional<std::string> temporaryName =
-        WriteTemporary(name, bytes, copyMode ? &original : nullptr, problem);
+    const std::optional<std::string> temporaryName = WriteTemporary(
+        name, [&](int descriptor) { return CopyAll(source, descriptor); }, &original, problem);
+    close(source);
     if (!temporaryName) {
         return {NewFile::Outcome::Failed, problem};
     }
@@ -236,7 +290,7 @@ NewFile PosixFileSystem::WriteNewFile(const std::string& name, std::string_view 
     unlink(temporaryName->c_str());
     if (!linked) {
         return error == EEXIST ? NewFile{NewFile::Outcome::NameTaken, {}}
-                               : NewFile{NewFile::Outcome::Failed, Reason(error)};
+                               : NewFile{NewFile::Outcome::Failed, CreationProblem(name, error)};
     }
     FlushFolder(FolderOf(name));
     return {NewFile::Outcome::Written, {}};

@@ -3,15 +3,15 @@
 #include "platform/file_system.h"
 
 // Files through the POSIX calls, with replacement by write, flush and rename,
-// and new files by write, flush and hard link.
+// and new files by copy, flush and hard link.
 class PosixFileSystem : public FileSystem {
 public:
     FileCheck Check(const std::string& name) const override;
-    FileContent ReadWhole(const std::string& name) const override;
+    std::optional<std::string> ReadFromStart(const std::string& name,
+                                             const TakeBlock& take) const override;
     bool Remove(const std::string& name) override;
     std::optional<std::string> ReplaceWhole(const std::string& name,
                                             std::string_view bytes) override;
-    NewFile WriteNewFile(const std::string& name, std::string_view bytes,
-                         const std::string& modeOf) override;
+    NewFile CopyToNewFile(const std::string& from, const std::string& name) override;
     void RemoveDebris(const std::string& name) override;
 };

@@ -69,12 +69,8 @@ void ReapWhenEnded(pid_t pid) {
 
 // Why execution failed, in the program's own words.
 std::string WhyNotStarted(const std::string& program, int error) {
-    const bool searched = program.find('/') == std::string::npos;
     struct stat status {};
     switch (error) {
-    case ENOENT:
-        return searched ? "No program of that name is on the search path (PATH)"
-                        : "No file has that name";
     case EACCES:
         if (stat(program.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
             return "It is a folder, not a program";
@@ -83,8 +79,6 @@ std::string WhyNotStarted(const std::string& program, int error) {
                "not be entered";
     case ENOEXEC:
         return "It is not a program that this system can run";
-    case ENOTDIR:
-        return "A part of its path is not a folder";
     case ENAMETOOLONG:
         return "Its name is too long";
     case ELOOP:
@@ -100,7 +94,7 @@ std::string WhyNotStarted(const std::string& program, int error) {
 
 ProgramStart LaunchProgram(const std::string& program, const std::vector<std::string>& arguments) {
     if (program.empty()) {
-        return {ProgramStart::Outcome::Failed, "It names no program"};
+        return {ProgramStart::Outcome::NotFound, "It names no program"};
     }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -113,8 +107,17 @@ ProgramStart LaunchProgram(const std::string& program, const std::vector<std::st
     pid_t pid = 0;
     const int error = posix_spawnp(&pid, argv[0], settings.Actions(), settings.Attributes(),
                                    argv.data(), environ);
+    if (error == ENOENT) {
+        return {ProgramStart::Outcome::NotFound,
+                program.find('/') == std::string::npos
+                    ? "No program of that name is on the search path (PATH)"
+                    : "No file has that name"};
+    }
+    if (error == ENOTDIR) {
+        return {ProgramStart::Outcome::NotFound, "A part of its path is not a folder"};
+    }
     if (error != 0) {
-        return {ProgramStart::Outcome::Failed, WhyNotStarted(program, error)};
+        return {ProgramStart::Outcome::NotStarted, WhyNotStarted(program, error)};
     }
     ReapWhenEnded(pid);
     return {ProgramStart::Outcome::Started, {}};

@@ -36,7 +36,7 @@ ProgramStart LaunchProgramLine(const std::string& programLine, const std::string
                                          ? std::vector<std::string>{programLine}
                                          : CommandWords(programLine);
     if (words.empty()) {
-        return {ProgramStart::Outcome::Failed, "It names no program"};
+        return {ProgramStart::Outcome::NotFound, "It names no program"};
     }
     const std::string program = words.front();
     words.erase(words.begin());

@@ -8,6 +8,7 @@
 #include "platform/twips.h"
 
 #include <QAccessibleWidget>
+#include <QCloseEvent>
 #include <QIcon>
 #include <QImageReader>
 #include <QListWidget>
@@ -195,6 +196,15 @@ void MainWindow::OnDoubleClick(QObject* watched, const QMouseEvent& mouse) {
     if (list_ != nullptr && watched == list_->viewport() && mouse.button() == Qt::LeftButton) {
         Fire(ToBytes(list_->objectName()), WindowEvent::DoubleClick);
     }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!Handles(events_, name_, WindowEvent::CloseRequest)) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore(); // the handler ends the program when it should
+    Fire(name_, WindowEvent::CloseRequest);
 }
 
 // With no task-bar entry to bring it back from, a minimised window is lost

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <vector>
 
+class QCloseEvent;
 class QListWidget;
 class QMouseEvent;
 
@@ -26,6 +27,8 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The close box: the window stays while a handler decides.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QWidget* AddControl(const ControlDescription& control);

@@ -160,6 +160,16 @@ void QtDesktopRuntime::ShowMessage(const std::string& text) {
     box.exec();
 }
 
+bool QtDesktopRuntime::AskYesOrNo(const std::string& question) {
+    QMessageBox box(QMessageBox::NoIcon, ToQString(applicationTitle_), ToQString(question),
+                    QMessageBox::Yes | QMessageBox::No, window_.get());
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    WidenForTitle(box);
+    return box.exec() == QMessageBox::Yes;
+}
+
 ProgramStart QtDesktopRuntime::LaunchProgram(const std::string& programLine,
                                              const std::string& argument) {
     return posix::LaunchProgramLine(programLine, argument);

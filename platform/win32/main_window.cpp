@@ -533,7 +533,13 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_CLOSE:
-        DestroyWindow(window_);
+        // The close box, Alt+F4 or the system menu: the window stays while a
+        // handler decides, and goes when it ends the program.
+        if (Handles(events_, name_, WindowEvent::CloseRequest)) {
+            Fire(name_, WindowEvent::CloseRequest);
+        } else {
+            DestroyWindow(window_);
+        }
         return 0;
     case WM_DESTROY:
         // A window that was never shown ends no message loop, nor the box

@@ -4,7 +4,7 @@
 #include "platform/win32/system_words.h"
 #include "platform/win32/wide_path.h"
 
-#include <cctype>
+#include <cwctype>
 #include <windows.h>
 // After windows.h, whose types they use.
 #include <objbase.h>
@@ -14,57 +14,59 @@ namespace win32 {
 
 namespace {
 
+constexpr std::wstring_view LongPrefix = L"\\\\?\\";
+
 // The file to run: as given when it names a folder, else found on the
 // system's search path.
-bool FindApplication(const std::string& program, std::string& application) {
-    if (program.find_first_of("\\/:") != std::string::npos) {
+bool FindApplication(const std::wstring& program, std::wstring& application) {
+    if (program.find_first_of(L"\\/:") != std::wstring::npos) {
         application = program;
         return true;
     }
-    char found[MAX_PATH];
-    const DWORD length = SearchPathA(nullptr, program.c_str(), ".exe", MAX_PATH, found, nullptr);
+    std::wstring found(MAX_PATH, L'\0');
+    const DWORD length =
+        SearchPathW(nullptr, program.c_str(), L".exe", MAX_PATH, found.data(), nullptr);
     if (length == 0 || length >= MAX_PATH) {
         return false;
     }
+    found.resize(length);
     application = found;
     return true;
 }
 
-// The plain form of a path of 260 characters or more: its short (8.3) name,
-// where the volume keeps one; nothing where it keeps none.
+// The plain form of a path in the "\\?\" form: its short (8.3) name, where
+// the disk keeps one and it is short enough; nothing otherwise.
 std::wstring ShortForm(const std::wstring& longPath) {
-    std::wstring shortPath(MAX_PATH, L'\0');
-    const DWORD length = GetShortPathNameW(longPath.c_str(), shortPath.data(), MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) {
-        return {};
-    }
-    shortPath.resize(length);
+    const DWORD needed = GetShortPathNameW(longPath.c_str(), nullptr, 0);
+    std::wstring shortPath(needed, L'\0');
+    shortPath.resize(needed == 0 ? 0
+                                 : GetShortPathNameW(longPath.c_str(), shortPath.data(), needed));
     if (shortPath.rfind(L"\\\\?\\UNC\\", 0) == 0) {
         shortPath = L"\\\\" + shortPath.substr(8);
-    } else if (shortPath.rfind(L"\\\\?\\", 0) == 0) {
-        shortPath = shortPath.substr(4);
+    } else if (shortPath.starts_with(LongPrefix)) {
+        shortPath = shortPath.substr(LongPrefix.size());
     }
     return shortPath.size() < MAX_PATH ? shortPath : std::wstring();
 }
 
 // Windows drops dots and spaces at the end of a file name, so "open.bat. "
 // is the batch file "open.bat".
-bool IsBatchFile(const std::string& application) {
-    std::string name = application;
-    while (!name.empty() && (name.back() == '.' || name.back() == ' ')) {
+bool IsBatchFile(const std::wstring& application) {
+    std::wstring name = application;
+    while (!name.empty() && (name.back() == L'.' || name.back() == L' ')) {
         name.pop_back();
     }
     if (name.size() < 4) {
         return false;
     }
-    std::string ending = name.substr(name.size() - 4);
-    for (char& c : ending) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::wstring ending = name.substr(name.size() - 4);
+    for (wchar_t& c : ending) {
+        c = static_cast<wchar_t>(std::towlower(c));
     }
-    return ending == ".bat" || ending == ".cmd";
+    return ending == L".bat" || ending == L".cmd";
 }
 
-bool IsFolder(const std::string& path) {
+bool IsFolder(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
@@ -72,48 +74,65 @@ bool IsFolder(const std::string& path) {
 // ERROR_ELEVATION_REQUIRED, which mingw-w64's headers lack.
 constexpr DWORD ElevationRequired = 740;
 
-// Why a program did not start, in the program's own words.
-std::string WhyNotStarted(DWORD error) {
+// What became of a start that CreateProcess refused, in the program's own
+// words.
+ProgramStart NotStarted(DWORD error) {
     switch (error) {
     case ERROR_FILE_NOT_FOUND:
-        return "No file has that name";
+        return {ProgramStart::Outcome::NotFound, "No file has that name"};
     case ERROR_PATH_NOT_FOUND:
-        return "A folder on its path does not exist";
+        return {ProgramStart::Outcome::NotFound, "A folder on its path does not exist"};
     case ERROR_ACCESS_DENIED:
-        return "Permission to run it is denied";
+        return {ProgramStart::Outcome::NotStarted, "Permission to run it is denied"};
     case ERROR_BAD_EXE_FORMAT:
     case ERROR_EXE_MACHINE_TYPE_MISMATCH:
     case ERROR_EXE_MARKED_INVALID:
-        return "It is not a program that Windows can run";
+        return {ProgramStart::Outcome::NotStarted, "It is not a program that Windows can run"};
     case ElevationRequired:
-        return "It asks for administrator rights, which Tarnwell does not give";
+        return {ProgramStart::Outcome::NotStarted,
+                "It asks for administrator rights, which Tarnwell does not give"};
     case ERROR_FILENAME_EXCED_RANGE:
-        return "Its name is too long";
+        return {ProgramStart::Outcome::NotStarted, "Its name is too long"};
     default:
-        return "It could not be run (" + SystemWords(error) + ")";
+        return {ProgramStart::Outcome::NotStarted,
+                "It could not be run (" + SystemWords(error) + ")"};
     }
 }
 
 // The started program reads its own name as the first word of its command
-// line, so a name holding a space is quoted.
-std::string QuotedIfBlank(const std::string& program) {
-    return program.find_first_of(" \t") != std::string::npos ? "\"" + program + "\"" : program;
+// line, so a name holding a blank is quoted.
+std::wstring QuotedIfBlank(const std::wstring& program) {
+    return program.find_first_of(L" \t") != std::wstring::npos ? L"\"" + program + L"\"" : program;
 }
 
 // The full path of an existing file in the form the shell's open takes,
 // which has no long form: nothing when it is too long and has no short name.
 std::wstring ShellPath(const std::string& path) {
-    const std::wstring wide = WidePath(path);
-    const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-    std::wstring full(needed, L'\0');
-    full.resize(needed == 0 ? 0 : GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr));
-    if (full.empty()) {
-        return wide;
-    }
-    if (full.rfind(L"\\\\?\\", 0) != 0 && full.size() < MAX_PATH) {
+    const std::wstring full = FullPath(WidePath(path));
+    if (!full.starts_with(LongPrefix) && full.size() < MAX_PATH) {
         return full;
     }
-    return ShortForm(full.rfind(L"\\\\?\\", 0) == 0 ? full : L"\\\\?\\" + full);
+    return ShortForm(LongForm(full));
+}
+
+// ShellExecute's own codes, for a shell that gives the reason only in hInstApp.
+DWORD ShellError(INT_PTR code) {
+    switch (code) {
+    case 0: // Wine's shell, when no program is registered
+    case SE_ERR_NOASSOC:
+    case SE_ERR_ASSOCINCOMPLETE:
+        return ERROR_NO_ASSOCIATION;
+    case SE_ERR_SHARE:
+        return ERROR_SHARING_VIOLATION;
+    case SE_ERR_DDETIMEOUT:
+    case SE_ERR_DDEFAIL:
+    case SE_ERR_DDEBUSY:
+        return ERROR_DDE_FAIL;
+    case SE_ERR_DLLNOTFOUND:
+        return ERROR_DLL_NOT_FOUND;
+    default:
+        return static_cast<DWORD>(code); // below 26 they are the system's codes
+    }
 }
 
 // The shell may hand its work to a COM component, so COM is set up on this
@@ -126,12 +145,8 @@ bool ShellOpen(SHELLEXECUTEINFOW& execute) {
     execute.nShow = SW_SHOWNORMAL;
     const bool opened = ShellExecuteExW(&execute) != FALSE;
     DWORD error = GetLastError();
-    // Some shells give the reason only in hInstApp, as ShellExecute's codes,
-    // and Wine's gives none at all when no program is registered.
-    const auto code = reinterpret_cast<INT_PTR>(execute.hInstApp);
     if (!opened && error == ERROR_SUCCESS) {
-        error =
-            code == SE_ERR_NOASSOC || code == 0 ? ERROR_NO_ASSOCIATION : static_cast<DWORD>(code);
+        error = ShellError(reinterpret_cast<INT_PTR>(execute.hInstApp));
     }
     if (SUCCEEDED(com)) {
         CoUninitialize();
@@ -143,21 +158,23 @@ bool ShellOpen(SHELLEXECUTEINFOW& execute) {
 } // namespace
 
 ProgramStart LaunchProgramLine(const std::string& programLine, const std::string& path) {
+    const std::wstring line = Wide(programLine);
     const bool namesAFile =
         GetFileAttributesW(WidePath(programLine).c_str()) != INVALID_FILE_ATTRIBUTES;
-    const FirstWord words = namesAFile ? FirstWord{programLine, {}} : SplitProgram(programLine);
-    if (words.program.find_first_not_of(" \t") == std::string::npos) {
-        return {ProgramStart::Outcome::Failed, "It names no program"};
+    const ProgramAndOptions words =
+        namesAFile ? ProgramAndOptions{line, QuotedIfBlank(line), {}} : SplitProgram(line);
+    if (words.program.find_first_not_of(L" \t") == std::wstring::npos) {
+        return {ProgramStart::Outcome::NotFound, "It names no program"};
     }
-    std::string application;
+    std::wstring application;
     if (!FindApplication(words.program, application)) {
-        return {ProgramStart::Outcome::Failed, "No program of that name is on the search path"};
+        return {ProgramStart::Outcome::NotFound, "No program of that name is on the search path"};
     }
     if (IsFolder(application)) {
-        return {ProgramStart::Outcome::Failed, "It is a folder, not a program"};
+        return {ProgramStart::Outcome::NotStarted, "It is a folder, not a program"};
     }
     if (IsBatchFile(application)) {
-        return {ProgramStart::Outcome::Refused,
+        return {ProgramStart::Outcome::NotStarted,
                 "It is a batch file, which Tarnwell does not start: cmd.exe, which runs it, "
                 "would read the archive's name as commands of its own"};
     }
@@ -165,19 +182,17 @@ ProgramStart LaunchProgramLine(const std::string& programLine, const std::string
     // 260 characters or more, even in its long form, so such a program goes
     // by its short name, as the first word of the command line.
     const std::wstring program = WidePath(application);
-    const bool longPath = program.rfind(L"\\\\?\\", 0) == 0;
-    const std::wstring shortPath = longPath ? ShortForm(program) : std::wstring();
-    const std::string argument = QuotedArgument(NeverAnOption(path));
-    std::wstring commandLine =
-        shortPath.empty()
-            ? Wide((namesAFile ? QuotedIfBlank(programLine) : programLine) + " " + argument)
-            : L"\"" + shortPath + L"\"" + Wide(words.rest + " " + argument);
+    const std::wstring shortPath =
+        program.starts_with(LongPrefix) ? ShortForm(program) : std::wstring();
+    const std::wstring argument = QuotedArgument(Wide(NeverAnOption(path)));
+    std::wstring commandLine = (shortPath.empty() ? words.written : L"\"" + shortPath + L"\"") +
+                               words.options + L" " + argument;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(shortPath.empty() ? program.c_str() : nullptr, commandLine.data(), nullptr,
                         nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-        return {ProgramStart::Outcome::Failed, WhyNotStarted(GetLastError())};
+        return NotStarted(GetLastError());
     }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
@@ -189,9 +204,9 @@ ProgramStart LaunchProgramLine(const std::string& programLine, const std::string
 ProgramStart OpenAsZipArchive(const std::string& path) {
     const std::wstring file = ShellPath(path);
     if (file.empty()) {
-        return {ProgramStart::Outcome::Failed,
-                "Its path is longer than 260 characters and its disk keeps no short (8.3) name "
-                "for it, which the program registered for ZIP files would need"};
+        return {ProgramStart::Outcome::NotStarted,
+                "The archive's path is longer than 260 characters and its disk keeps no short "
+                "(8.3) name for it, which the program registered for ZIP files would need"};
     }
     SHELLEXECUTEINFOW execute{};
     execute.fMask = SEE_MASK_CLASSNAME;
@@ -201,10 +216,13 @@ ProgramStart OpenAsZipArchive(const std::string& path) {
         return {ProgramStart::Outcome::Started, {}};
     }
     const DWORD error = GetLastError();
-    if (error == ERROR_NO_ASSOCIATION || error == ERROR_FILE_NOT_FOUND) {
-        return {ProgramStart::Outcome::Failed, "No program is registered for ZIP files"};
+    if (error == ERROR_NO_ASSOCIATION) {
+        return {ProgramStart::Outcome::NotFound, "No program is registered for ZIP files"};
     }
-    return {ProgramStart::Outcome::Failed,
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+        return {ProgramStart::Outcome::NotFound, "The program registered for ZIP files is missing"};
+    }
+    return {ProgramStart::Outcome::NotStarted,
             "The program registered for ZIP files could not be started (" + SystemWords(error) +
                 ")"};
 }

@@ -14,24 +14,35 @@ std::wstring Wide(const std::string& text) {
     return wide;
 }
 
+std::wstring FullPath(const std::wstring& path) {
+    const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) {
+        return path;
+    }
+    std::wstring full(needed, L'\0');
+    full.resize(GetFullPathNameW(path.c_str(), needed, full.data(), nullptr));
+    return full;
+}
+
+std::wstring LongForm(const std::wstring& fullPath) {
+    if (fullPath.rfind(L"\\\\?\\", 0) == 0) {
+        return fullPath;
+    }
+    if (fullPath.rfind(L"\\\\", 0) == 0) {
+        return L"\\\\?\\UNC\\" + fullPath.substr(2); // \\server\share\...
+    }
+    return L"\\\\?\\" + fullPath;
+}
+
 std::wstring WidePath(const std::string& path) {
-    const std::wstring wide = Wide(path);
+    return WidePath(Wide(path));
+}
+
+std::wstring WidePath(const std::wstring& wide) {
     if (wide.size() < MAX_PATH - 12) {
         return wide; // short enough for the plain form, which keeps its own rules
     }
     // The long form is taken literally, so the path is made whole first:
     // relative parts resolved, "/" turned to "\".
-    const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-    if (needed == 0) {
-        return wide;
-    }
-    std::wstring full(needed, L'\0');
-    full.resize(GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr));
-    if (full.rfind(L"\\\\?\\", 0) == 0) {
-        return full;
-    }
-    if (full.rfind(L"\\\\", 0) == 0) {
-        return L"\\\\?\\UNC\\" + full.substr(2); // \\server\share\...
-    }
-    return L"\\\\?\\" + full;
+    return LongForm(FullPath(wide));
 }

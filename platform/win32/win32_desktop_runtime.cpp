@@ -129,6 +129,12 @@ void Win32DesktopRuntime::ShowMessage(const std::string& text) {
     MessageBoxA(nullptr, text.c_str(), applicationTitle_.c_str(), MB_OK);
 }
 
+// A Yes/No box has no close box of its own: its one way out is an answer.
+bool Win32DesktopRuntime::AskYesOrNo(const std::string& question) {
+    return MessageBoxA(Owner(), question.c_str(), applicationTitle_.c_str(),
+                       MB_YESNO | MB_DEFBUTTON2) == IDYES;
+}
+
 HWND Win32DesktopRuntime::Owner() const {
     return window_ != nullptr ? window_->Handle() : nullptr;
 }

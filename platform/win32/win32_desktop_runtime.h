@@ -16,6 +16,7 @@ public:
     std::string PromptText(const std::string& prompt, const std::string& title,
                            const std::string& defaultText) override;
     void ShowMessage(const std::string& text) override;
+    bool AskYesOrNo(const std::string& question) override;
     ProgramStart LaunchProgram(const std::string& programLine,
                                const std::string& argument) override;
     ProgramStart OpenAsZipArchive(const std::string& path) override;

@@ -6,6 +6,7 @@
 
 #include <aclapi.h>
 #include <algorithm>
+#include <functional>
 #include <vector>
 #include <windows.h>
 
@@ -48,9 +49,34 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
     return true;
 }
 
-// Writes the bytes into a new temporary file beside the named one, flushed
-// to disk. Returns its name, or the reason it failed; a failed one is removed.
-std::optional<std::string> WriteTemporary(const std::string& name, std::string_view bytes,
+// The folder a file is in, in full, for a message that names it.
+std::string FolderOf(const std::string& name) {
+    char full[MAX_PATH * 4] = {};
+    char* base = nullptr;
+    if (GetFullPathNameA(name.c_str(), sizeof full, full, &base) == 0 || base == nullptr) {
+        return name;
+    }
+    *base = '\0';
+    std::string folder = full;
+    if (folder.size() > 3 && (folder.back() == '\\' || folder.back() == '/')) {
+        folder.pop_back();
+    }
+    return folder;
+}
+
+// Why a new file could not be made beside the named one, naming the folder
+// when the folder is what refuses.
+std::string CreationProblem(const std::string& name, DWORD error) {
+    if (error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT) {
+        return "the folder \"" + FolderOf(name) + "\" cannot be written: " + SystemWords(error);
+    }
+    return SystemWords(error);
+}
+
+// Fills a new temporary file beside the named one through fill, flushed to
+// disk. Returns its name, or the reason it failed; a failed one is removed.
+std::optional<std::string> WriteTemporary(const std::string& name,
+                                          const std::function<bool(HANDLE)>& fill,
                                           std::string& problem) {
     static unsigned counter = 0;
     std::string temporaryName;
@@ -65,10 +91,10 @@ std::optional<std::string> WriteTemporary(const std::string& name, std::string_v
     }
     FileHandle file(created);
     if (!file.IsOpen()) {
-        problem = SystemWords(GetLastError());
+        problem = CreationProblem(name, GetLastError());
         return std::nullopt;
     }
-    bool written = WriteAll(file.Get(), bytes) && FlushFileBuffers(file.Get());
+    bool written = fill(file.Get()) && FlushFileBuffers(file.Get());
     DWORD error = GetLastError();
     if (!file.Close() && written) {
         written = false;
@@ -80,6 +106,23 @@ std::optional<std::string> WriteTemporary(const std::string& name, std::string_v
         return std::nullopt;
     }
     return temporaryName;
+}
+
+// Copies what is left to read from one file to the other.
+bool CopyAll(HANDLE from, HANDLE to) {
+    char block[65536];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(from, block, sizeof block, &got, nullptr)) {
+            return false;
+        }
+        if (got == 0) {
+            return true;
+        }
+        if (!WriteAll(to, {block, got})) {
+            return false;
+        }
+    }
 }
 
 // FILE_RENAME_INFO with the flags of FileRenameInfoEx, which mingw-w64's
@@ -104,10 +147,7 @@ bool ReplaceAsPosixDoes(const std::string& from, const std::string& to) {
     if (!file.IsOpen()) {
         return false;
     }
-    const std::wstring target = WidePath(to);
-    const DWORD needed = GetFullPathNameW(target.c_str(), 0, nullptr, nullptr);
-    std::wstring full(needed, L'\0');
-    full.resize(needed == 0 ? 0 : GetFullPathNameW(target.c_str(), needed, full.data(), nullptr));
+    const std::wstring full = FullPath(WidePath(to));
     const DWORD nameBytes = static_cast<DWORD>(full.size() * sizeof(WCHAR));
     std::string buffer(sizeof(RenameInformation) + nameBytes, '\0');
     auto* rename = reinterpret_cast<RenameInformation*>(buffer.data());
@@ -192,46 +232,56 @@ FileCheck Win32FileSystem::Check(const std::string& name) const {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
             error == ERROR_INVALID_NAME) {
-            return {FileCheck::Kind::Absent, 0, false, {}};
+            return {FileCheck::Kind::Absent, 0, false, false, {}};
         }
-        return {FileCheck::Kind::Inaccessible, 0, false, SystemWords(error)};
+        return {FileCheck::Kind::Inaccessible, 0, false, false, SystemWords(error)};
     }
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        return {FileCheck::Kind::NotAFile, 0, false, "It is a folder"};
+        return {FileCheck::Kind::NotAFile, 0, false, false, "It is a folder"};
     }
     const std::uintmax_t length =
         (static_cast<std::uintmax_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     const bool readable = FileHandle(OpenForReading(name)).IsOpen();
-    return {FileCheck::Kind::File, length, readable, {}};
+    const bool writable = !(data.dwFileAttributes & FILE_ATTRIBUTE_READONLY);
+    return {FileCheck::Kind::File, length, readable, writable, {}};
 }
 
-FileContent Win32FileSystem::ReadWhole(const std::string& name) const {
+std::optional<std::string> Win32FileSystem::ReadFromStart(const std::string& name,
+                                                          const TakeBlock& take) const {
     FileHandle file(OpenForReading(name));
     if (!file.IsOpen()) {
-        return {false, {}, SystemWords(GetLastError())};
+        return SystemWords(GetLastError());
     }
-    FileContent content{true, {}, {}};
     char block[65536];
-    DWORD got = 0;
-    while (true) {
+    for (;;) {
+        DWORD got = 0;
         if (!ReadFile(file.Get(), block, sizeof block, &got, nullptr)) {
-            return {false, {}, SystemWords(GetLastError())};
+            return SystemWords(GetLastError());
         }
-        if (got == 0) {
-            return content;
+        if (got == 0 || !take({block, got})) {
+            return std::nullopt;
         }
-        content.bytes.append(block, got);
     }
 }
 
+// Opened without FILE_FLAG_OPEN_REPARSE_POINT, a symbolic link leads to its
+// target, and the target is what goes when the handle closes.
 bool Win32FileSystem::Remove(const std::string& name) {
-    return DeleteFileA(name.c_str());
+    FileHandle file(CreateFileW(WidePath(name).c_str(), DELETE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    return file.IsOpen() && file.Close();
 }
 
 std::optional<std::string> Win32FileSystem::ReplaceWhole(const std::string& name,
                                                          std::string_view bytes) {
+    const DWORD attributes = GetFileAttributesW(WidePath(name).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        return "it is read-only";
+    }
     std::string problem;
-    const std::optional<std::string> temporaryName = WriteTemporary(name, bytes, problem);
+    const std::optional<std::string> temporaryName = WriteTemporary(
+        name, [&](HANDLE file) { return WriteAll(file, bytes); }, problem);
     if (!temporaryName) {
         return problem;
     }
@@ -245,10 +295,15 @@ std::optional<std::string> Win32FileSystem::ReplaceWhole(const std::string& name
 
 // The mode of a file is a POSIX matter: here a new file takes the access
 // rules of its folder, as every file made there does.
-NewFile Win32FileSystem::WriteNewFile(const std::string& name, std::string_view bytes,
-                                      const std::string&) {
+NewFile Win32FileSystem::CopyToNewFile(const std::string& from, const std::string& name) {
+    FileHandle source(OpenForReading(from));
+    if (!source.IsOpen()) {
+        return {NewFile::Outcome::Failed, SystemWords(GetLastError())};
+    }
     std::string problem;
-    const std::optional<std::string> temporaryName = WriteTemporary(name, bytes, problem);
+    const std::optional<std::string> temporaryName = WriteTemporary(
+        name, [&](HANDLE file) { return CopyAll(source.Get(), file); }, problem);
+    source.Close();
     if (!temporaryName) {
         return {NewFile::Outcome::Failed, problem};
     }

@@ -65,6 +65,30 @@ wait_for_new_window() {
     done
 }
 
+# Two starts at once on a file of 2 GB, which is no catalogue: one opens,
+# telling of the file, and the other is handed over to it, not told that a
+# window does not answer.
+huge="$work/huge"
+mkdir "$huge"
+truncate -s 2G "$huge/ziplog.ini"
+start_in "$huge"
+one=$started
+start_in "$huge"
+two=$started
+for _ in $(seq 300); do
+    kill -0 "$one" 2>/dev/null && kill -0 "$two" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$one" 2>/dev/null; then ended=$two; else ended=$one; fi
+kill -0 "$ended" 2>/dev/null && fail "neither start on the 2 GB file was handed over"
+wait "$ended"
+status=$?
+[ "$status" = 0 ] || fail "the start handed over on the 2 GB file ended with $status"
+[ "$(stat -c %s "$huge/ziplog.ini")" = 2147483648 ] || fail "the 2 GB file was changed"
+if [ "$ended" = "$one" ]; then kept=$two; else kept=$one; fi
+kill "$kept"
+wait_for_exit "$kept" "the end of the start kept on the 2 GB file"
+
 start_in "$first"
 first_window=$(wait_for_new_window "")
 [ -n "$first_window" ] || fail "the first start showed no window"
@@ -113,14 +137,14 @@ start_in "$work/linked"
 ends_having_done_nothing "$started" 0 "the start through a hard link"
 # Under Wine a second hand-over in a row at times leaves the window
 # minimised, so only the Linux desktop is asked what is shown and in front.
-if [ -z "$foreground_title" ]; then
+if [ -z "$under_wine" ]; then
     [ "$(windows | wc -l)" = 2 ] || fail "windows after the start through a hard link: $(windows | wc -l)"
     wait_for_front "ZIP File Entry" "after the start through a hard link"
 fi
 
 # A start from the same folder on another display (a second session) cannot
 # bring the window to its screen: it says so there and ends.
-if [ -z "$foreground_title" ]; then
+if [ -z "$under_wine" ]; then
     exec 4>"$work/second_display"
     Xvfb -displayfd 4 -screen 0 800x600x24 -nolisten tcp >"$work/xvfb2.log" 2>&1 &
     pids+=($!)
@@ -137,21 +161,27 @@ if [ -z "$foreground_title" ]; then
     wait_for_front "ZIP File Entry" "after the start on another display"
 fi
 
-# Minimised from the window manager, prompt and all, the window comes back
-# at the next start, with its prompt in front.
-xdotool windowminimize --sync "$first_window"
-for _ in $(seq 50); do map_state "$first_window" IsUnMapped && break; sleep 0.1; done
-map_state "$first_window" IsUnMapped || fail "the window manager did not minimise the window"
-start_in "$first"
-wait_for_exit "$started" "the start on the minimised window's folder"
-wait "$started" || fail "the start on the minimised window's folder ended with $?"
+# Minimised from the window manager, prompt and all, the window comes back:
+# on Linux at once, as it has no task-bar entry to come back from; under
+# Wine at the next start, with its prompt in front.
+xdotool windowminimize "$first_window"
+if [ -z "$under_wine" ]; then
+    sleep 0.5
+else
+    for _ in $(seq 50); do map_state "$first_window" IsUnMapped && break; sleep 0.1; done
+    map_state "$first_window" IsUnMapped || fail "the window manager did not minimise the window"
+    start_in "$first"
+    wait_for_exit "$started" "the start on the minimised window's folder"
+    wait "$started" || fail "the start on the minimised window's folder ended with $?"
+fi
 for _ in $(seq 50); do map_state "$first_window" IsViewable && break; sleep 0.1; done
 map_state "$first_window" IsViewable || fail "the minimised window did not come back"
-wait_for_front "ZIP File Entry" "after the start on the minimised window's folder"
+wait_for_front "ZIP File Entry" "after the window was minimised"
 
 # Killed without a chance to clean up, the first window holds nothing back.
 kill -9 "$(xdotool getwindowpid "$first_window")"
 for _ in $(seq 100); do windows | grep -qx "$first_window" || break; sleep 0.1; done
 start_in "$first"
 [ -n "$(wait_for_new_window "$other_window")" ] || fail "no window after the first was killed"
+
 echo "single-window test passed"

@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort(); // nothing read from a file can hold a line break
     }
     auto reloaded = std::make_unique<Catalogue>();
-    if (ReadZipLog(*written, *reloaded) != 0 || !SameCatalogue(*Compacted(*loaded), *reloaded)) {
+    if (ReadZipLog(*written, *reloaded).entriesLeftOut ||
+        !SameCatalogue(*Compacted(*loaded), *reloaded)) {
         std::abort();
     }
     return 0;

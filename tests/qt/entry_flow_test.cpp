@@ -235,7 +235,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(PromptCase{"cancelled", ModalAnswers::Cancelled(), ""},
                     PromptCase{"default_kept", ModalAnswers::Kept(), "c:\\old.zip"},
                     PromptCase{"typed", ModalAnswers::Typed("d:\\new.zip"), "d:\\new.zip"},
-                    PromptCase{"emptied", ModalAnswers::Typed(""), ""}));
+                    PromptCase{"emptied", ModalAnswers::Typed(""), ""},
+                    // A path copied from a terminal ends with a line break.
+                    PromptCase{"pasted_with_a_line_break",
+                               ModalAnswers::Pasted("/home/me/tax.zip\n"), "/home/me/tax.zip"},
+                    PromptCase{"pasted_with_cr_lf", ModalAnswers::Pasted("d:\\new.zip\r\n"),
+                               "d:\\new.zip"},
+                    PromptCase{"a_line_break_inside_stays", ModalAnswers::Pasted("d:\\a\nb.zip\n"),
+                               "d:\\a\nb.zip"}));
 
 // Ctrl+click takes the selection off a row and leaves it the current one:
 // the list's current row is no selection to act on.
@@ -260,7 +267,7 @@ TEST_F(RealWindow, EditAcceptedUntouchedKeepsBytesTheLocaleCannotShow) {
     const std::string path = "d:\\\xe0 la carte.zip";
     const std::string log = "ark\r\n" + name + "\r\n" + path + "\r\n";
     WriteBytes("ziplog.ini", log);
-    Form1 reloaded(runtime, *files);
+    Form1 reloaded(runtime, files);
     runtime.Open(Form1Window(), reloaded.Events());
 
     auto& list = Control<QListWidget>("List1");

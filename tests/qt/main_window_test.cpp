@@ -106,8 +106,11 @@ TEST_F(RealWindow, EnterAndEscapePressNothingAnywhere) {
 
 TEST_F(RealWindow, CloseHidesTheWindowAndEndsTheProgram) {
     // The click comes from inside the running event loop, which it must end.
-    QTimer::singleShot(0, [this] { QTest::mouseClick(&Control("Command4"), Qt::LeftButton); });
-    QTimer::singleShot(5000, [] { QApplication::exit(99); });
+    // The timers go with the test, so that none fires in a later one.
+    QObject timers;
+    QTimer::singleShot(0, &timers,
+                       [this] { QTest::mouseClick(&Control("Command4"), Qt::LeftButton); });
+    QTimer::singleShot(5000, &timers, [] { QApplication::exit(99); });
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_FALSE(Window().isVisible());
     EXPECT_FALSE(fs::exists("ziplog.ini"));

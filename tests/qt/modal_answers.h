@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QClipboard>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -18,19 +19,24 @@ class ModalAnswers {
 public:
     struct Seen {
         QString title, text, defaultText;
-        int width = 0;      // of the box
-        int fieldWidth = 0; // of a prompt's text field, inside its frame
+        int width = 0;         // of the box
+        int fieldWidth = 0;    // of a prompt's text field, inside its frame
+        QString defaultButton; // of a message box: the one Enter presses
     };
 
     // What to do with one dialog. A message box is closed with OK whatever
-    // its answer says.
+    // its answer says; a question is answered Yes only when told so.
     struct Answer {
-        enum Kind { Type, Keep, Cancel } kind;
+        enum Kind { Type, Paste, Keep, Cancel, Yes } kind;
         QString text;
     };
     static Answer Typed(const QString& text) { return {Answer::Type, text}; }
+    // Through the clipboard into the emptied field, as Ctrl+V puts it there.
+    static Answer Pasted(const QString& text) { return {Answer::Paste, text}; }
     static Answer Kept() { return {Answer::Keep, {}}; }
     static Answer Cancelled() { return {Answer::Cancel, {}}; }
+    static Answer Yes() { return {Answer::Yes, {}}; }
+    static Answer No() { return {Answer::Cancel, {}}; }
 
     explicit ModalAnswers(std::vector<Answer> answers) : state_(std::make_shared<State>()) {
         state_->answers.assign(answers.begin(), answers.end());
@@ -67,14 +73,23 @@ private:
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* prompt = qobject_cast<QInputDialog*>(modal)) {
             const auto* field = prompt->findChild<QLineEdit*>();
-            state->seen.push_back({prompt->windowTitle(), prompt->labelText(), prompt->textValue(),
+            state->seen.push_back({prompt->windowTitle(),
+                                   prompt->labelText(),
+                                   prompt->textValue(),
                                    prompt->width(),
-                                   field != nullptr ? field->contentsRect().width() : 0});
+                                   field != nullptr ? field->contentsRect().width() : 0,
+                                   {}});
             const Answer answer = state->answers.front();
             state->answers.pop_front();
             --Unanswered();
             if (answer.kind == Answer::Type) {
                 prompt->setTextValue(answer.text);
+            }
+            if (answer.kind == Answer::Paste && field != nullptr) {
+                QGuiApplication::clipboard()->setText(answer.text);
+                auto* editable = const_cast<QLineEdit*>(field);
+                editable->clear();
+                editable->paste();
             }
             if (answer.kind == Answer::Cancel) {
                 prompt->reject();
@@ -82,10 +97,22 @@ private:
                 prompt->accept();
             }
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            state->seen.push_back({box->windowTitle(), box->text(), {}, box->width()});
+            state->seen.push_back(
+                {box->windowTitle(),
+                 box->text(),
+                 {},
+                 box->width(),
+                 0,
+                 box->defaultButton() != nullptr ? box->defaultButton()->text() : QString()});
+            const Answer answer = state->answers.front();
             state->answers.pop_front();
             --Unanswered();
-            box->button(QMessageBox::Ok)->click();
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+                ok->click();
+            } else {
+                box->button(answer.kind == Answer::Yes ? QMessageBox::Yes : QMessageBox::No)
+                    ->click();
+            }
         }
         Schedule(state); // the next dialog, or the one not open yet
     }

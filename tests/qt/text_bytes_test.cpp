@@ -61,7 +61,7 @@ TEST(Texts, EveryByteReadsBackAsItself) {
 // Through the real prompt: part of a Windows-1252 name retyped.
 TEST_F(RealWindow, AnEditedWindows1252NameIsWrittenBackInWindows1252) {
     WriteBytes("ziplog.ini", "ark\r\nCaf\xe9\r\nd:\\caf\xe9.zip\r\n");
-    Form1 reloaded(runtime, *files);
+    Form1 reloaded(runtime, files);
     runtime.Open(Form1Window(), reloaded.Events());
     auto& list = Control<QListWidget>("List1");
     ASSERT_EQ(list.item(0)->text(), u"Café"_qs);

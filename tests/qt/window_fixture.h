@@ -5,6 +5,7 @@
 #include "platform/file_system.h"
 #include "platform/qt/qt_desktop_runtime.h"
 #include "tests/qt/modal_answers.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/temporary_folder.h"
 
 #include <QApplication>
@@ -37,8 +38,8 @@ protected:
     TemporaryFolder folder; // the current directory, for "ziplog.ini"
     int argc = 0;
     QtDesktopRuntime runtime{argc, nullptr};
-    std::unique_ptr<FileSystem> files = CreateFileSystem();
-    Form1 form{runtime, *files};
+    FaultyFileSystem files; // the real files, unless a test makes them fail
+    Form1 form{runtime, files};
 };
 
 // A double-click as a hand makes it: a click, then the second press, which

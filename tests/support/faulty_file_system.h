@@ -9,7 +9,10 @@
 class FaultyFileSystem : public FileSystem {
 public:
     FileCheck Check(const std::string& name) const override { return real_->Check(name); }
-    FileContent ReadWhole(const std::string& name) const override { return real_->ReadWhole(name); }
+    std::optional<std::string> ReadFromStart(const std::string& name,
+                                             const TakeBlock& take) const override {
+        return real_->ReadFromStart(name, take);
+    }
     bool Remove(const std::string& name) override { return real_->Remove(name); }
     std::optional<std::string> ReplaceWhole(const std::string& name,
                                             std::string_view bytes) override {
@@ -18,12 +21,11 @@ public:
         }
         return real_->ReplaceWhole(name, bytes);
     }
-    NewFile WriteNewFile(const std::string& name, std::string_view bytes,
-                         const std::string& modeOf) override {
+    NewFile CopyToNewFile(const std::string& from, const std::string& name) override {
         if (newFilesFail) {
             return {NewFile::Outcome::Failed, "No space left on device"};
         }
-        return real_->WriteNewFile(name, bytes, modeOf);
+        return real_->CopyToNewFile(from, name);
     }
     void RemoveDebris(const std::string& name) override { real_->RemoveDebris(name); }
 

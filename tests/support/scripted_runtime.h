@@ -43,6 +43,16 @@ public:
         return answer;
     }
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    // Answered from yesOrNoAnswers, or No when none is left.
+    bool AskYesOrNo(const std::string& question) override {
+        questions.push_back(question);
+        if (yesOrNoAnswers.empty()) {
+            return false;
+        }
+        const bool yes = yesOrNoAnswers.front();
+        yesOrNoAnswers.pop_front();
+        return yes;
+    }
     ProgramStart LaunchProgram(const std::string& programLine,
                                const std::string& argument) override {
         launches.push_back({programLine, argument});
@@ -66,12 +76,14 @@ public:
 
     CatalogueClaim claim = CatalogueClaim::Granted;
     std::deque<std::string> answers;
+    std::deque<bool> yesOrNoAnswers;
     ProgramStart programStart{ProgramStart::Outcome::Started, {}};
     ProgramStart zipProgramStart{ProgramStart::Outcome::Started, {}};
     bool webBrowserStarts = true;
 
     std::vector<Prompt> prompts;
     std::vector<std::string> messages;
+    std::vector<std::string> questions;
     std::vector<Launch> launches;
     std::vector<std::string> zipOpens;
     std::vector<std::string> webOpens;

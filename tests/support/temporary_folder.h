@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +41,15 @@ private:
 
 inline void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// Dates the file long ago, in whole seconds as every file system can keep
+// them, and returns that time: any write since gives it another.
+inline std::filesystem::file_time_type DateLongAgo(const std::filesystem::path& file) {
+    const auto longAgo = std::chrono::floor<std::chrono::seconds>(
+        std::filesystem::file_time_type::clock::now() - std::chrono::hours(100));
+    std::filesystem::last_write_time(file, longAgo);
+    return std::filesystem::last_write_time(file);
 }
 
 inline std::string ReadBytes(const std::filesystem::path& file) {

@@ -1,7 +1,18 @@
 #pragma once
 
-#include <cstdio>
 #include <functional>
+
+#ifdef _WIN32
+
+// Windows keeps a read-only attribute that binds administrators too: the
+// body runs as it is.
+inline void AsUnprivilegedUser(const std::function<void()>& body) {
+    body();
+}
+
+#else
+
+#include <cstdio>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -38,3 +49,5 @@ inline void AsUnprivilegedUser(const std::function<void()>& body) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << "failed as the user nobody, as told above";
 }
+
+#endif

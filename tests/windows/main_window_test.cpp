@@ -615,6 +615,85 @@ INSTANTIATE_TEST_SUITE_P(
                     PromptCase{"cancelled_after_typing", IDCANCEL, "d:\\new.zip", ""},
                     PromptCase{"default_kept", IDOK, std::nullopt, "c:\\old.zip"},
                     PromptCase{"typed", IDOK, "d:\\new.zip", "d:\\new.zip"},
-                    PromptCase{"emptied", IDOK, "", ""}));
+                    PromptCase{"emptied", IDOK, "", ""},
+                    // A path copied from a terminal ends with a line break.
+                    PromptCase{"a_line_break_at_the_end", IDOK, "d:\\new.zip\r\n", "d:\\new.zip"},
+                    PromptCase{"a_line_break_inside_stays", IDOK, "d:\\a\r\nb.zip\n",
+                               "d:\\a\r\nb.zip"}));
+
+struct CloseBox {
+    std::string name;
+    bool handled; // a handler is bound to the close box
+    bool windowStays;
+};
+
+void PrintTo(const CloseBox& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class WindowCloseBox : public testing::TestWithParam<CloseBox> {};
+
+// The handler decides; the window stays until it ends the program.
+TEST_P(WindowCloseBox, ReachesItsHandlerOrClosesTheWindowWhenThereIsNone) {
+    int asked = 0;
+    EventTable events;
+    if (GetParam().handled) {
+        events.push_back({"Form1", WindowEvent::CloseRequest, [&] { ++asked; }});
+    }
+    std::string whyNot;
+    const std::unique_ptr<MainWindow> window = MainWindow::Create(Form1Window(), events, 0, whyNot);
+    ASSERT_NE(window, nullptr) << whyNot;
+
+    SendMessageA(window->Handle(), WM_CLOSE, 0, 0);
+
+    EXPECT_EQ(IsWindow(window->Handle()) != FALSE, GetParam().windowStays);
+    EXPECT_EQ(asked, GetParam().handled ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bindings, WindowCloseBox,
+                         testing::Values(CloseBox{"handled", true, true},
+                                         CloseBox{"not_handled", false, false}));
+
+struct YesOrNo {
+    std::string name;
+    int button;
+    bool yes;
+};
+
+void PrintTo(const YesOrNo& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class Question : public testing::TestWithParam<YesOrNo> {};
+
+// No is the button Enter presses: a hasty key loses nothing.
+TEST_P(Question, AsksWithYesAndNoAndNoAsTheDefault) {
+    Win32DesktopRuntime runtime;
+    ASSERT_EQ(runtime.ClaimCatalogue("Tarnwell", "ziplog.ini"), CatalogueClaim::Granted);
+    std::string told;
+    bool noIsTheDefault = false;
+    std::thread user([&] {
+        for (int waited = 0; waited < 400; ++waited) {
+            if (HWND box = FindWindowA("#32770", "Tarnwell")) {
+                char text[512] = {};
+                GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+                told = text;
+                noIsTheDefault =
+                    (GetWindowLongA(GetDlgItem(box, IDNO), GWL_STYLE) & BS_DEFPUSHBUTTON) != 0;
+                PostMessageA(box, WM_COMMAND, GetParam().button, 0);
+                return;
+            }
+            Sleep(25);
+        }
+    });
+    const bool answer = runtime.AskYesOrNo("Close Tarnwell anyway?");
+    user.join();
+    EXPECT_EQ(answer, GetParam().yes);
+    EXPECT_EQ(told, "Close Tarnwell anyway?");
+    EXPECT_TRUE(noIsTheDefault);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, Question,
+                         testing::Values(YesOrNo{"yes", IDYES, true}, YesOrNo{"no", IDNO, false}));
 
 } // namespace

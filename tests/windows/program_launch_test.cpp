@@ -2,6 +2,7 @@
 #include "platform/win32/command_line.h"
 #include "platform/win32/program_launch.h"
 #include "tests/support/temporary_folder.h"
+#include "tests/windows/under_wine.h"
 
 #include <chrono>
 #include <filesystem>
@@ -97,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct LineCase {
     std::string name;
-    std::string line; // "$" stands for the stand-in's folder, which holds a space
+    std::string line; // "$" stands for the test's folder; the stand-in is in
+                      // "Archive Program" there and, as zip.exe, in "Tools"
     Words options;    // what the stand-in gets before the archive's path
 };
 
@@ -111,14 +113,18 @@ protected:
 };
 
 // A line that names an existing file is that program, spaces and all; any
-// other is a program followed by its options.
+// other is a program followed by its options. Whatever line 1's quotes do,
+// the archive's path comes after them as an argument of its own.
 TEST_P(ProgramLine, StartsTheProgramItNamesWithItsOptionsThenTheArchive) {
-    const std::string program = PlaceStandIn(folder.Path() / "Archive Program");
-    fs::copy_file(program, folder.Path() / "zip.exe");
+    PlaceStandIn(folder.Path() / "Archive Program");
+    PlaceStandIn(folder.Path() / "Tools");
     std::string line = GetParam().line;
-    line.replace(line.find('$'), 1, folder.Path().string());
+    if (const std::size_t at = line.find('$'); at != std::string::npos) {
+        line.replace(at, 1, folder.Path().string());
+    }
 
-    ASSERT_EQ(win32::LaunchProgramLine(line, "tax papers.zip").outcome, Outcome::Started);
+    const ProgramStart start = win32::LaunchProgramLine(line, "tax papers.zip");
+    ASSERT_EQ(start.outcome, Outcome::Started) << start.problem;
 
     Words expected = GetParam().options;
     expected.push_back("tax papers.zip");
@@ -130,16 +136,23 @@ TEST_P(ProgramLine, StartsTheProgramItNamesWithItsOptionsThenTheArchive) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ProgramLine,
-    testing::Values(LineCase{"an_existing_path_with_spaces", "$\\Archive Program\\zip.exe", {}},
-                    LineCase{"a_quoted_path", "\"$\\Archive Program\\zip.exe\"", {}},
-                    LineCase{"a_path_with_options", "$\\zip.exe -x --y=\"a b\"", {"-x", "--y=a b"}},
-                    LineCase{
-                        "a_quoted_path_with_options", "\"$\\Archive Program\\zip.exe\" -x", {"-x"}},
-                    LineCase{"a_trailing_space", "\"$\\Archive Program\\zip.exe\" ", {}}));
+    testing::Values(
+        LineCase{"an_existing_path_with_spaces", "$\\Archive Program\\zip.exe", {}},
+        LineCase{"a_quoted_path", "\"$\\Archive Program\\zip.exe\"", {}},
+        LineCase{"a_path_with_options", "Tools\\zip.exe -x --y=\"a b\"", {"-x", "--y=a b"}},
+        LineCase{"a_quoted_path_with_options", "\"$\\Archive Program\\zip.exe\" -x", {"-x"}},
+        LineCase{"a_trailing_space", "\"$\\Archive Program\\zip.exe\" ", {}},
+        LineCase{"leading_blanks", " \t\"$\\Archive Program\\zip.exe\" -x", {"-x"}},
+        LineCase{"the_programs_quote_left_open", "\"$\\Archive Program\\zip.exe", {}},
+        LineCase{"an_options_quote_left_open", "Tools\\zip.exe -x \"oops", {"-x", "oops"}},
+        LineCase{
+            "a_quote_left_open_after_a_backslash", "Tools\\zip.exe \"c:\\dir\\", {"c:\\dir\\"}},
+        LineCase{"an_escaped_quote_is_no_opening", "Tools\\zip.exe a\\\"b", {"a\"b"}}));
 
 struct ReasonCase {
     std::string name;
     std::string line; // "$" stands for the folder of the test
+    Outcome outcome;  // NotFound when nothing has that name
     std::string reason;
 };
 
@@ -160,22 +173,26 @@ TEST_P(ProgramNotStarted, SaysWhyInPlainWords) {
         line.replace(at, 1, folder.Path().string());
     }
     const ProgramStart start = win32::LaunchProgramLine(line, "a.zip");
-    EXPECT_EQ(start.outcome, Outcome::Failed);
+    EXPECT_EQ(start.outcome, GetParam().outcome);
     EXPECT_EQ(start.problem, GetParam().reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ProgramNotStarted,
-    testing::Values(
-        ReasonCase{"missing", "$\\gone.exe", "No file has that name"},
-        ReasonCase{"missing_with_a_trailing_space", "$\\gone.exe ", "No file has that name"},
-        ReasonCase{"through_a_missing_folder", "$\\nowhere\\zip.exe",
-                   "A folder on its path does not exist"},
-        ReasonCase{"not_on_the_search_path", "no-such-program-anywhere",
-                   "No program of that name is on the search path"},
-        ReasonCase{"a_folder", "$\\folder.exe", "It is a folder, not a program"},
-        ReasonCase{"not_a_program", "$\\text.exe", "It is not a program that Windows can run"},
-        ReasonCase{"empty", "", "It names no program"}));
+    testing::Values(ReasonCase{"missing", "$\\gone.exe", Outcome::NotFound,
+                               "No file has that name"},
+                    ReasonCase{"missing_with_a_trailing_space", "$\\gone.exe ", Outcome::NotFound,
+                               "No file has that name"},
+                    ReasonCase{"through_a_missing_folder", "$\\nowhere\\zip.exe", Outcome::NotFound,
+                               "A folder on its path does not exist"},
+                    ReasonCase{"not_on_the_search_path", "no-such-program-anywhere",
+                               Outcome::NotFound, "No program of that name is on the search path"},
+                    ReasonCase{"a_folder", "$\\folder.exe", Outcome::NotStarted,
+                               "It is a folder, not a program"},
+                    ReasonCase{"not_a_program", "$\\text.exe", Outcome::NotStarted,
+                               "It is not a program that Windows can run"},
+                    ReasonCase{"empty", "", Outcome::NotFound, "It names no program"},
+                    ReasonCase{"blanks", " \t", Outcome::NotFound, "It names no program"}));
 
 // cmd.exe reads a batch file's command line as commands of its own, so an
 // archive's name could run anything: batch files are never started.
@@ -191,7 +208,7 @@ TEST_P(BatchFileOnLineOne, IsRefusedAndNoPartOfTheArchivesNameRuns) {
     line.replace(line.find('$'), 1, folder.Path().string());
 
     const ProgramStart start = win32::LaunchProgramLine(line, "x&mkdir INJECTED&.zip");
-    EXPECT_EQ(start.outcome, Outcome::Refused);
+    EXPECT_EQ(start.outcome, Outcome::NotStarted);
     EXPECT_EQ(start.problem, "It is a batch file, which Tarnwell does not start: cmd.exe, which "
                              "runs it, would read the archive's name as commands of its own");
 
@@ -253,13 +270,27 @@ INSTANTIATE_TEST_SUITE_P(Names, OpenedAsZip,
                          testing::Values("plain.zip", "tax papers.zip", "100%PATH%.zip", "50%.zip",
                                          "Report%202019.zip", "setup.exe", "x.zip.bat", "-r.zip"));
 
-TEST(NoZipProgram, IsSaidPlainly) {
+class NoZipProgram : public testing::TestWithParam<const char*> {
+protected:
     TemporaryFolder folder;
-    WriteBytes("a.zip", "PK\x03\x04");
-    const ProgramStart start = win32::OpenAsZipArchive("a.zip");
-    EXPECT_EQ(start.outcome, Outcome::Failed);
+};
+
+// With nothing registered for ZIP files, the entry is still never run.
+TEST_P(NoZipProgram, IsSaidPlainlyAndTheEntryIsNotRun) {
+    if (fs::path(GetParam()).extension() == ".exe") {
+        fs::copy_file(StandIn(), GetParam());
+    } else {
+        WriteBytes(GetParam(), "@echo ran> ran.txt\r\n");
+    }
+    const ProgramStart start = win32::OpenAsZipArchive(GetParam());
+    EXPECT_EQ(start.outcome, Outcome::NotFound);
     EXPECT_EQ(start.problem, "No program is registered for ZIP files");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_FALSE(fs::exists("ran.txt")) << "the batch file ran";
+    EXPECT_FALSE(fs::exists("command line.txt")) << "the program ran";
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, NoZipProgram, testing::Values("a.zip", "setup.exe", "x.zip.bat"));
 
 // Folders nested below the test's folder until the path is longer than 260
 // characters; made, and taken away, in the "\\?\" form that takes them.
@@ -305,18 +336,27 @@ protected:
     std::vector<std::string> files;
 };
 
-TEST_F(LongPath, AnArchiveThereIsFoundAndAProgramThereStarts) {
+TEST_F(LongPath, AnArchiveThereIsFound) {
     const std::string archive = PlaceArchive();
-    const std::string program = Place("zip.exe");
-    ASSERT_TRUE(CopyFileW(StandIn().wstring().c_str(), Long(program).c_str(), TRUE));
 
     const FileCheck check = CreateFileSystem()->Check(archive);
     EXPECT_EQ(check.kind, FileCheck::Kind::File) << check.problem;
     EXPECT_EQ(check.length, 4u);
     EXPECT_TRUE(check.readable);
+}
+
+// Wine 8 reads the name of the program it starts back into 260 characters,
+// so there a program with a longer name starts only by chance.
+TEST_F(LongPath, AProgramThereStartsWithTheArchive) {
+    if (UnderWine()) {
+        GTEST_SKIP() << "Wine cannot start a program whose name is longer than 260 characters";
+    }
+    const std::string archive = PlaceArchive();
+    const std::string program = Place("zip.exe");
+    ASSERT_TRUE(CopyFileW(StandIn().wstring().c_str(), Long(program).c_str(), TRUE));
 
     const ProgramStart start = win32::LaunchProgramLine(program, archive);
-    ASSERT_EQ(start.outcome, Outcome::Started) << start.problem << " " << program;
+    ASSERT_EQ(start.outcome, Outcome::Started) << start.problem;
     const Words arguments = RecordOnceRun().arguments;
     ASSERT_EQ(arguments.size(), 2u);
     EXPECT_EQ(arguments[1], archive);

@@ -1,5 +1,6 @@
 #include "platform/file_system.h"
 #include "tests/support/temporary_folder.h"
+#include "tests/windows/under_wine.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -54,5 +55,24 @@ INSTANTIATE_TEST_SUITE_P(
                     HeldCase{"sharing_no_deletion_for_half_a_second", ReadingAndWriting, 500, true},
                     HeldCase{"sharing_no_deletion_for_longer_than_the_wait", ReadingAndWriting,
                              4000, false}));
+
+// Windows 10 and later replace a file as POSIX's rename does, so a reader
+// that shares the file's deletion holds nothing up at all. Wine 8 has no
+// such rename; there the wait above is all there is.
+TEST(SaveWhileHeldForLong, LandsAtOnceWhereWindowsReplacesAsPosixDoes) {
+    if (UnderWine()) {
+        GTEST_SKIP() << "Wine has no POSIX rename";
+    }
+    TemporaryFolder folder;
+    WriteBytes("ziplog.ini", "old\r\n");
+    HANDLE held = CreateFileA("ziplog.ini", GENERIC_READ, Everything, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const std::optional<std::string> problem =
+        CreateFileSystem()->ReplaceWhole("ziplog.ini", "new\r\n");
+    CloseHandle(held);
+    EXPECT_FALSE(problem.has_value()) << *problem;
+    EXPECT_EQ(ReadBytes("ziplog.ini"), "new\r\n");
+}
 
 } // namespace
