@@ -249,7 +249,9 @@ protected:
     static void FillTheDisk() {
         std::ofstream filler("filler", std::ios::binary);
         const std::string block(4096, 'x');
-        for (int written = 0; written < 1000 && filler.write(block.data(), block.size());
+        for (int written = 0;
+             written < 1000 &&
+             filler.write(block.data(), static_cast<std::streamsize>(block.size()));
              ++written) {
             filler.flush();
         }
