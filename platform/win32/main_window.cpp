@@ -472,15 +472,15 @@ void MainWindow::OnAccessibleAction(int index, int row) {
 void MainWindow::BringToFront() {
     // Asked first: the restore makes the window itself the last active.
     HWND front = GetLastActivePopup(window_);
-    if (!IsIconic(window_) && UnderWine()) {
+    if (IsIconic(window_)) {
+        ShowWindow(window_, SW_RESTORE);
+    } else if (UnderWine()) {
         // A window manager's minimise reaches Wine's side of the window
         // only: Wine does not pass it on to a window without a minimise
         // box, so the system takes the window for a shown one and will not
-        // activate it. Minimised here as well, it is restored below.
-        ShowWindow(window_, SW_SHOWMINNOACTIVE);
-    }
-    if (IsIconic(window_)) {
-        ShowWindow(window_, SW_RESTORE);
+        // activate it. Hidden and shown again, it is mapped anew, in front.
+        ShowWindow(window_, SW_HIDE);
+        ShowWindow(window_, SW_SHOW);
     }
     SetForegroundWindow(front);
 }
