@@ -2,6 +2,7 @@
 
 #include "platform/twips.h"
 #include "platform/win32/accessible_window.h"
+#include "platform/win32/list_rows_change.h"
 #include "platform/win32/single_window.h"
 
 #include <algorithm>
@@ -383,40 +384,22 @@ bool MainWindow::PressesNothing(const MSG& message) const {
            (message.hwnd == window_ || IsChild(window_, message.hwnd));
 }
 
-// Only the rows that differ are replaced, with drawing off so that the list
-// is drawn once: after a Delete, an Add or an Edit that is one row, where
-// putting every row back took longer the longer the list. The row at the
-// top stays there while it is still in the list.
+// With drawing off, so that the list is drawn once.
 void MainWindow::ShowListRows(const std::vector<std::string>& rows) {
-    const std::size_t before = shownRows_.size();
-    const std::size_t after = rows.size();
-    std::size_t same = 0; // rows alike at the start
-    while (same < before && same < after && shownRows_[same] == rows[same]) {
-        ++same;
-    }
-    std::size_t sameAtEnd = 0;
-    while (sameAtEnd < before - same && sameAtEnd < after - same &&
-           shownRows_[before - 1 - sameAtEnd] == rows[after - 1 - sameAtEnd]) {
-        ++sameAtEnd;
-    }
-    const auto top =
+    const auto shownTop =
         static_cast<std::size_t>(std::max<LRESULT>(0, SendMessageA(list_, LB_GETTOPINDEX, 0, 0)));
+    const ListRowsChange change = ChangeListRows(shownRows_, rows, shownTop);
 
     SendMessageA(list_, WM_SETREDRAW, FALSE, 0);
     SendMessageA(list_, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    for (std::size_t row = before - sameAtEnd; row > same; --row) {
+    for (std::size_t row = change.first + change.removed; row > change.first; --row) {
         SendMessageA(list_, LB_DELETESTRING, row - 1, 0);
     }
-    SendMessageA(list_, LB_INITSTORAGE, after - sameAtEnd - same, 0);
-    for (std::size_t row = same; row < after - sameAtEnd; ++row) {
+    SendMessageA(list_, LB_INITSTORAGE, change.inserted, 0);
+    for (std::size_t row = change.first; row < change.first + change.inserted; ++row) {
         SendMessageA(list_, LB_INSERTSTRING, row, reinterpret_cast<LPARAM>(rows[row].c_str()));
     }
-    // An empty list had no row at the top: the list opens at its first row.
-    const std::size_t newTop = before == 0                 ? 0
-                               : top < same                ? top
-                               : top >= before - sameAtEnd ? top - before + after
-                                                           : same;
-    SendMessageA(list_, LB_SETTOPINDEX, newTop, 0);
+    SendMessageA(list_, LB_SETTOPINDEX, change.top, 0);
     SendMessageA(list_, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list_, nullptr, TRUE);
     shownRows_ = rows;
