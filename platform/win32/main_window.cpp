@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cctype>
 #include <commctrl.h>
-#include <windowsx.h>
 
 namespace {
 
@@ -40,10 +39,10 @@ std::string NotMade(const std::string& what) {
 }
 
 // A class registered by an earlier window of this process serves again.
-bool RegisterWindowClass(HICON icon) {
+bool RegisterWindowClass(WNDPROC procedure, HICON icon) {
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = DefWindowProcA; // replaced per window at creation
+    windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = Instance();
     windowClass.hIcon = icon;
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
@@ -83,11 +82,31 @@ void AddFrame(RECT& area, UINT dpi) {
     }
 }
 
-// Left, top, width and height.
-RECT PixelsAt(const TwipsRect& twips, UINT dpi) {
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+};
+
+struct PixelRect {
+    int left = 0;
+    int top = 0;
+    PixelSize size;
+};
+
+PixelRect PixelsAt(const TwipsRect& twips, UINT dpi) {
     const int perInch = static_cast<int>(dpi);
-    return {TwipsToPixels(twips.left, perInch), TwipsToPixels(twips.top, perInch),
-            TwipsToPixels(twips.width, perInch), TwipsToPixels(twips.height, perInch)};
+    return {TwipsToPixels(twips.left, perInch),
+            TwipsToPixels(twips.top, perInch),
+            {TwipsToPixels(twips.width, perInch), TwipsToPixels(twips.height, perInch)}};
+}
+
+// The whole window around a client area of these twips, with the frame's
+// parts at dpi.
+PixelSize FrameAt(int clientWidthTwips, int clientHeightTwips, UINT dpi) {
+    RECT frame{0, 0, TwipsToPixels(clientWidthTwips, static_cast<int>(dpi)),
+               TwipsToPixels(clientHeightTwips, static_cast<int>(dpi))};
+    AddFrame(frame, dpi);
+    return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
 // The dialog font, 8 points at dpi: at the standard DPI the system's own,
@@ -103,47 +122,11 @@ HFONT FontAt(UINT dpi) {
     return CreateFontIndirectA(&font);
 }
 
-// The picture grown pixel by pixel (no blending, so that its lettering
-// stays sharp) to its size at dpi; at the standard DPI, itself.
-HBITMAP PictureAt(HBITMAP picture, UINT dpi) {
-    if (dpi == StandardDotsPerInch) {
-        return picture;
-    }
-    BITMAP size{};
-    GetObjectA(picture, sizeof size, &size);
-    const int width = MulDiv(size.bmWidth, static_cast<int>(dpi), StandardDotsPerInch);
-    const int height = MulDiv(size.bmHeight, static_cast<int>(dpi), StandardDotsPerInch);
-    HDC screen = GetDC(nullptr);
-    HDC from = CreateCompatibleDC(screen);
-    HDC to = CreateCompatibleDC(screen);
-    HBITMAP grown = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ fromBefore = SelectObject(from, picture);
-    HGDIOBJ toBefore = SelectObject(to, grown);
-    SetStretchBltMode(to, COLORONCOLOR);
-    StretchBlt(to, 0, 0, width, height, from, 0, 0, size.bmWidth, size.bmHeight, SRCCOPY);
-    SelectObject(from, fromBefore);
-    SelectObject(to, toBefore);
-    DeleteDC(from);
-    DeleteDC(to);
-    ReleaseDC(nullptr, screen);
-    return grown;
-}
-
 // Wine's own library has a function that Windows' lacks.
 bool UnderWine() {
     static const bool wine =
         GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
     return wine;
-}
-
-// The icon pointer, a small square inside a square, where the system still
-// has it; the pointing hand of links elsewhere.
-HCURSOR BannerPointer() {
-    static const HCURSOR pointer = [] {
-        HCURSOR icon = LoadCursorA(nullptr, IDC_ICON);
-        return icon != nullptr ? icon : LoadCursorA(nullptr, IDC_HAND);
-    }();
-    return pointer;
 }
 
 } // namespace
@@ -173,7 +156,7 @@ std::string MainWindow::Build(const WindowDescription& window) {
     if (icon_ == nullptr) {
         return NotMade("The icon " + ResourceName(window.icon));
     }
-    if (!RegisterWindowClass(icon_)) {
+    if (!RegisterWindowClass(WindowProcedure, icon_)) {
         return NotMade("The window class");
     }
     clientWidthTwips_ = window.clientWidthTwips;
@@ -186,15 +169,15 @@ std::string MainWindow::Build(const WindowDescription& window) {
     // Made at its size at the screen's DPI, so that the layout, once Windows
     // tells the window's own DPI, resizes it only when that differs: each
     // resize of a window is a round trip to the display.
-    const RECT frame = FrameAt(DpiOf(nullptr));
+    const PixelSize frame = FrameAt(clientWidthTwips_, clientHeightTwips_, DpiOf(nullptr));
+    // This object goes with the window's creation, so that every message
+    // from WM_NCCREATE on reaches it.
     window_ = CreateWindowExA(WindowExtendedStyle, ClassName, window.caption.c_str(), WindowStyle,
-                              CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
-                              frame.bottom - frame.top, owner_, nullptr, Instance(), nullptr);
+                              CW_USEDEFAULT, CW_USEDEFAULT, frame.width, frame.height, owner_,
+                              nullptr, Instance(), this);
     if (window_ == nullptr) {
         return NotMade("The window");
     }
-    SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WindowProcedure));
 
     // Created in tab order: the dialog manager tabs through the controls in
     // the order they were made.
@@ -220,19 +203,13 @@ std::string MainWindow::Build(const WindowDescription& window) {
 void MainWindow::LayOut(UINT dpi) {
     HFONT font = FontAt(dpi);
     for (const auto& control : controls_) {
-        const RECT at = PixelsAt(control->bounds, dpi);
+        const PixelRect at = PixelsAt(control->bounds, dpi);
         SendMessageA(control->handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        if (control->kind == ControlKind::PictureBox) {
-            HBITMAP shown = PictureAt(picture_, dpi);
-            SendMessageA(control->handle, STM_SETIMAGE, IMAGE_BITMAP,
-                         reinterpret_cast<LPARAM>(shown));
-            if (shownPicture_ != picture_) {
-                DeleteObject(shownPicture_); // a grown copy
-            }
-            shownPicture_ = shown;
+        if (control->banner != nullptr) {
+            control->banner->ShowAt(dpi);
         }
         // After the picture, which resizes its control: the frame keeps its place.
-        SetWindowPos(control->handle, nullptr, at.left, at.top, at.right, at.bottom,
+        SetWindowPos(control->handle, nullptr, at.left, at.top, at.size.width, at.size.height,
                      SWP_NOZORDER | SWP_NOACTIVATE);
         InvalidateRect(control->handle, nullptr, TRUE);
     }
@@ -240,21 +217,13 @@ void MainWindow::LayOut(UINT dpi) {
         DeleteObject(font_);
     }
     font_ = font;
-    const RECT frame = FrameAt(dpi);
+    const PixelSize frame = FrameAt(clientWidthTwips_, clientHeightTwips_, dpi);
     RECT now{};
     GetWindowRect(window_, &now);
-    if (now.right - now.left != frame.right - frame.left ||
-        now.bottom - now.top != frame.bottom - frame.top) {
-        SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+    if (now.right - now.left != frame.width || now.bottom - now.top != frame.height) {
+        SetWindowPos(window_, nullptr, 0, 0, frame.width, frame.height,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-}
-
-RECT MainWindow::FrameAt(UINT dpi) const {
-    RECT frame{0, 0, TwipsToPixels(clientWidthTwips_, static_cast<int>(dpi)),
-               TwipsToPixels(clientHeightTwips_, static_cast<int>(dpi))};
-    AddFrame(frame, dpi);
-    return frame;
 }
 
 MainWindow::~MainWindow() {
@@ -264,14 +233,9 @@ MainWindow::~MainWindow() {
     if (owner_ != nullptr) {
         DestroyWindow(owner_);
     }
-    if (shownPicture_ != picture_) {
-        DeleteObject(shownPicture_);
-    }
     // Deleting a stock font, as at the standard DPI, does nothing.
-    for (HGDIOBJ object : {static_cast<HGDIOBJ>(picture_), static_cast<HGDIOBJ>(font_)}) {
-        if (object != nullptr) {
-            DeleteObject(object);
-        }
+    if (font_ != nullptr) {
+        DeleteObject(font_);
     }
     if (comSetUp_) {
         CoUninitialize();
@@ -310,24 +274,30 @@ std::string MainWindow::AddControl(const ControlDescription& description, int id
     if (handle == nullptr) {
         return NotMade("The control " + description.name);
     }
+    HBITMAP picture = nullptr;
     if (description.kind == ControlKind::PictureBox) {
-        picture_ = static_cast<HBITMAP>(
+        picture = static_cast<HBITMAP>(
             LoadImageA(Instance(), ResourceName(description.image).c_str(), IMAGE_BITMAP, 0, 0, 0));
-        if (picture_ == nullptr) {
+        if (picture == nullptr) {
             return NotMade("The picture " + ResourceName(description.image));
         }
     }
     if (description.kind == ControlKind::ListBox) {
         list_ = handle;
     }
-    auto control = std::make_unique<Control>(
-        Control{description.name, description.kind, description.bounds, handle, nullptr, this});
+    auto control = std::make_unique<Control>(Control{
+        description.name, description.kind, description.bounds, handle, nullptr, this, nullptr});
     // The control's own slot for its creator's data is read on every
     // message: it costs far less than a window property. The wide calls hand
     // the messages on with no conversion: the common controls are wide.
     SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control.get()));
     control->originalProcedure = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlProcedure)));
+    if (picture != nullptr) {
+        control->banner = std::make_unique<BannerLink>(
+            handle, control->originalProcedure, picture,
+            [this, name = description.name] { Fire(name, WindowEvent::Click); });
+    }
     controls_.push_back(std::move(control));
     return {};
 }
@@ -424,6 +394,9 @@ void MainWindow::OnCommand(int id, int notification) {
 // COM carries the answer to the screen reader's process: it is set up on
 // this thread at the first question, for as long as the window lasts.
 LRESULT MainWindow::AccessibleObject(int control, WPARAM wParam, LPARAM lParam) {
+    if (accessible_ == nullptr) {
+        return 0; // the window is still being made: the system answers
+    }
     if (!comSetUp_) {
         comSetUp_ =
             SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
@@ -536,94 +509,6 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-bool MainWindow::OnPictureMessage(const Control& control, UINT message, WPARAM wParam,
-                                  LPARAM lParam, LRESULT& result) {
-    result = 0;
-    switch (message) {
-    case WM_SETCURSOR:
-        SetCursor(BannerPointer());
-        result = TRUE;
-        return true;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_LBUTTONDBLCLK:
-        OnPictureMouse(control, message, lParam);
-        return true;
-    case WM_KEYDOWN:
-        if (wParam != VK_SPACE) {
-            return false;
-        }
-        if ((lParam & (1 << 30)) == 0) { // not the repeat of a key held down
-            spaceDownOnPicture_ = true;
-        }
-        return true;
-    case WM_KEYUP:
-        if (wParam != VK_SPACE) {
-            return false;
-        }
-        if (spaceDownOnPicture_) {
-            spaceDownOnPicture_ = false;
-            Fire(control.name, WindowEvent::Click);
-        }
-        return true;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        spaceDownOnPicture_ = false;
-        [[fallthrough]];
-    case WM_UPDATEUISTATE:
-        InvalidateRect(control.handle, nullptr, FALSE); // the focus mark comes or goes
-        return false;
-    case WM_PAINT:
-        result = PaintPicture(control, wParam, lParam);
-        return true;
-    default:
-        return false;
-    }
-}
-
-void MainWindow::OnPictureMouse(const Control& control, UINT message, LPARAM lParam) {
-    switch (message) {
-    case WM_LBUTTONDOWN:
-        SetCapture(control.handle); // the release comes here wherever it is made
-        break;
-    case WM_LBUTTONUP: {
-        if (GetCapture() != control.handle) {
-            break; // the press was not made here, or was taken away
-        }
-        ReleaseCapture();
-        RECT surface;
-        GetClientRect(control.handle, &surface);
-        if (PtInRect(&surface, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) {
-            Fire(control.name, WindowEvent::Click);
-        }
-        break;
-    }
-    default: // the second press of a double-click
-        break;
-    }
-}
-
-LRESULT MainWindow::PaintPicture(const Control& control, WPARAM wParam, LPARAM lParam) {
-    // The mark is drawn inverted over the picture, so only over the part the
-    // picture itself painted anew.
-    HRGN painted = CreateRectRgn(0, 0, 0, 0);
-    GetUpdateRgn(control.handle, painted, FALSE);
-    const LRESULT result =
-        CallWindowProcW(control.originalProcedure, control.handle, WM_PAINT, wParam, lParam);
-    const bool keyboardInUse =
-        (SendMessageW(control.handle, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) == 0;
-    if (GetFocus() == control.handle && keyboardInUse) {
-        HDC surface = GetDC(control.handle);
-        SelectClipRgn(surface, painted);
-        RECT mark;
-        GetClientRect(control.handle, &mark);
-        DrawFocusRect(surface, &mark);
-        ReleaseDC(control.handle, surface);
-    }
-    DeleteObject(painted);
-    return result;
-}
-
 // The dialog manager makes the focused button the default one, with its
 // heavier frame, as Enter would press it; here Enter presses nothing, so a
 // button never takes the default style nor says that it has it. Buttons
@@ -643,7 +528,16 @@ LRESULT MainWindow::ButtonProcedure(const Control& control, UINT message, WPARAM
 
 LRESULT CALLBACK MainWindow::WindowProcedure(HWND window, UINT message, WPARAM wParam,
                                              LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<MainWindow*>(
+            reinterpret_cast<const CREATESTRUCTA*>(lParam)->lpCreateParams);
+        self->window_ = window;
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
     auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (self == nullptr) {
+        return DefWindowProcA(window, message, wParam, lParam); // before WM_NCCREATE
+    }
     return self->OnMessage(message, wParam, lParam);
 }
 
@@ -671,8 +565,7 @@ LRESULT CALLBACK MainWindow::ControlProcedure(HWND handle, UINT message, WPARAM 
         break;
     }
     LRESULT result = 0;
-    if (control->kind == ControlKind::PictureBox &&
-        self->OnPictureMessage(*control, message, wParam, lParam, result)) {
+    if (control->banner != nullptr && control->banner->OnMessage(message, wParam, lParam, result)) {
         return result;
     }
     return CallWindowProcW(control->originalProcedure, handle, message, wParam, lParam);
