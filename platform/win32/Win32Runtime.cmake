@@ -9,7 +9,9 @@ target_link_libraries(tarnwell_files PUBLIC tarnwell_core PRIVATE advapi32)
 
 add_library(tarnwell_win32_runtime STATIC
   platform/win32/accessible_window.cpp
+  platform/win32/banner_link.cpp
   platform/win32/command_line.cpp
+  platform/win32/list_rows_change.cpp
   platform/win32/main_window.cpp
   platform/win32/program_launch.cpp
   platform/win32/prompt_dialog.cpp
