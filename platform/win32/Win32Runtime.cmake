@@ -24,11 +24,15 @@ target_link_libraries(tarnwell_win32_runtime PUBLIC tarnwell_core
 # The program's resources (icon, picture, manifest, version, prompt) in a
 # target, rebuilt when any file they hold changes. A function, so that the
 # dependency is set in the folder of the target that uses it.
+# The manifest, with the program's version, is found beside the version header.
+set(tarnwell_manifest ${TARNWELL_GENERATED_DIR}/platform/win32/tarnwell.manifest)
+configure_file(platform/win32/tarnwell.manifest.in ${tarnwell_manifest} @ONLY)
 function(tarnwell_resources target)
   set(script ${PROJECT_SOURCE_DIR}/platform/win32/tarnwell.rc)
   target_sources(${target} PRIVATE ${script})
+  target_link_libraries(${target} PRIVATE tarnwell_version)
   set_source_files_properties(${script} PROPERTIES OBJECT_DEPENDS
-    "${PROJECT_SOURCE_DIR}/resources/tarnwell.ico;${PROJECT_SOURCE_DIR}/resources/banner.bmp;${PROJECT_SOURCE_DIR}/platform/win32/tarnwell.manifest")
+    "${PROJECT_SOURCE_DIR}/resources/tarnwell.ico;${PROJECT_SOURCE_DIR}/resources/banner.bmp;${tarnwell_manifest};${TARNWELL_GENERATED_DIR}/app/version.h")
 endfunction()
 
 add_executable(tarnwell WIN32 app/main.cpp)
