@@ -186,6 +186,22 @@ TEST_F(CatalogueFolder, WhenTheSaveFailsAfterTheBackupTheOneMessageNamesBoth) {
     EXPECT_THAT(runtime.messages[0], HasSubstr("kept as \"ziplog.ini.bak\""));
 }
 
+TEST_F(CatalogueFolder, AfterTheSaveFailedTheKeptVersionIsNotKeptOrToldOfAgain) {
+    WriteBytes("ziplog.ini", StartLog);
+    form.Form_Load();
+    WriteBytes("ziplog.ini", OutsideLog);
+    files.replacementsFail = true;
+    Add("b.zip", "B");
+    files.replacementsFail = false;
+    Add("c.zip", "C");
+
+    EXPECT_EQ(ReadBytes("ziplog.ini"),
+              ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}}));
+    EXPECT_EQ(Backups(), (Files{{"ziplog.ini.bak", OutsideLog}}));
+    ASSERT_EQ(runtime.messages.size(), 1u);
+    EXPECT_THAT(runtime.messages[0], HasSubstr("could not be saved"));
+}
+
 struct OverlongStart {
     std::string name;
     Files backupsBefore;

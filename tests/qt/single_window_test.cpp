@@ -141,6 +141,25 @@ TEST_F(OpenCatalogue, BringsTheWindowBackWhenItWasMinimised) {
         [&] { return !Window().isMinimized() && QApplication::activeWindow() == &Window(); }));
 }
 
+// The window comes back from a minimise by itself; a prompt open in it comes
+// back at the next start.
+TEST_F(OpenCatalogue, BringsItsPromptBackWhenThePromptWasMinimised) {
+    // Expected, and left open: a plain dialog is no box that it answers.
+    ModalAnswers expected({ModalAnswers::Kept()});
+    QDialog prompt(&Window());
+    prompt.setModal(true);
+    prompt.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&prompt));
+    prompt.showMinimized();
+    ASSERT_TRUE(BecomesTrue([&] { return prompt.isMinimized(); }));
+
+    Start second(folder.Path());
+    ASSERT_TRUE(second.Ends());
+    EXPECT_EQ(second.Process().exitCode(), 0);
+    EXPECT_TRUE(BecomesTrue(
+        [&] { return !prompt.isMinimized() && QApplication::activeWindow() == &prompt; }));
+}
+
 TEST_F(OpenCatalogue, AStartInAnotherFolderOpensItsOwnWindow) {
     const fs::path other = Beside("other");
     madeBeside.push_back(other);

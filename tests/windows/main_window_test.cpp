@@ -360,38 +360,65 @@ const Layout Layouts[] = {
     {144, {627, 696}, {12, 60, 613, 592}, -16, {552, 90}},
 };
 
+// The window's size, its list's place, their font and the picture's size.
+void ExpectLayout(const MainWindow& window, const Layout& layout) {
+    RECT client{};
+    GetClientRect(window.Handle(), &client);
+    EXPECT_EQ(client.right, layout.client.cx);
+    EXPECT_EQ(client.bottom, layout.client.cy);
+    RECT list{};
+    GetWindowRect(window.List(), &list);
+    MapWindowPoints(nullptr, window.Handle(), reinterpret_cast<POINT*>(&list), 2);
+    EXPECT_EQ(list.left, layout.list.left);
+    EXPECT_EQ(list.top, layout.list.top);
+    EXPECT_EQ(list.right, layout.list.right);
+    EXPECT_EQ(list.bottom, layout.list.bottom);
+    LOGFONTA font{};
+    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(window.List(), WM_GETFONT, 0, 0)), sizeof font,
+               &font);
+    EXPECT_EQ(font.lfHeight, layout.fontHeight);
+    HWND banner = FindWindowExA(window.Handle(), nullptr, "Static", nullptr);
+    BITMAP picture{};
+    GetObjectA(reinterpret_cast<HBITMAP>(SendMessageA(banner, STM_GETIMAGE, IMAGE_BITMAP, 0)),
+               sizeof picture, &picture);
+    EXPECT_EQ(picture.bmWidth, layout.banner.cx);
+    EXPECT_EQ(picture.bmHeight, layout.banner.cy);
+}
+
 // The test prefix's DPI is named by TARNWELL_EXPECTED_DPI; 96 unless set.
-TEST(Dpi, TheWindowItsControlsTheirFontAndThePictureGrowWithTheScreensDpi) {
+int PrefixDpi() {
     const char* named = std::getenv("TARNWELL_EXPECTED_DPI");
-    const int dpi = named != nullptr ? std::atoi(named) : 96;
+    return named != nullptr ? std::atoi(named) : 96;
+}
+
+TEST(Dpi, TheWindowItsControlsTheirFontAndThePictureGrowWithTheScreensDpi) {
+    const int dpi = PrefixDpi();
     const auto layout = std::find_if(std::begin(Layouts), std::end(Layouts),
                                      [&](const Layout& l) { return l.dpi == dpi; });
     ASSERT_NE(layout, std::end(Layouts)) << dpi;
     std::string whyNot;
     const std::unique_ptr<MainWindow> window = MainWindow::Create(Form1Window(), {}, 0, whyNot);
     ASSERT_NE(window, nullptr) << whyNot;
+    ExpectLayout(*window, *layout);
+}
 
-    RECT client{};
-    GetClientRect(window->Handle(), &client);
-    EXPECT_EQ(client.right, layout->client.cx);
-    EXPECT_EQ(client.bottom, layout->client.cy);
-    RECT list{};
-    GetWindowRect(window->List(), &list);
-    MapWindowPoints(nullptr, window->Handle(), reinterpret_cast<POINT*>(&list), 2);
-    EXPECT_EQ(list.left, layout->list.left);
-    EXPECT_EQ(list.top, layout->list.top);
-    EXPECT_EQ(list.right, layout->list.right);
-    EXPECT_EQ(list.bottom, layout->list.bottom);
-    LOGFONTA font{};
-    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(window->List(), WM_GETFONT, 0, 0)), sizeof font,
-               &font);
-    EXPECT_EQ(font.lfHeight, layout->fontHeight);
-    HWND banner = FindWindowExA(window->Handle(), nullptr, "Static", nullptr);
-    BITMAP picture{};
-    GetObjectA(reinterpret_cast<HBITMAP>(SendMessageA(banner, STM_GETIMAGE, IMAGE_BITMAP, 0)),
-               sizeof picture, &picture);
-    EXPECT_EQ(picture.bmWidth, layout->banner.cx);
-    EXPECT_EQ(picture.bmHeight, layout->banner.cy);
+// Moved to a screen of another DPI, as Windows tells a window that is aware
+// of each screen's DPI.
+TEST(Dpi, TheWindowIsLaidOutAgainOnAScreenOfAnotherDpi) {
+    for (const Layout& layout : Layouts) {
+        if (layout.dpi == PrefixDpi()) {
+            continue;
+        }
+        SCOPED_TRACE(layout.dpi);
+        std::string whyNot;
+        const std::unique_ptr<MainWindow> window = MainWindow::Create(Form1Window(), {}, 0, whyNot);
+        ASSERT_NE(window, nullptr) << whyNot;
+        RECT suggested{};
+        GetWindowRect(window->Handle(), &suggested);
+        SendMessageA(window->Handle(), WM_DPICHANGED, MAKEWPARAM(layout.dpi, layout.dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
+        ExpectLayout(*window, layout);
+    }
 }
 
 // The program file's icon holds larger and smaller renditions for Explorer;
