@@ -222,13 +222,21 @@ void PrintTo(const OverlongStart& c, std::ostream* out) {
 }
 
 const OverlongStart OverlongStarts[] = {
-    {"kept_as_the_backup", {}, false, "ziplog.ini.bak", "kept as \"ziplog.ini.bak\""},
-    {"beside_the_users_own_backup",
-     {{"ziplog.ini.bak", UsersOwnCopy}},
-     false,
-     "ziplog.ini.1.bak",
-     "kept as \"ziplog.ini.1.bak\""},
-    {"without_room_for_a_backup_left_alone", {}, true, "", "could not be kept as a backup"},
+    {.name = "kept_as_the_backup",
+     .backupsBefore = {},
+     .newFilesFail = false,
+     .backupUsed = "ziplog.ini.bak",
+     .toldOf = "kept as \"ziplog.ini.bak\""},
+    {.name = "beside_the_users_own_backup",
+     .backupsBefore = {{"ziplog.ini.bak", UsersOwnCopy}},
+     .newFilesFail = false,
+     .backupUsed = "ziplog.ini.1.bak",
+     .toldOf = "kept as \"ziplog.ini.1.bak\""},
+    {.name = "without_room_for_a_backup_left_alone",
+     .backupsBefore = {},
+     .newFilesFail = true,
+     .backupUsed = "",
+     .toldOf = "could not be kept as a backup"},
 };
 
 class MoreThanAThousand : public CatalogueFolder,

@@ -297,33 +297,39 @@ void PrintTo(const LongLine& c, std::ostream* out) {
 }
 
 const LongLine LongLineFiles[] = {
-    {"the_longest_name",
-     [] {
-         WriteBytes("ziplog.ini", ZipLogText("ark", {{std::string(LongestValue, 'n'), "a.zip"}}));
-     },
-     true},
-    {"the_longest_path",
-     [] {
-         WriteBytes("ziplog.ini", ZipLogText("ark", {{"A", std::string(LongestValue, 'p')}}));
-     },
-     true},
-    {"a_name_one_byte_longer",
-     [] {
-         WriteBytes("ziplog.ini",
-                    ZipLogText("ark", {{std::string(LongestValue + 1, 'n'), "a.zip"}}));
-     },
-     false},
-    {"a_name_of_100_megabytes",
-     [] {
-         WriteBytes("ziplog.ini", ZipLogText("ark", {{std::string(100 << 20, 'n'), "a.zip"}}));
-     },
-     false},
-    {"a_sparse_file_of_2_gigabytes",
-     [] {
-         WriteBytes("ziplog.ini", "ark\r\nA\r\na.zip\r\n");
-         std::filesystem::resize_file("ziplog.ini", std::uintmax_t(2) << 30);
-     },
-     false},
+    {.name = "the_longest_name",
+     .make =
+         [] {
+             WriteBytes("ziplog.ini",
+                        ZipLogText("ark", {{std::string(LongestValue, 'n'), "a.zip"}}));
+         },
+     .readAsACatalogue = true},
+    {.name = "the_longest_path",
+     .make =
+         [] {
+             WriteBytes("ziplog.ini", ZipLogText("ark", {{"A", std::string(LongestValue, 'p')}}));
+         },
+     .readAsACatalogue = true},
+    {.name = "a_name_one_byte_longer",
+     .make =
+         [] {
+             WriteBytes("ziplog.ini",
+                        ZipLogText("ark", {{std::string(LongestValue + 1, 'n'), "a.zip"}}));
+         },
+     .readAsACatalogue = false},
+    {.name = "a_name_of_100_megabytes",
+     .make =
+         [] {
+             WriteBytes("ziplog.ini", ZipLogText("ark", {{std::string(100 << 20, 'n'), "a.zip"}}));
+         },
+     .readAsACatalogue = false},
+    {.name = "a_sparse_file_of_2_gigabytes",
+     .make =
+         [] {
+             WriteBytes("ziplog.ini", "ark\r\nA\r\na.zip\r\n");
+             std::filesystem::resize_file("ziplog.ini", std::uintmax_t(2) << 30);
+         },
+     .readAsACatalogue = false},
 };
 
 class LongLines : public ZipLogFolder, public testing::WithParamInterface<LongLine> {};
@@ -405,21 +411,24 @@ TEST_P(ReadOnlyCatalogue, IsShownAndNeverReplaced) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadOnlyCatalogue,
     testing::Values(
-        ReadOnly{"as_written",
-                 "ark\r\nA\r\na.zip\r\n",
-                 true,
-                 {"\"ziplog.ini\" is read-only, so Tarnwell leaves it as it is: changes made now "
-                  "cannot be saved.",
-                  "This change cannot be saved: \"ziplog.ini\" is read-only"}},
-        ReadOnly{"in_another_form",
-                 "ark\nA\na.zip\n",
-                 true,
-                 {"\"ziplog.ini\" is read-only", "This change cannot be saved: \"ziplog.ini\" is "
-                                                 "read-only"}},
-        ReadOnly{"made_read_only_while_open",
-                 "ark\r\nA\r\na.zip\r\n",
-                 false,
-                 {"\"ziplog.ini\" could not be saved (it is read-only)"}}));
+        ReadOnly{
+            .name = "as_written",
+            .bytes = "ark\r\nA\r\na.zip\r\n",
+            .readOnlyAtStart = true,
+            .toldOf =
+                {"\"ziplog.ini\" is read-only, so Tarnwell leaves it as it is: changes made now "
+                 "cannot be saved.",
+                 "This change cannot be saved: \"ziplog.ini\" is read-only"}},
+        ReadOnly{.name = "in_another_form",
+                 .bytes = "ark\nA\na.zip\n",
+                 .readOnlyAtStart = true,
+                 .toldOf = {"\"ziplog.ini\" is read-only",
+                            "This change cannot be saved: \"ziplog.ini\" is "
+                            "read-only"}},
+        ReadOnly{.name = "made_read_only_while_open",
+                 .bytes = "ark\r\nA\r\na.zip\r\n",
+                 .readOnlyAtStart = false,
+                 .toldOf = {"\"ziplog.ini\" could not be saved (it is read-only)"}}));
 
 // The link is the user's: an empty catalogue behind it goes, the link stays,
 // and the first Add writes through it again.

@@ -84,20 +84,23 @@ void PrintTo(const SecondStart& c, std::ostream* out) {
 }
 
 const SecondStart SameCatalogue[] = {
-    {"the_same_folder", [](const fs::path& first, const fs::path&) { return first; }},
-    {"a_link_to_the_file_from_another_folder",
-     [](const fs::path& first, const fs::path& scratch) {
-         fs::create_directory(scratch);
-         fs::create_symlink(first / "ziplog.ini", scratch / "ziplog.ini");
-         return scratch;
-     }},
-    {"a_linked_folder_and_dot_dot",
-     [](const fs::path& first, const fs::path& scratch) {
-         fs::create_directory(scratch);
-         fs::create_directory_symlink(first, scratch / "alias");
-         fs::create_directory(first / "inner");
-         return scratch / "alias" / "inner" / "..";
-     }},
+    {.name = "the_same_folder",
+     .folderOf = [](const fs::path& first, const fs::path&) { return first; }},
+    {.name = "a_link_to_the_file_from_another_folder",
+     .folderOf =
+         [](const fs::path& first, const fs::path& scratch) {
+             fs::create_directory(scratch);
+             fs::create_symlink(first / "ziplog.ini", scratch / "ziplog.ini");
+             return scratch;
+         }},
+    {.name = "a_linked_folder_and_dot_dot",
+     .folderOf =
+         [](const fs::path& first, const fs::path& scratch) {
+             fs::create_directory(scratch);
+             fs::create_directory_symlink(first, scratch / "alias");
+             fs::create_directory(first / "inner");
+             return scratch / "alias" / "inner" / "..";
+         }},
 };
 
 class SecondStartOnTheSameCatalogue : public OpenCatalogue,
