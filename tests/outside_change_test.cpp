@@ -43,6 +43,12 @@ protected:
         runtime.answers = {path, name};
         form.Command1_Click();
     }
+    // The window opens on StartLog, which another program then replaces.
+    void OpenThenEditOutside() {
+        WriteBytes("ziplog.ini", StartLog);
+        form.Form_Load();
+        WriteBytes("ziplog.ini", OutsideLog);
+    }
 
     TemporaryFolder folder;
     FaultyFileSystem files;
@@ -159,9 +165,7 @@ TEST_P(OutsideWriter, IsKeptAsABackupBeforeTheNextRefreshReplacesIt) {
 INSTANTIATE_TEST_SUITE_P(Cases, OutsideWriter, testing::ValuesIn(OutsideChanges));
 
 TEST_F(CatalogueFolder, AfterABackupFailedTheNextRefreshKeepsTheOutsideVersionAndSaves) {
-    WriteBytes("ziplog.ini", StartLog);
-    form.Form_Load();
-    WriteBytes("ziplog.ini", OutsideLog);
+    OpenThenEditOutside();
     files.newFilesFail = true;
     Add("b.zip", "B");
     files.newFilesFail = false;
@@ -180,9 +184,7 @@ TEST_F(CatalogueFolder, AfterABackupFailedTheNextRefreshKeepsTheOutsideVersionAn
 }
 
 TEST_F(CatalogueFolder, WhenTheSaveFailsAfterTheBackupTheOneMessageNamesBoth) {
-    WriteBytes("ziplog.ini", StartLog);
-    form.Form_Load();
-    WriteBytes("ziplog.ini", OutsideLog);
+    OpenThenEditOutside();
     files.replacementsFail = true;
     Add("b.zip", "B");
 
@@ -194,9 +196,7 @@ TEST_F(CatalogueFolder, WhenTheSaveFailsAfterTheBackupTheOneMessageNamesBoth) {
 }
 
 TEST_F(CatalogueFolder, AfterTheSaveFailedTheKeptVersionIsNotKeptOrToldOfAgain) {
-    WriteBytes("ziplog.ini", StartLog);
-    form.Form_Load();
-    WriteBytes("ziplog.ini", OutsideLog);
+    OpenThenEditOutside();
     files.replacementsFail = true;
     Add("b.zip", "B");
     files.replacementsFail = false;
