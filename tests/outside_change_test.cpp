@@ -164,25 +164,6 @@ TEST_P(OutsideWriter, IsKeptAsABackupBeforeTheNextRefreshReplacesIt) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, OutsideWriter, testing::ValuesIn(OutsideChanges));
 
-TEST_F(CatalogueFolder, AfterABackupFailedTheNextRefreshKeepsTheOutsideVersionAndSaves) {
-    OpenThenEditOutside();
-    files.newFilesFail = true;
-    Add("b.zip", "B");
-    files.newFilesFail = false;
-    Add("c.zip", "C");
-
-    EXPECT_EQ(ReadBytes("ziplog.ini"),
-              ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}}));
-    EXPECT_EQ(Backups(), (Files{{"ziplog.ini.bak", OutsideLog}}));
-    ASSERT_EQ(runtime.messages.size(), 2u);
-    EXPECT_THAT(runtime.messages[1], HasSubstr("kept as \"ziplog.ini.bak\""));
-
-    // Kept once: the next change finds only what Tarnwell wrote itself.
-    Add("d.zip", "D");
-    EXPECT_EQ(runtime.messages.size(), 2u);
-    EXPECT_EQ(Backups().size(), 1u);
-}
-
 TEST_F(CatalogueFolder, WhenTheSaveFailsAfterTheBackupTheOneMessageNamesBoth) {
     OpenThenEditOutside();
     files.replacementsFail = true;
@@ -195,19 +176,52 @@ TEST_F(CatalogueFolder, WhenTheSaveFailsAfterTheBackupTheOneMessageNamesBoth) {
     EXPECT_THAT(runtime.messages[0], HasSubstr("kept as \"ziplog.ini.bak\""));
 }
 
-TEST_F(CatalogueFolder, AfterTheSaveFailedTheKeptVersionIsNotKeptOrToldOfAgain) {
+// After an outside edit, one step of the save fails; the next change saves.
+struct FailedThenSaved {
+    std::string name;
+    bool FaultyFileSystem::*fault; // the step that fails once
+    std::size_t messages;          // told of by the end
+    std::string lastMessage;       // words of the last of them
+};
+
+void PrintTo(const FailedThenSaved& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const FailedThenSaved FailuresThenSaves[] = {
+    {.name = "the_backup_failed",
+     .fault = &FaultyFileSystem::newFilesFail,
+     .messages = 2,
+     .lastMessage = "kept as \"ziplog.ini.bak\""},
+    {.name = "the_save_after_the_backup_failed",
+     .fault = &FaultyFileSystem::replacementsFail,
+     .messages = 1,
+     .lastMessage = "could not be saved"},
+};
+
+class FailedSaveAfterAnOutsideEdit : public CatalogueFolder,
+                                     public testing::WithParamInterface<FailedThenSaved> {};
+
+TEST_P(FailedSaveAfterAnOutsideEdit, TheNextChangeKeepsTheOutsideVersionOnceAndSaves) {
     OpenThenEditOutside();
-    files.replacementsFail = true;
+    files.*GetParam().fault = true;
     Add("b.zip", "B");
-    files.replacementsFail = false;
+    files.*GetParam().fault = false;
     Add("c.zip", "C");
 
     EXPECT_EQ(ReadBytes("ziplog.ini"),
               ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}}));
     EXPECT_EQ(Backups(), (Files{{"ziplog.ini.bak", OutsideLog}}));
-    ASSERT_EQ(runtime.messages.size(), 1u);
-    EXPECT_THAT(runtime.messages[0], HasSubstr("could not be saved"));
+    ASSERT_EQ(runtime.messages.size(), GetParam().messages);
+    EXPECT_THAT(runtime.messages.back(), HasSubstr(GetParam().lastMessage));
+
+    // Kept once: the next change finds only what Tarnwell wrote itself.
+    Add("d.zip", "D");
+    EXPECT_EQ(runtime.messages.size(), GetParam().messages);
+    EXPECT_EQ(Backups().size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailedSaveAfterAnOutsideEdit, testing::ValuesIn(FailuresThenSaves));
 
 struct OverlongStart {
     std::string name;
