@@ -27,8 +27,6 @@ for folder in "1000 entries" "2 GB sparse file" "100 MB name"; do
     programs+=("$work/$folder.sh")
 done
 
-start_private_display
-
 "$build/bench/startup_benchmark" "$runs" "$work" "${programs[@]}"
 [ "$(stat -c %s "$work/2 GB sparse file/ziplog.ini")" = 2147483648 ] ||
     echo "note: the 2 GB file was changed"

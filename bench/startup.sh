@@ -10,7 +10,5 @@ source "$(dirname "$0")/startup_setup.sh"
 
 write_thousand_entries "$work/ziplog.ini"
 cp "$work/ziplog.ini" "$work/ziplog.ini.original"
-start_private_display
-
 "$build/bench/startup_benchmark" "$runs" "$work" "$build/bench/baseline_window" "$build/tarnwell"
 cmp -s "$work/ziplog.ini" "$work/ziplog.ini.original" || echo "note: the start-up rewrote the file differently"

@@ -7,8 +7,9 @@
 set -eu
 build=$(cd "$1" && pwd)
 runs=${2:-21}
-work=$(mktemp -d)
-trap 'wineserver -k 2>/dev/null; kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+window_manager=none
+source "$(dirname "$0")/../tests/desktop/private_display.sh"
+trap 'wineserver -k 2>/dev/null; cleanup' EXIT
 export WINEDEBUG=-all
 export WINEPREFIX="$build/tests/windows/wine-prefix"
 [ -d "$WINEPREFIX" ] || "$(dirname "$0")/../tests/windows/make_wine_prefix.sh" "$WINEPREFIX"
@@ -19,12 +20,6 @@ export WINEPREFIX="$build/tests/windows/wine-prefix"
         printf 'Archive number %d\r\nc:\\archives\\2026\\archive-%d.zip\r\n' "$entry" "$entry"
     done
 } >"$work/ziplog.ini"
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
 
 cp "$build/bench/windows/baseline_window.exe" "$build/tarnwell.exe" "$work/"
 folder=$(winepath -w "$work")

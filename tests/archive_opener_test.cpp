@@ -74,32 +74,62 @@ TEST_P(OpenPath, TrimsLeadingSpacesThenOpensAPresentArchiveOrSaysItIsMissing) {
     ExpectNothingWrittenOrCreated();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, OpenPath,
-    testing::Values(
-        OpenCase{"present", "archive.zip", "archive.zip", "archive.zip", {}},
-        OpenCase{"leading_spaces_go", "  archive.zip", "archive.zip", "archive.zip", {}},
-        OpenCase{"spaces_inside_stay_unquoted",
-                 "  old letters/backup 2019.zip",
-                 "old letters/backup 2019.zip",
-                 "old letters/backup 2019.zip",
-                 {}},
-        OpenCase{"trailing_spaces_stay",
-                 " trailing space.zip ",
-                 "trailing space.zip ",
-                 "trailing space.zip ",
-                 {}},
-        OpenCase{"a_leading_tab_stays", "\tarchive.zip", "\tarchive.zip", std::nullopt, {Missing}},
-        OpenCase{"no_such_file", "  missing.zip", "missing.zip", std::nullopt, {Missing}},
-        OpenCase{"through_a_missing_folder",
-                 "nowhere/archive.zip",
-                 "nowhere/archive.zip",
-                 std::nullopt,
-                 {Missing}},
-        OpenCase{"an_empty_file", "empty.zip", "empty.zip", std::nullopt, {Missing}},
-        OpenCase{"a_folder", "folder.zip", "folder.zip", std::nullopt, {Missing}},
-        OpenCase{"an_empty_path", "", "", std::nullopt, {Missing}},
-        OpenCase{"only_spaces_are_stored_back_empty", "    ", "", std::nullopt, {Missing}}));
+INSTANTIATE_TEST_SUITE_P(Paths, OpenPath,
+                         testing::Values(OpenCase{.name = "present",
+                                                  .storedPath = "archive.zip",
+                                                  .pathAfter = "archive.zip",
+                                                  .launched = "archive.zip",
+                                                  .messages = {}},
+                                         OpenCase{.name = "leading_spaces_go",
+                                                  .storedPath = "  archive.zip",
+                                                  .pathAfter = "archive.zip",
+                                                  .launched = "archive.zip",
+                                                  .messages = {}},
+                                         OpenCase{.name = "spaces_inside_stay_unquoted",
+                                                  .storedPath = "  old letters/backup 2019.zip",
+                                                  .pathAfter = "old letters/backup 2019.zip",
+                                                  .launched = "old letters/backup 2019.zip",
+                                                  .messages = {}},
+                                         OpenCase{.name = "trailing_spaces_stay",
+                                                  .storedPath = " trailing space.zip ",
+                                                  .pathAfter = "trailing space.zip ",
+                                                  .launched = "trailing space.zip ",
+                                                  .messages = {}},
+                                         OpenCase{.name = "a_leading_tab_stays",
+                                                  .storedPath = "\tarchive.zip",
+                                                  .pathAfter = "\tarchive.zip",
+                                                  .launched = std::nullopt,
+                                                  .messages = {Missing}},
+                                         OpenCase{.name = "no_such_file",
+                                                  .storedPath = "  missing.zip",
+                                                  .pathAfter = "missing.zip",
+                                                  .launched = std::nullopt,
+                                                  .messages = {Missing}},
+                                         OpenCase{.name = "through_a_missing_folder",
+                                                  .storedPath = "nowhere/archive.zip",
+                                                  .pathAfter = "nowhere/archive.zip",
+                                                  .launched = std::nullopt,
+                                                  .messages = {Missing}},
+                                         OpenCase{.name = "an_empty_file",
+                                                  .storedPath = "empty.zip",
+                                                  .pathAfter = "empty.zip",
+                                                  .launched = std::nullopt,
+                                                  .messages = {Missing}},
+                                         OpenCase{.name = "a_folder",
+                                                  .storedPath = "folder.zip",
+                                                  .pathAfter = "folder.zip",
+                                                  .launched = std::nullopt,
+                                                  .messages = {Missing}},
+                                         OpenCase{.name = "an_empty_path",
+                                                  .storedPath = "",
+                                                  .pathAfter = "",
+                                                  .launched = std::nullopt,
+                                                  .messages = {Missing}},
+                                         OpenCase{.name = "only_spaces_are_stored_back_empty",
+                                                  .storedPath = "    ",
+                                                  .pathAfter = "",
+                                                  .launched = std::nullopt,
+                                                  .messages = {Missing}}));
 
 TEST_F(Opening, NoSelectedRowDoesNothing) {
     Load({{"A", "  archive.zip"}});
@@ -164,30 +194,41 @@ TEST_P(Fallback, TheDesktopsZipProgramServesWhenLineOnesDoesNotAndOneMessageSays
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, Fallback,
     testing::Values(
-        FallbackCase{"line_one_starts", Started, Started, false, {}},
-        FallbackCase{"line_one_names_nothing_quietly_falls_back", NoSuchFile, Started, true, {}},
-        FallbackCase{"one_that_is_there_but_does_not_start_is_told_once_the_archive_is_open",
-                     BatchFile,
-                     Started,
-                     true,
-                     {"The archive program was not started:\n\"ark\"\nIt is a batch file.\n"
-                      "The archive was opened with the desktop's program for ZIP files "
-                      "instead." +
-                      WhatToDo}},
-        FallbackCase{"neither_starts",
-                     NoSuchFile,
-                     NoZipProgram,
-                     true,
-                     {"The archive program could not be started:\n\"ark\"\nNo file has that "
-                      "name.\nNo program is set to open ZIP files." +
-                      WhatToDo}},
-        FallbackCase{"one_that_does_not_start_and_no_zip_program",
-                     BatchFile,
-                     NoZipProgram,
-                     true,
-                     {"The archive program could not be started:\n\"ark\"\nIt is a batch "
-                      "file.\nNo program is set to open ZIP files." +
-                      WhatToDo}}));
+        FallbackCase{.name = "line_one_starts",
+                     .program = Started,
+                     .zipProgram = Started,
+                     .zipProgramAsked = false,
+                     .messages = {}},
+        FallbackCase{.name = "line_one_names_nothing_quietly_falls_back",
+                     .program = NoSuchFile,
+                     .zipProgram = Started,
+                     .zipProgramAsked = true,
+                     .messages = {}},
+        FallbackCase{
+            .name = "one_that_is_there_but_does_not_start_is_told_once_the_archive_is_open",
+            .program = BatchFile,
+            .zipProgram = Started,
+            .zipProgramAsked = true,
+            .messages = {"The archive program was not started:\n\"ark\"\nIt is a batch file.\n"
+                         "The archive was opened with the desktop's program for ZIP files "
+                         "instead." +
+                         WhatToDo}},
+        FallbackCase{
+            .name = "neither_starts",
+            .program = NoSuchFile,
+            .zipProgram = NoZipProgram,
+            .zipProgramAsked = true,
+            .messages = {"The archive program could not be started:\n\"ark\"\nNo file has that "
+                         "name.\nNo program is set to open ZIP files." +
+                         WhatToDo}},
+        FallbackCase{
+            .name = "one_that_does_not_start_and_no_zip_program",
+            .program = BatchFile,
+            .zipProgram = NoZipProgram,
+            .zipProgramAsked = true,
+            .messages = {"The archive program could not be started:\n\"ark\"\nIt is a batch "
+                         "file.\nNo program is set to open ZIP files." +
+                         WhatToDo}}));
 
 // Line 1 reaches the desktop as written, quotes and options included: how it
 // names a program is the desktop's matter.
@@ -242,15 +283,22 @@ std::string Repeated(const std::string& part, int times, std::string whole = {})
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ProgramThatCannotStart,
-    testing::Values(ProgramLine{"short", "ark", "ark"},
-                    ProgramLine{"a_trailing_space_shows_inside_the_quotes", "ark ", "ark "},
-                    ProgramLine{"exactly_the_limit", std::string(300, 'p'), std::string(300, 'p')},
-                    ProgramLine{"the_longest_line", std::string(LongestValue, 'p'),
-                                std::string(300, 'p') + "..."},
+    testing::Values(ProgramLine{.name = "short", .program = "ark", .shown = "ark"},
+                    ProgramLine{.name = "a_trailing_space_shows_inside_the_quotes",
+                                .program = "ark ",
+                                .shown = "ark "},
+                    ProgramLine{.name = "exactly_the_limit",
+                                .program = std::string(300, 'p'),
+                                .shown = std::string(300, 'p')},
+                    ProgramLine{.name = "the_longest_line",
+                                .program = std::string(LongestValue, 'p'),
+                                .shown = std::string(300, 'p') + "..."},
                     // 2-byte characters: byte 300 starts one, byte 301 does not.
-                    ProgramLine{"utf8_cut_between_characters", Repeated("\xc3\xa9", 400),
-                                Repeated("\xc3\xa9", 150) + "..."},
-                    ProgramLine{"utf8_never_cut_inside_one", Repeated("\xc3\xa9", 400, "x"),
-                                Repeated("\xc3\xa9", 149, "x") + "..."}));
+                    ProgramLine{.name = "utf8_cut_between_characters",
+                                .program = Repeated("\xc3\xa9", 400),
+                                .shown = Repeated("\xc3\xa9", 150) + "..."},
+                    ProgramLine{.name = "utf8_never_cut_inside_one",
+                                .program = Repeated("\xc3\xa9", 400, "x"),
+                                .shown = Repeated("\xc3\xa9", 149, "x") + "..."}));
 
 } // namespace

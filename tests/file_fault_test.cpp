@@ -55,35 +55,41 @@ void PrintTo(const SaveFault& fault, std::ostream* out) {
 rlimit savedFileSizeLimit;
 
 const SaveFault SaveFaults[] = {
-    {"folder_named_ziplog_ini",
-     [] {
-         fs::remove("ziplog.ini");
-         fs::create_directory("ziplog.ini");
-     },
-     [] { fs::remove("ziplog.ini"); }, Reason("Is a directory")},
-    {"file_size_limit",
-     [] {
-         std::signal(SIGXFSZ, SIG_IGN);
-         getrlimit(RLIMIT_FSIZE, &savedFileSizeLimit);
-         rlimit tight = savedFileSizeLimit;
-         tight.rlim_cur = 8;
-         setrlimit(RLIMIT_FSIZE, &tight);
-     },
-     [] {
-         setrlimit(RLIMIT_FSIZE, &savedFileSizeLimit);
-         std::signal(SIGXFSZ, SIG_DFL);
-     },
-     Reason("File too large")},
-    {"link_into_a_missing_folder",
-     [] {
-         fs::remove("ziplog.ini");
-         fs::create_symlink("lists/ziplog.ini", "ziplog.ini");
-     },
-     [] { fs::create_directory("lists"); }, Reason("No such file or directory")},
-    {"folder_not_writable",
-     [] { fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec); },
-     [] { fs::permissions(".", fs::perms::owner_all); },
-     // The file could be written: the message says it is the folder that cannot.
+    {.name = "folder_named_ziplog_ini",
+     .inject =
+         [] {
+             fs::remove("ziplog.ini");
+             fs::create_directory("ziplog.ini");
+         },
+     .mend = [] { fs::remove("ziplog.ini"); },
+     .reason = Reason("Is a directory")},
+    {.name = "file_size_limit",
+     .inject =
+         [] {
+             std::signal(SIGXFSZ, SIG_IGN);
+             getrlimit(RLIMIT_FSIZE, &savedFileSizeLimit);
+             rlimit tight = savedFileSizeLimit;
+             tight.rlim_cur = 8;
+             setrlimit(RLIMIT_FSIZE, &tight);
+         },
+     .mend =
+         [] {
+             setrlimit(RLIMIT_FSIZE, &savedFileSizeLimit);
+             std::signal(SIGXFSZ, SIG_DFL);
+         },
+     .reason = Reason("File too large")},
+    {.name = "link_into_a_missing_folder",
+     .inject =
+         [] {
+             fs::remove("ziplog.ini");
+             fs::create_symlink("lists/ziplog.ini", "ziplog.ini");
+         },
+     .mend = [] { fs::create_directory("lists"); },
+     .reason = Reason("No such file or directory")},
+    {.name = "folder_not_writable",
+     .inject = [] { fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec); },
+     .mend = [] { fs::permissions(".", fs::perms::owner_all); },
+     .reason = // The file could be written: the message says it is the folder that cannot.
      [] {
          return "the folder \"" + fs::canonical(".").string() +
                 "\" cannot be written: Permission denied";
@@ -158,14 +164,19 @@ void PrintTo(const UnreadableLog& log, std::ostream* out) {
 }
 
 const UnreadableLog UnreadableLogs[] = {
-    {"a_folder", [] { fs::create_directory("ziplog.ini"); }, "It is a folder"},
-    {"a_pipe", [] { mkfifo("ziplog.ini", 0600); }, "It is not a plain file"},
-    {"no_read_permission",
-     [] {
-         WriteBytes("ziplog.ini", OldLog);
-         fs::permissions("ziplog.ini", fs::perms::none);
-     },
-     "Permission denied"},
+    {.name = "a_folder",
+     .make = [] { fs::create_directory("ziplog.ini"); },
+     .reason = "It is a folder"},
+    {.name = "a_pipe",
+     .make = [] { mkfifo("ziplog.ini", 0600); },
+     .reason = "It is not a plain file"},
+    {.name = "no_read_permission",
+     .make =
+         [] {
+             WriteBytes("ziplog.ini", OldLog);
+             fs::permissions("ziplog.ini", fs::perms::none);
+         },
+     .reason = "Permission denied"},
 };
 
 class UnreadableAtStart : public testing::TestWithParam<UnreadableLog>, protected FormInFolder {};

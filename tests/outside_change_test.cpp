@@ -43,6 +43,12 @@ protected:
         runtime.answers = {path, name};
         form.Command1_Click();
     }
+    // The window opens on StartLog, which another program then replaces.
+    void OpenThenEditOutside() {
+        WriteBytes("ziplog.ini", StartLog);
+        form.Form_Load();
+        WriteBytes("ziplog.ini", OutsideLog);
+    }
 
     TemporaryFolder folder;
     FaultyFileSystem files;
@@ -67,58 +73,65 @@ void PrintTo(const OutsideChange& c, std::ostream* out) {
 }
 
 const OutsideChange OutsideChanges[] = {
-    {"an_edit_is_kept_in_the_backup",
-     StartLog,
-     {},
-     [] { WriteBytes("ziplog.ini", OutsideLog); },
-     false,
-     TableLog,
-     {{"ziplog.ini.bak", OutsideLog}},
-     {"changed outside Tarnwell", "kept as \"ziplog.ini.bak\""}},
-    {"the_users_own_backup_stays_as_it_was",
-     StartLog,
-     {{"ziplog.ini.bak", UsersOwnCopy}, {"ziplog.ini.1.bak", UsersOwnCopy}},
-     [] { WriteBytes("ziplog.ini", OutsideLog); },
-     false,
-     TableLog,
-     {{"ziplog.ini.bak", UsersOwnCopy},
-      {"ziplog.ini.1.bak", UsersOwnCopy},
-      {"ziplog.ini.2.bak", OutsideLog}},
-     {"changed outside Tarnwell", "kept as \"ziplog.ini.2.bak\""}},
-    {"a_file_made_while_there_was_none",
-     std::nullopt,
-     {},
-     [] { WriteBytes("ziplog.ini", OutsideLog); },
-     false,
-     ZipLogText(Catalogue::DefaultZipProgram, {{"B", "b.zip"}}),
-     {{"ziplog.ini.bak", OutsideLog}},
-     {"changed outside Tarnwell", "kept as \"ziplog.ini.bak\""},
-     {"B"}},
-    {"without_room_for_a_backup_the_file_stays",
-     StartLog,
-     {},
-     [] { WriteBytes("ziplog.ini", OutsideLog); },
-     true,
-     OutsideLog,
-     {},
-     {"changed outside Tarnwell", "No space left on device", "left as it is"}},
-    {"a_vanished_file_is_written_again",
-     StartLog,
-     {},
-     [] { fs::remove("ziplog.ini"); },
-     false,
-     TableLog,
-     {},
-     {}},
-    {"the_bytes_about_to_be_written_need_no_backup",
-     StartLog,
-     {},
-     [] { WriteBytes("ziplog.ini", TableLog); },
-     false,
-     TableLog,
-     {},
-     {}},
-    {"no_outside_change_no_backup", StartLog, {}, [] {}, false, TableLog, {}, {}},
+    {.name = "an_edit_is_kept_in_the_backup",
+     .atStart = StartLog,
+     .backupsBefore = {},
+     .meanwhile = [] { WriteBytes("ziplog.ini", OutsideLog); },
+     .newFilesFail = false,
+     .fileAfter = TableLog,
+     .backupsAfter = {{"ziplog.ini.bak", OutsideLog}},
+     .toldOf = {"changed outside Tarnwell", "kept as \"ziplog.ini.bak\""}},
+    {.name = "the_users_own_backup_stays_as_it_was",
+     .atStart = StartLog,
+     .backupsBefore = {{"ziplog.ini.bak", UsersOwnCopy}, {"ziplog.ini.1.bak", UsersOwnCopy}},
+     .meanwhile = [] { WriteBytes("ziplog.ini", OutsideLog); },
+     .newFilesFail = false,
+     .fileAfter = TableLog,
+     .backupsAfter = {{"ziplog.ini.bak", UsersOwnCopy},
+                      {"ziplog.ini.1.bak", UsersOwnCopy},
+                      {"ziplog.ini.2.bak", OutsideLog}},
+     .toldOf = {"changed outside Tarnwell", "kept as \"ziplog.ini.2.bak\""}},
+    {.name = "a_file_made_while_there_was_none",
+     .atStart = std::nullopt,
+     .backupsBefore = {},
+     .meanwhile = [] { WriteBytes("ziplog.ini", OutsideLog); },
+     .newFilesFail = false,
+     .fileAfter = ZipLogText(Catalogue::DefaultZipProgram, {{"B", "b.zip"}}),
+     .backupsAfter = {{"ziplog.ini.bak", OutsideLog}},
+     .toldOf = {"changed outside Tarnwell", "kept as \"ziplog.ini.bak\""},
+     .rows = {"B"}},
+    {.name = "without_room_for_a_backup_the_file_stays",
+     .atStart = StartLog,
+     .backupsBefore = {},
+     .meanwhile = [] { WriteBytes("ziplog.ini", OutsideLog); },
+     .newFilesFail = true,
+     .fileAfter = OutsideLog,
+     .backupsAfter = {},
+     .toldOf = {"changed outside Tarnwell", "No space left on device", "left as it is"}},
+    {.name = "a_vanished_file_is_written_again",
+     .atStart = StartLog,
+     .backupsBefore = {},
+     .meanwhile = [] { fs::remove("ziplog.ini"); },
+     .newFilesFail = false,
+     .fileAfter = TableLog,
+     .backupsAfter = {},
+     .toldOf = {}},
+    {.name = "the_bytes_about_to_be_written_need_no_backup",
+     .atStart = StartLog,
+     .backupsBefore = {},
+     .meanwhile = [] { WriteBytes("ziplog.ini", TableLog); },
+     .newFilesFail = false,
+     .fileAfter = TableLog,
+     .backupsAfter = {},
+     .toldOf = {}},
+    {.name = "no_outside_change_no_backup",
+     .atStart = StartLog,
+     .backupsBefore = {},
+     .meanwhile = [] {},
+     .newFilesFail = false,
+     .fileAfter = TableLog,
+     .backupsAfter = {},
+     .toldOf = {}},
 };
 
 class OutsideWriter : public CatalogueFolder, public testing::WithParamInterface<OutsideChange> {};
@@ -151,31 +164,8 @@ TEST_P(OutsideWriter, IsKeptAsABackupBeforeTheNextRefreshReplacesIt) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, OutsideWriter, testing::ValuesIn(OutsideChanges));
 
-TEST_F(CatalogueFolder, AfterABackupFailedTheNextRefreshKeepsTheOutsideVersionAndSaves) {
-    WriteBytes("ziplog.ini", StartLog);
-    form.Form_Load();
-    WriteBytes("ziplog.ini", OutsideLog);
-    files.newFilesFail = true;
-    Add("b.zip", "B");
-    files.newFilesFail = false;
-    Add("c.zip", "C");
-
-    EXPECT_EQ(ReadBytes("ziplog.ini"),
-              ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}}));
-    EXPECT_EQ(Backups(), (Files{{"ziplog.ini.bak", OutsideLog}}));
-    ASSERT_EQ(runtime.messages.size(), 2u);
-    EXPECT_THAT(runtime.messages[1], HasSubstr("kept as \"ziplog.ini.bak\""));
-
-    // Kept once: the next change finds only what Tarnwell wrote itself.
-    Add("d.zip", "D");
-    EXPECT_EQ(runtime.messages.size(), 2u);
-    EXPECT_EQ(Backups().size(), 1u);
-}
-
 TEST_F(CatalogueFolder, WhenTheSaveFailsAfterTheBackupTheOneMessageNamesBoth) {
-    WriteBytes("ziplog.ini", StartLog);
-    form.Form_Load();
-    WriteBytes("ziplog.ini", OutsideLog);
+    OpenThenEditOutside();
     files.replacementsFail = true;
     Add("b.zip", "B");
 
@@ -185,6 +175,53 @@ TEST_F(CatalogueFolder, WhenTheSaveFailsAfterTheBackupTheOneMessageNamesBoth) {
     EXPECT_THAT(runtime.messages[0], HasSubstr("could not be saved (No space left on device)"));
     EXPECT_THAT(runtime.messages[0], HasSubstr("kept as \"ziplog.ini.bak\""));
 }
+
+// After an outside edit, one step of the save fails; the next change saves.
+struct FailedThenSaved {
+    std::string name;
+    bool FaultyFileSystem::*fault; // the step that fails once
+    std::size_t messages;          // told of by the end
+    std::string lastMessage;       // words of the last of them
+};
+
+void PrintTo(const FailedThenSaved& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const FailedThenSaved FailuresThenSaves[] = {
+    {.name = "the_backup_failed",
+     .fault = &FaultyFileSystem::newFilesFail,
+     .messages = 2,
+     .lastMessage = "kept as \"ziplog.ini.bak\""},
+    {.name = "the_save_after_the_backup_failed",
+     .fault = &FaultyFileSystem::replacementsFail,
+     .messages = 1,
+     .lastMessage = "could not be saved"},
+};
+
+class FailedSaveAfterAnOutsideEdit : public CatalogueFolder,
+                                     public testing::WithParamInterface<FailedThenSaved> {};
+
+TEST_P(FailedSaveAfterAnOutsideEdit, TheNextChangeKeepsTheOutsideVersionOnceAndSaves) {
+    OpenThenEditOutside();
+    files.*GetParam().fault = true;
+    Add("b.zip", "B");
+    files.*GetParam().fault = false;
+    Add("c.zip", "C");
+
+    EXPECT_EQ(ReadBytes("ziplog.ini"),
+              ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}}));
+    EXPECT_EQ(Backups(), (Files{{"ziplog.ini.bak", OutsideLog}}));
+    ASSERT_EQ(runtime.messages.size(), GetParam().messages);
+    EXPECT_THAT(runtime.messages.back(), HasSubstr(GetParam().lastMessage));
+
+    // Kept once: the next change finds only what Tarnwell wrote itself.
+    Add("d.zip", "D");
+    EXPECT_EQ(runtime.messages.size(), GetParam().messages);
+    EXPECT_EQ(Backups().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailedSaveAfterAnOutsideEdit, testing::ValuesIn(FailuresThenSaves));
 
 struct OverlongStart {
     std::string name;
@@ -199,13 +236,21 @@ void PrintTo(const OverlongStart& c, std::ostream* out) {
 }
 
 const OverlongStart OverlongStarts[] = {
-    {"kept_as_the_backup", {}, false, "ziplog.ini.bak", "kept as \"ziplog.ini.bak\""},
-    {"beside_the_users_own_backup",
-     {{"ziplog.ini.bak", UsersOwnCopy}},
-     false,
-     "ziplog.ini.1.bak",
-     "kept as \"ziplog.ini.1.bak\""},
-    {"without_room_for_a_backup_left_alone", {}, true, "", "could not be kept as a backup"},
+    {.name = "kept_as_the_backup",
+     .backupsBefore = {},
+     .newFilesFail = false,
+     .backupUsed = "ziplog.ini.bak",
+     .toldOf = "kept as \"ziplog.ini.bak\""},
+    {.name = "beside_the_users_own_backup",
+     .backupsBefore = {{"ziplog.ini.bak", UsersOwnCopy}},
+     .newFilesFail = false,
+     .backupUsed = "ziplog.ini.1.bak",
+     .toldOf = "kept as \"ziplog.ini.1.bak\""},
+    {.name = "without_room_for_a_backup_left_alone",
+     .backupsBefore = {},
+     .newFilesFail = true,
+     .backupUsed = "",
+     .toldOf = "could not be kept as a backup"},
 };
 
 class MoreThanAThousand : public CatalogueFolder,

@@ -89,15 +89,21 @@ using Words = std::vector<std::string>;
 INSTANTIATE_TEST_SUITE_P(
     Lines, LineWords,
     testing::Values(
-        WordsCase{"one_word", "ark", Words{"ark"}},
-        WordsCase{"options", "/usr/bin/ark  -b\t--x ", Words{"/usr/bin/ark", "-b", "--x"}},
-        WordsCase{"quoted_program", "\"/opt/my tools/ark\" -b", Words{"/opt/my tools/ark", "-b"}},
-        WordsCase{"quotes_inside_a_word", "a\"b c\"d", Words{"ab cd"}},
-        WordsCase{"backslashes_stay", "c:\\progra~1\\winzip\\winzip32.exe",
-                  Words{"c:\\progra~1\\winzip\\winzip32.exe"}},
-        WordsCase{"an_open_quote_runs_to_the_end", "\"ark -b", Words{"ark -b"}},
-        WordsCase{"empty_quotes_are_a_word", "\"\"", Words{""}},
-        WordsCase{"only_blanks", " \t ", Words{}}));
+        WordsCase{.name = "one_word", .line = "ark", .words = Words{"ark"}},
+        WordsCase{.name = "options",
+                  .line = "/usr/bin/ark  -b\t--x ",
+                  .words = Words{"/usr/bin/ark", "-b", "--x"}},
+        WordsCase{.name = "quoted_program",
+                  .line = "\"/opt/my tools/ark\" -b",
+                  .words = Words{"/opt/my tools/ark", "-b"}},
+        WordsCase{.name = "quotes_inside_a_word", .line = "a\"b c\"d", .words = Words{"ab cd"}},
+        WordsCase{.name = "backslashes_stay",
+                  .line = "c:\\progra~1\\winzip\\winzip32.exe",
+                  .words = Words{"c:\\progra~1\\winzip\\winzip32.exe"}},
+        WordsCase{
+            .name = "an_open_quote_runs_to_the_end", .line = "\"ark -b", .words = Words{"ark -b"}},
+        WordsCase{.name = "empty_quotes_are_a_word", .line = "\"\"", .words = Words{""}},
+        WordsCase{.name = "only_blanks", .line = " \t ", .words = Words{}}));
 
 struct LineCase {
     std::string name;
@@ -145,21 +151,36 @@ TEST_P(ProgramLine, StartsTheProgramItNamesWithItsOptionsThenTheArchiveAsOneArgu
     EXPECT_EQ(LinesOf(ReadBytes("received")), GetParam().received);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, ProgramLine,
-    testing::Values(
-        LineCase{"an_existing_path_with_a_space", "$/Archive Program/ark", "tax papers.zip",
-                 Words{"tax papers.zip"}},
-        LineCase{"a_path_with_options", "$/Archive\" \"Program/ark -x --y=1", "a.zip",
-                 Words{"-x", "--y=1", "a.zip"}},
-        LineCase{"a_quoted_path_with_options", "\"$/Archive Program/ark\" -x", "a.zip",
-                 Words{"-x", "a.zip"}},
-        LineCase{"a_quoted_path_alone", "\"$/Archive Program/ark\"", "a.zip", Words{"a.zip"}},
-        LineCase{"a_trailing_space", "\"$/Archive Program/ark\" ", "a.zip", Words{"a.zip"}},
-        LineCase{"an_archive_that_looks_like_an_option", "$/Archive Program/ark", "-r.zip",
-                 Words{"./-r.zip"}},
-        LineCase{"an_absolute_archive_stays_as_it_is", "$/Archive Program/ark",
-                 "/zips/-r & (1) 'x' ;$HOME.zip", Words{"/zips/-r & (1) 'x' ;$HOME.zip"}}));
+INSTANTIATE_TEST_SUITE_P(Lines, ProgramLine,
+                         testing::Values(LineCase{.name = "an_existing_path_with_a_space",
+                                                  .line = "$/Archive Program/ark",
+                                                  .archive = "tax papers.zip",
+                                                  .received = Words{"tax papers.zip"}},
+                                         LineCase{.name = "a_path_with_options",
+                                                  .line = "$/Archive\" \"Program/ark -x --y=1",
+                                                  .archive = "a.zip",
+                                                  .received = Words{"-x", "--y=1", "a.zip"}},
+                                         LineCase{.name = "a_quoted_path_with_options",
+                                                  .line = "\"$/Archive Program/ark\" -x",
+                                                  .archive = "a.zip",
+                                                  .received = Words{"-x", "a.zip"}},
+                                         LineCase{.name = "a_quoted_path_alone",
+                                                  .line = "\"$/Archive Program/ark\"",
+                                                  .archive = "a.zip",
+                                                  .received = Words{"a.zip"}},
+                                         LineCase{.name = "a_trailing_space",
+                                                  .line = "\"$/Archive Program/ark\" ",
+                                                  .archive = "a.zip",
+                                                  .received = Words{"a.zip"}},
+                                         LineCase{.name = "an_archive_that_looks_like_an_option",
+                                                  .line = "$/Archive Program/ark",
+                                                  .archive = "-r.zip",
+                                                  .received = Words{"./-r.zip"}},
+                                         LineCase{
+                                             .name = "an_absolute_archive_stays_as_it_is",
+                                             .line = "$/Archive Program/ark",
+                                             .archive = "/zips/-r & (1) 'x' ;$HOME.zip",
+                                             .received = Words{"/zips/-r & (1) 'x' ;$HOME.zip"}}));
 
 using Outcome = ProgramStart::Outcome;
 
@@ -197,20 +218,43 @@ TEST_P(ProgramNotStarted, SaysWhyInPlainWords) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, ProgramNotStarted,
     testing::Values(
-        ReasonCase{"missing", "$/no such program", Outcome::NotFound, "No file has that name"},
-        ReasonCase{"missing_with_a_trailing_space", "$/gone ", Outcome::NotFound,
-                   "No file has that name"},
-        ReasonCase{"not_on_the_search_path", "no-such-program-anywhere-on-path", Outcome::NotFound,
-                   "No program of that name is on the search path (PATH)"},
-        ReasonCase{"not_executable", "$/not executable", Outcome::NotStarted,
-                   "It may not be run: it is not marked as a program, or a folder on its way "
-                   "may not be entered"},
-        ReasonCase{"a_folder", "$/folder", Outcome::NotStarted, "It is a folder, not a program"},
-        ReasonCase{"not_a_program", "$/not a program", Outcome::NotStarted,
-                   "It is not a program that this system can run"},
-        ReasonCase{"through_a_file", "$/plain/ark", Outcome::NotFound,
-                   "A part of its path is not a folder"},
-        ReasonCase{"empty", "", Outcome::NotFound, "It names no program"},
-        ReasonCase{"blanks", "  ", Outcome::NotFound, "It names no program"}));
+        ReasonCase{.name = "missing",
+                   .line = "$/no such program",
+                   .outcome = Outcome::NotFound,
+                   .reason = "No file has that name"},
+        ReasonCase{.name = "missing_with_a_trailing_space",
+                   .line = "$/gone ",
+                   .outcome = Outcome::NotFound,
+                   .reason = "No file has that name"},
+        ReasonCase{.name = "not_on_the_search_path",
+                   .line = "no-such-program-anywhere-on-path",
+                   .outcome = Outcome::NotFound,
+                   .reason = "No program of that name is on the search path (PATH)"},
+        ReasonCase{
+            .name = "not_executable",
+            .line = "$/not executable",
+            .outcome = Outcome::NotStarted,
+            .reason = "It may not be run: it is not marked as a program, or a folder on its way "
+                      "may not be entered"},
+        ReasonCase{.name = "a_folder",
+                   .line = "$/folder",
+                   .outcome = Outcome::NotStarted,
+                   .reason = "It is a folder, not a program"},
+        ReasonCase{.name = "not_a_program",
+                   .line = "$/not a program",
+                   .outcome = Outcome::NotStarted,
+                   .reason = "It is not a program that this system can run"},
+        ReasonCase{.name = "through_a_file",
+                   .line = "$/plain/ark",
+                   .outcome = Outcome::NotFound,
+                   .reason = "A part of its path is not a folder"},
+        ReasonCase{.name = "empty",
+                   .line = "",
+                   .outcome = Outcome::NotFound,
+                   .reason = "It names no program"},
+        ReasonCase{.name = "blanks",
+                   .line = "  ",
+                   .outcome = Outcome::NotFound,
+                   .reason = "It names no program"}));
 
 } // namespace

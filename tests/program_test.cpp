@@ -46,14 +46,22 @@ TEST_P(Start, OpensAWindowOnlyOnACatalogueNoOtherWindowShows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Start,
-    testing::Values(ClaimCase{"first_window", CatalogueClaim::Granted, 0, true, {}},
-                    ClaimCase{
-                        "handed_to_the_open_window", CatalogueClaim::HandedOver, 0, false, {}},
-                    ClaimCase{"the_open_window_does_not_answer",
-                              CatalogueClaim::Unanswered,
-                              1,
-                              false,
-                              {"Tarnwell is already open on the ziplog.ini of this folder, but its "
+    testing::Values(
+        ClaimCase{.name = "first_window",
+                  .claim = CatalogueClaim::Granted,
+                  .exitCode = 0,
+                  .windowOpened = true,
+                  .messages = {}},
+        ClaimCase{.name = "handed_to_the_open_window",
+                  .claim = CatalogueClaim::HandedOver,
+                  .exitCode = 0,
+                  .windowOpened = false,
+                  .messages = {}},
+        ClaimCase{.name = "the_open_window_does_not_answer",
+                  .claim = CatalogueClaim::Unanswered,
+                  .exitCode = 1,
+                  .windowOpened = false,
+                  .messages = {"Tarnwell is already open on the ziplog.ini of this folder, but its "
                                "window does not answer.\nClose that Tarnwell, then start it "
                                "again."}},
                     ClaimCase{"the_open_window_is_on_another_display",

@@ -46,13 +46,20 @@ TEST_P(BannerClicks, EachStartsTheFixedBrowserOrElseTheDesktopsOwnAtTheSite) {
 
 INSTANTIATE_TEST_SUITE_P(
     Browsers, BannerClicks,
-    testing::Values(BrowserCase{"fixed_browser", true, true, {}},
-                    BrowserCase{"desktop_browser", false, true, {"http://www.winzip.com"}},
-                    BrowserCase{"no_browser",
-                                false,
-                                false,
-                                {"http://www.winzip.com"},
-                                {"No web browser could be started to show www.winzip.com."}}));
+    testing::Values(BrowserCase{.name = "fixed_browser",
+                                .fixedBrowserStarts = true,
+                                .desktopBrowserStarts = true,
+                                .desktopOpens = {}},
+                    BrowserCase{.name = "desktop_browser",
+                                .fixedBrowserStarts = false,
+                                .desktopBrowserStarts = true,
+                                .desktopOpens = {"http://www.winzip.com"}},
+                    BrowserCase{
+                        .name = "no_browser",
+                        .fixedBrowserStarts = false,
+                        .desktopBrowserStarts = false,
+                        .desktopOpens = {"http://www.winzip.com"},
+                        .messages = {"No web browser could be started to show www.winzip.com."}}));
 
 TEST_F(Banner, PointerMovesSetTheHintOrTheTitleEveryTime) {
     const std::vector<std::pair<void (Form1::*)(), std::string>> moves = {

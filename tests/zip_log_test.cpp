@@ -91,107 +91,131 @@ const std::string TwoEntries = "ark\r\nA\r\na.zip\r\nB\r\nb.zip\r\n";
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartUp,
     testing::Values(
-        StartUpCase{"absent", std::nullopt, DefaultProgram, {}, std::nullopt},
-        StartUpCase{"empty_file_is_deleted", "", DefaultProgram, {}, std::nullopt},
-        StartUpCase{"program_only", "ark\r\n", "ark", {}, "ark\r\n"},
-        StartUpCase{"already_as_written", TwoEntries, "ark", {"A", "B"}, TwoEntries},
-        StartUpCase{"values_stand_as_written",
-                    "ark\r\n  Tax, \"2024\" \r\n c:\\tax files\\a.zip \r\n",
-                    "ark",
-                    {"  Tax, \"2024\" "},
-                    "ark\r\n  Tax, \"2024\" \r\n c:\\tax files\\a.zip \r\n"},
-        StartUpCase{"a_mark_after_the_start_is_text",
-                    "ark\r\n\xEF\xBB\xBF"
-                    "A\r\na.zip\r\n",
-                    "ark",
-                    {"\xEF\xBB\xBF"
-                     "A"},
-                    "ark\r\n\xEF\xBB\xBF"
-                    "A\r\na.zip\r\n"},
-        StartUpCase{
-            "lf_only", "ark\nA\na.zip\nB\nb.zip\n", "ark", {"A", "B"}, TwoEntries, Rewrite::Silent},
-        StartUpCase{
-            "cr_only", "ark\rA\ra.zip\rB\rb.zip\r", "ark", {"A", "B"}, TwoEntries, Rewrite::Silent},
-        StartUpCase{"line_ends_mixed",
-                    "ark\nA\r\na.zip\rB\rb.zip\r\n",
-                    "ark",
-                    {"A", "B"},
-                    TwoEntries,
-                    Rewrite::Silent},
-        StartUpCase{"last_line_without_line_end",
-                    "ark\r\nA\r\na.zip",
-                    "ark",
-                    {"A"},
-                    "ark\r\nA\r\na.zip\r\n",
-                    Rewrite::Silent},
-        StartUpCase{"utf8_byte_order_mark_is_no_part_of_line_1",
-                    "\xEF\xBB\xBF"
-                    "ark\r\nA\r\na.zip\r\n",
-                    "ark",
-                    {"A"},
-                    "ark\r\nA\r\na.zip\r\n",
-                    Rewrite::Silent},
+        StartUpCase{.name = "absent",
+                    .fileBefore = std::nullopt,
+                    .program = DefaultProgram,
+                    .rows = {},
+                    .fileAfter = std::nullopt},
+        StartUpCase{.name = "empty_file_is_deleted",
+                    .fileBefore = "",
+                    .program = DefaultProgram,
+                    .rows = {},
+                    .fileAfter = std::nullopt},
+        StartUpCase{.name = "program_only",
+                    .fileBefore = "ark\r\n",
+                    .program = "ark",
+                    .rows = {},
+                    .fileAfter = "ark\r\n"},
+        StartUpCase{.name = "already_as_written",
+                    .fileBefore = TwoEntries,
+                    .program = "ark",
+                    .rows = {"A", "B"},
+                    .fileAfter = TwoEntries},
+        StartUpCase{.name = "values_stand_as_written",
+                    .fileBefore = "ark\r\n  Tax, \"2024\" \r\n c:\\tax files\\a.zip \r\n",
+                    .program = "ark",
+                    .rows = {"  Tax, \"2024\" "},
+                    .fileAfter = "ark\r\n  Tax, \"2024\" \r\n c:\\tax files\\a.zip \r\n"},
+        StartUpCase{.name = "a_mark_after_the_start_is_text",
+                    .fileBefore = "ark\r\n\xEF\xBB\xBF"
+                                  "A\r\na.zip\r\n",
+                    .program = "ark",
+                    .rows = {"\xEF\xBB\xBF"
+                             "A"},
+                    .fileAfter = "ark\r\n\xEF\xBB\xBF"
+                                 "A\r\na.zip\r\n"},
+        StartUpCase{.name = "lf_only",
+                    .fileBefore = "ark\nA\na.zip\nB\nb.zip\n",
+                    .program = "ark",
+                    .rows = {"A", "B"},
+                    .fileAfter = TwoEntries,
+                    .rewrite = Rewrite::Silent},
+        StartUpCase{.name = "cr_only",
+                    .fileBefore = "ark\rA\ra.zip\rB\rb.zip\r",
+                    .program = "ark",
+                    .rows = {"A", "B"},
+                    .fileAfter = TwoEntries,
+                    .rewrite = Rewrite::Silent},
+        StartUpCase{.name = "line_ends_mixed",
+                    .fileBefore = "ark\nA\r\na.zip\rB\rb.zip\r\n",
+                    .program = "ark",
+                    .rows = {"A", "B"},
+                    .fileAfter = TwoEntries,
+                    .rewrite = Rewrite::Silent},
+        StartUpCase{.name = "last_line_without_line_end",
+                    .fileBefore = "ark\r\nA\r\na.zip",
+                    .program = "ark",
+                    .rows = {"A"},
+                    .fileAfter = "ark\r\nA\r\na.zip\r\n",
+                    .rewrite = Rewrite::Silent},
+        StartUpCase{.name = "utf8_byte_order_mark_is_no_part_of_line_1",
+                    .fileBefore = "\xEF\xBB\xBF"
+                                  "ark\r\nA\r\na.zip\r\n",
+                    .program = "ark",
+                    .rows = {"A"},
+                    .fileAfter = "ark\r\nA\r\na.zip\r\n",
+                    .rewrite = Rewrite::Silent},
         // Entries are read as they always were; the copy keeps what the
         // rewrite leaves out.
-        StartUpCase{"a_blank_line_shifts_the_later_lines",
-                    "ark\r\nA\r\na.zip\r\n\r\nB\r\nb.zip\r\n",
-                    "ark",
-                    {"A", "b.zip"},
-                    "ark\r\nA\r\na.zip\r\nb.zip\r\n\r\n",
-                    Rewrite::AfterACopy,
-                    "1 entry has an empty name line"},
-        StartUpCase{"an_empty_name_with_a_path",
-                    "ark\r\nA\r\na.zip\r\n\r\nlost.zip\r\nC\r\nc.zip\r\n",
-                    "ark",
-                    {"A", "C"},
-                    "ark\r\nA\r\na.zip\r\nC\r\nc.zip\r\n",
-                    Rewrite::AfterACopy,
-                    "1 entry has an empty name line"},
-        StartUpCase{"an_odd_number_of_lines",
-                    "ark\r\nA\r\na.zip\r\nB\r\n",
-                    "ark",
-                    {"A", "B"},
-                    "ark\r\nA\r\na.zip\r\nB\r\n\r\n",
-                    Rewrite::AfterACopy,
-                    "its last name has no path line"},
-        StartUpCase{"a_blank_last_line",
-                    "ark\r\nA\r\na.zip\r\n\r\n",
-                    "ark",
-                    {"A"},
-                    "ark\r\nA\r\na.zip\r\n",
-                    Rewrite::AfterACopy,
-                    "empty name line"},
-        StartUpCase{"an_empty_first_line",
-                    "\r\nA\r\na.zip\r\nB\r\nb.zip\r\n",
-                    DefaultProgram,
-                    {"A", "B"},
-                    DefaultProgram + "\r\nA\r\na.zip\r\nB\r\nb.zip\r\n",
-                    Rewrite::AfterACopy,
-                    "its first line, the archive program, is empty"},
-        StartUpCase{"cr_before_crlf_ends_an_empty_line",
-                    "ark\r\r\nA\r\na.zip\r\n",
-                    "ark",
-                    {"a.zip"},
-                    "ark\r\na.zip\r\n\r\n",
-                    Rewrite::AfterACopy,
-                    "empty name line"},
-        StartUpCase{"two_utf8_marks",
-                    "\xEF\xBB\xBF\xEF\xBB\xBF"
-                    "ark\r\nA\r\na.zip\r\n",
-                    "ark",
-                    {"A"},
-                    "ark\r\nA\r\na.zip\r\n",
-                    Rewrite::AfterACopy,
-                    "some of its lines are not as Tarnwell writes them"},
+        StartUpCase{.name = "a_blank_line_shifts_the_later_lines",
+                    .fileBefore = "ark\r\nA\r\na.zip\r\n\r\nB\r\nb.zip\r\n",
+                    .program = "ark",
+                    .rows = {"A", "b.zip"},
+                    .fileAfter = "ark\r\nA\r\na.zip\r\nb.zip\r\n\r\n",
+                    .rewrite = Rewrite::AfterACopy,
+                    .toldOf = "1 entry has an empty name line"},
+        StartUpCase{.name = "an_empty_name_with_a_path",
+                    .fileBefore = "ark\r\nA\r\na.zip\r\n\r\nlost.zip\r\nC\r\nc.zip\r\n",
+                    .program = "ark",
+                    .rows = {"A", "C"},
+                    .fileAfter = "ark\r\nA\r\na.zip\r\nC\r\nc.zip\r\n",
+                    .rewrite = Rewrite::AfterACopy,
+                    .toldOf = "1 entry has an empty name line"},
+        StartUpCase{.name = "an_odd_number_of_lines",
+                    .fileBefore = "ark\r\nA\r\na.zip\r\nB\r\n",
+                    .program = "ark",
+                    .rows = {"A", "B"},
+                    .fileAfter = "ark\r\nA\r\na.zip\r\nB\r\n\r\n",
+                    .rewrite = Rewrite::AfterACopy,
+                    .toldOf = "its last name has no path line"},
+        StartUpCase{.name = "a_blank_last_line",
+                    .fileBefore = "ark\r\nA\r\na.zip\r\n\r\n",
+                    .program = "ark",
+                    .rows = {"A"},
+                    .fileAfter = "ark\r\nA\r\na.zip\r\n",
+                    .rewrite = Rewrite::AfterACopy,
+                    .toldOf = "empty name line"},
+        StartUpCase{.name = "an_empty_first_line",
+                    .fileBefore = "\r\nA\r\na.zip\r\nB\r\nb.zip\r\n",
+                    .program = DefaultProgram,
+                    .rows = {"A", "B"},
+                    .fileAfter = DefaultProgram + "\r\nA\r\na.zip\r\nB\r\nb.zip\r\n",
+                    .rewrite = Rewrite::AfterACopy,
+                    .toldOf = "its first line, the archive program, is empty"},
+        StartUpCase{.name = "cr_before_crlf_ends_an_empty_line",
+                    .fileBefore = "ark\r\r\nA\r\na.zip\r\n",
+                    .program = "ark",
+                    .rows = {"a.zip"},
+                    .fileAfter = "ark\r\na.zip\r\n\r\n",
+                    .rewrite = Rewrite::AfterACopy,
+                    .toldOf = "empty name line"},
+        StartUpCase{.name = "two_utf8_marks",
+                    .fileBefore = "\xEF\xBB\xBF\xEF\xBB\xBF"
+                                  "ark\r\nA\r\na.zip\r\n",
+                    .program = "ark",
+                    .rows = {"A"},
+                    .fileAfter = "ark\r\nA\r\na.zip\r\n",
+                    .rewrite = Rewrite::AfterACopy,
+                    .toldOf = "some of its lines are not as Tarnwell writes them"},
         // Notepad's "Unicode": every other byte is 0, and each line break
         // is followed by one.
-        StartUpCase{"utf16_with_its_mark",
-                    "\xFF\xFE"s + "a\0r\0k\0\r\0\n\0A\0\r\0\n\0"s,
-                    "\xFF\xFE"s + "a\0r\0k\0"s,
-                    {"\0"s, "\0"s},
-                    "\xFF\xFE"s + "a\0r\0k\0\r\n\0\r\n\0A\0\r\n\0\r\n\0\r\n"s,
-                    Rewrite::AfterACopy,
-                    "Unicode (UTF-16)"}));
+        StartUpCase{.name = "utf16_with_its_mark",
+                    .fileBefore = "\xFF\xFE"s + "a\0r\0k\0\r\0\n\0A\0\r\0\n\0"s,
+                    .program = "\xFF\xFE"s + "a\0r\0k\0"s,
+                    .rows = {"\0"s, "\0"s},
+                    .fileAfter = "\xFF\xFE"s + "a\0r\0k\0\r\n\0\r\n\0A\0\r\n\0\r\n\0\r\n"s,
+                    .rewrite = Rewrite::AfterACopy,
+                    .toldOf = "Unicode (UTF-16)"}));
 
 // Values the format must carry byte for byte.
 const Entries TrickyEntries = {
@@ -273,33 +297,39 @@ void PrintTo(const LongLine& c, std::ostream* out) {
 }
 
 const LongLine LongLineFiles[] = {
-    {"the_longest_name",
-     [] {
-         WriteBytes("ziplog.ini", ZipLogText("ark", {{std::string(LongestValue, 'n'), "a.zip"}}));
-     },
-     true},
-    {"the_longest_path",
-     [] {
-         WriteBytes("ziplog.ini", ZipLogText("ark", {{"A", std::string(LongestValue, 'p')}}));
-     },
-     true},
-    {"a_name_one_byte_longer",
-     [] {
-         WriteBytes("ziplog.ini",
-                    ZipLogText("ark", {{std::string(LongestValue + 1, 'n'), "a.zip"}}));
-     },
-     false},
-    {"a_name_of_100_megabytes",
-     [] {
-         WriteBytes("ziplog.ini", ZipLogText("ark", {{std::string(100 << 20, 'n'), "a.zip"}}));
-     },
-     false},
-    {"a_sparse_file_of_2_gigabytes",
-     [] {
-         WriteBytes("ziplog.ini", "ark\r\nA\r\na.zip\r\n");
-         std::filesystem::resize_file("ziplog.ini", std::uintmax_t(2) << 30);
-     },
-     false},
+    {.name = "the_longest_name",
+     .make =
+         [] {
+             WriteBytes("ziplog.ini",
+                        ZipLogText("ark", {{std::string(LongestValue, 'n'), "a.zip"}}));
+         },
+     .readAsACatalogue = true},
+    {.name = "the_longest_path",
+     .make =
+         [] {
+             WriteBytes("ziplog.ini", ZipLogText("ark", {{"A", std::string(LongestValue, 'p')}}));
+         },
+     .readAsACatalogue = true},
+    {.name = "a_name_one_byte_longer",
+     .make =
+         [] {
+             WriteBytes("ziplog.ini",
+                        ZipLogText("ark", {{std::string(LongestValue + 1, 'n'), "a.zip"}}));
+         },
+     .readAsACatalogue = false},
+    {.name = "a_name_of_100_megabytes",
+     .make =
+         [] {
+             WriteBytes("ziplog.ini", ZipLogText("ark", {{std::string(100 << 20, 'n'), "a.zip"}}));
+         },
+     .readAsACatalogue = false},
+    {.name = "a_sparse_file_of_2_gigabytes",
+     .make =
+         [] {
+             WriteBytes("ziplog.ini", "ark\r\nA\r\na.zip\r\n");
+             std::filesystem::resize_file("ziplog.ini", std::uintmax_t(2) << 30);
+         },
+     .readAsACatalogue = false},
 };
 
 class LongLines : public ZipLogFolder, public testing::WithParamInterface<LongLine> {};
@@ -381,21 +411,24 @@ TEST_P(ReadOnlyCatalogue, IsShownAndNeverReplaced) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadOnlyCatalogue,
     testing::Values(
-        ReadOnly{"as_written",
-                 "ark\r\nA\r\na.zip\r\n",
-                 true,
-                 {"\"ziplog.ini\" is read-only, so Tarnwell leaves it as it is: changes made now "
-                  "cannot be saved.",
-                  "This change cannot be saved: \"ziplog.ini\" is read-only"}},
-        ReadOnly{"in_another_form",
-                 "ark\nA\na.zip\n",
-                 true,
-                 {"\"ziplog.ini\" is read-only", "This change cannot be saved: \"ziplog.ini\" is "
-                                                 "read-only"}},
-        ReadOnly{"made_read_only_while_open",
-                 "ark\r\nA\r\na.zip\r\n",
-                 false,
-                 {"\"ziplog.ini\" could not be saved (it is read-only)"}}));
+        ReadOnly{
+            .name = "as_written",
+            .bytes = "ark\r\nA\r\na.zip\r\n",
+            .readOnlyAtStart = true,
+            .toldOf =
+                {"\"ziplog.ini\" is read-only, so Tarnwell leaves it as it is: changes made now "
+                 "cannot be saved.",
+                 "This change cannot be saved: \"ziplog.ini\" is read-only"}},
+        ReadOnly{.name = "in_another_form",
+                 .bytes = "ark\nA\na.zip\n",
+                 .readOnlyAtStart = true,
+                 .toldOf = {"\"ziplog.ini\" is read-only",
+                            "This change cannot be saved: \"ziplog.ini\" is "
+                            "read-only"}},
+        ReadOnly{.name = "made_read_only_while_open",
+                 .bytes = "ark\r\nA\r\na.zip\r\n",
+                 .readOnlyAtStart = false,
+                 .toldOf = {"\"ziplog.ini\" could not be saved (it is read-only)"}}));
 
 // The link is the user's: an empty catalogue behind it goes, the link stays,
 // and the first Add writes through it again.

@@ -1,10 +1,13 @@
-# Sourced by the desktop smoke tests: a scratch folder, a private X display
-# with a window manager ($window_manager, openbox unless the caller names
-# another), and clean-up of everything started, on any exit.
+# Sourced by the desktop tests and the benchmarks: a scratch folder, a
+# private X display with a window manager ($window_manager, openbox unless
+# the caller names another, or none), and clean-up of everything started, on
+# any exit.
 # Needs bash; the caller lists the tools it needs in $needed_tools.
 window_manager=${window_manager:-openbox}
 
-for tool in Xvfb "$window_manager" xdotool xprop xwininfo wmctrl ${needed_tools:-}; do
+tools=(Xvfb xdotool xprop xwininfo ${needed_tools:-})
+[ "$window_manager" = none ] || tools+=("$window_manager" wmctrl)
+for tool in "${tools[@]}"; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
@@ -27,10 +30,12 @@ export DISPLAY=":$(head -n1 "$work/display")"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-"$window_manager" >"$work/window_manager.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
-wmctrl -m >/dev/null 2>&1 || fail "$window_manager did not start"
+if [ "$window_manager" != none ]; then
+    "$window_manager" >"$work/window_manager.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+    wmctrl -m >/dev/null 2>&1 || fail "$window_manager did not start"
+fi
 
 # Waits for a visible window with exactly this name and prints its id.
 wait_for_window() {

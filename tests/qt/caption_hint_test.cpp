@@ -69,17 +69,20 @@ TEST_P(WindowWithALongList, TheCaptionFollowsThePointerAsItMoves) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, WindowWithALongList,
-    testing::Values(
-        PointerPath{"banner_then_list", {{Place::Banner, Hint}, {Place::List, Title}}},
-        PointerPath{"banner_then_scroll_bar_of_the_list",
-                    {{Place::Banner, Hint}, {Place::ListScrollBar, Title}}},
-        PointerPath{"banner_then_button", {{Place::Banner, Hint}, {Place::Button, Hint}}},
-        PointerPath{"banner_then_out_of_the_window",
-                    {{Place::Banner, Hint}, {Place::OutsideWindow, Hint}}},
-        PointerPath{
-            "window_then_banner_then_window",
-            {{Place::WindowSurface, Title}, {Place::Banner, Hint}, {Place::WindowSurface, Title}}},
-        PointerPath{"button_changes_nothing", {{Place::Button, Title}}}));
+    testing::Values(PointerPath{.name = "banner_then_list",
+                                .steps = {{Place::Banner, Hint}, {Place::List, Title}}},
+                    PointerPath{.name = "banner_then_scroll_bar_of_the_list",
+                                .steps = {{Place::Banner, Hint}, {Place::ListScrollBar, Title}}},
+                    PointerPath{.name = "banner_then_button",
+                                .steps = {{Place::Banner, Hint}, {Place::Button, Hint}}},
+                    PointerPath{.name = "banner_then_out_of_the_window",
+                                .steps = {{Place::Banner, Hint}, {Place::OutsideWindow, Hint}}},
+                    PointerPath{.name = "window_then_banner_then_window",
+                                .steps = {{Place::WindowSurface, Title},
+                                          {Place::Banner, Hint},
+                                          {Place::WindowSurface, Title}}},
+                    PointerPath{.name = "button_changes_nothing",
+                                .steps = {{Place::Button, Title}}}));
 
 // The fixed browser stands in on PATH when a test puts it there; the
 // desktop's own browser is the one the test program sets up for every test.
@@ -136,54 +139,64 @@ void PrintTo(const BannerGesture& gesture, std::ostream* out) {
 const QPoint OnTheBanner(100, 30);
 
 const BannerGesture Gestures[] = {
-    {"a_click",
-     [](QWidget& banner, QWidget&) { QTest::mouseClick(&banner, Qt::LeftButton, {}, OnTheBanner); },
-     1},
-    {"two_clicks_start_two",
-     [](QWidget& banner, QWidget&) {
-         QTest::mouseClick(&banner, Qt::LeftButton, {}, OnTheBanner);
-         QTest::mouseClick(&banner, Qt::LeftButton, {}, OnTheBanner);
-     },
-     2},
-    {"a_double_click_is_one_click",
-     [](QWidget& banner, QWidget&) { DoubleClick(&banner, Qt::LeftButton, OnTheBanner); }, 1},
-    {"pressed_on_the_banner_released_off_it",
-     [](QWidget& banner, QWidget&) {
-         QTest::mousePress(&banner, Qt::LeftButton, {}, OnTheBanner);
-         QTest::mouseRelease(&banner, Qt::LeftButton, {}, {100, -200});
-     },
-     0},
-    {"pressed_on_the_list_released_on_the_banner",
-     [](QWidget& banner, QWidget& list) {
-         QTest::mousePress(&list, Qt::LeftButton, {}, {50, 50});
-         QTest::mouseRelease(&banner, Qt::LeftButton, {}, OnTheBanner);
-     },
-     0},
-    {"other_buttons",
-     [](QWidget& banner, QWidget&) {
-         QTest::mouseClick(&banner, Qt::RightButton, {}, OnTheBanner);
-         QTest::mouseClick(&banner, Qt::MiddleButton, {}, OnTheBanner);
-     },
-     0},
-    {"space_while_it_has_the_focus",
-     [](QWidget& banner, QWidget&) {
-         banner.setFocus();
-         QTest::keyClick(&banner, Qt::Key_Space);
-     },
-     1},
-    {"enter_and_escape_while_it_has_the_focus",
-     [](QWidget& banner, QWidget&) {
-         banner.setFocus();
-         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
-             QTest::keyClick(&banner, key);
-         }
-     },
-     0},
-    {"a_click_without_the_fixed_browser_opens_the_desktops_own",
-     [](QWidget& banner, QWidget&) { QTest::mouseClick(&banner, Qt::LeftButton, {}, OnTheBanner); },
-     1,
-     {},
-     "desktop-browser http://www.winzip.com"},
+    {.name = "a_click",
+     .perform = [](QWidget& banner,
+                   QWidget&) { QTest::mouseClick(&banner, Qt::LeftButton, {}, OnTheBanner); },
+     .browsersStarted = 1},
+    {.name = "two_clicks_start_two",
+     .perform =
+         [](QWidget& banner, QWidget&) {
+             QTest::mouseClick(&banner, Qt::LeftButton, {}, OnTheBanner);
+             QTest::mouseClick(&banner, Qt::LeftButton, {}, OnTheBanner);
+         },
+     .browsersStarted = 2},
+    {.name = "a_double_click_is_one_click",
+     .perform = [](QWidget& banner,
+                   QWidget&) { DoubleClick(&banner, Qt::LeftButton, OnTheBanner); },
+     .browsersStarted = 1},
+    {.name = "pressed_on_the_banner_released_off_it",
+     .perform =
+         [](QWidget& banner, QWidget&) {
+             QTest::mousePress(&banner, Qt::LeftButton, {}, OnTheBanner);
+             QTest::mouseRelease(&banner, Qt::LeftButton, {}, {100, -200});
+         },
+     .browsersStarted = 0},
+    {.name = "pressed_on_the_list_released_on_the_banner",
+     .perform =
+         [](QWidget& banner, QWidget& list) {
+             QTest::mousePress(&list, Qt::LeftButton, {}, {50, 50});
+             QTest::mouseRelease(&banner, Qt::LeftButton, {}, OnTheBanner);
+         },
+     .browsersStarted = 0},
+    {.name = "other_buttons",
+     .perform =
+         [](QWidget& banner, QWidget&) {
+             QTest::mouseClick(&banner, Qt::RightButton, {}, OnTheBanner);
+             QTest::mouseClick(&banner, Qt::MiddleButton, {}, OnTheBanner);
+         },
+     .browsersStarted = 0},
+    {.name = "space_while_it_has_the_focus",
+     .perform =
+         [](QWidget& banner, QWidget&) {
+             banner.setFocus();
+             QTest::keyClick(&banner, Qt::Key_Space);
+         },
+     .browsersStarted = 1},
+    {.name = "enter_and_escape_while_it_has_the_focus",
+     .perform =
+         [](QWidget& banner, QWidget&) {
+             banner.setFocus();
+             for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+                 QTest::keyClick(&banner, key);
+             }
+         },
+     .browsersStarted = 0},
+    {.name = "a_click_without_the_fixed_browser_opens_the_desktops_own",
+     .perform = [](QWidget& banner,
+                   QWidget&) { QTest::mouseClick(&banner, Qt::LeftButton, {}, OnTheBanner); },
+     .browsersStarted = 1,
+     .onPath = {},
+     .call = "desktop-browser http://www.winzip.com"},
 };
 
 class BannerGestures : public WindowWithStandInBrowsers,

@@ -56,11 +56,13 @@ TEST_P(ClosingWithAnUnsavedChange, AsksAndStaysUnlessToldToCloseAnyway) {
     EXPECT_FALSE(fs::exists("ziplog.ini"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, ClosingWithAnUnsavedChange,
-                         testing::Values(CloseWay{"close_box_stay", true, false},
-                                         CloseWay{"close_box_anyway", true, true},
-                                         CloseWay{"close_button_stay", false, false},
-                                         CloseWay{"close_button_anyway", false, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ClosingWithAnUnsavedChange,
+    testing::Values(
+        CloseWay{.name = "close_box_stay", .byCloseBox = true, .closeAnyway = false},
+        CloseWay{.name = "close_box_anyway", .byCloseBox = true, .closeAnyway = true},
+        CloseWay{.name = "close_button_stay", .byCloseBox = false, .closeAnyway = false},
+        CloseWay{.name = "close_button_anyway", .byCloseBox = false, .closeAnyway = true}));
 
 TEST_F(RealWindow, TheCloseBoxWithEverythingSavedEndsTheProgramAtOnce) {
     QObject timers;

@@ -232,17 +232,24 @@ TEST_P(RealPrompt, GivesBackWhatWasAcceptedAndNothingWhenCancelled) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, RealPrompt,
-    testing::Values(PromptCase{"cancelled", ModalAnswers::Cancelled(), ""},
-                    PromptCase{"default_kept", ModalAnswers::Kept(), "c:\\old.zip"},
-                    PromptCase{"typed", ModalAnswers::Typed("d:\\new.zip"), "d:\\new.zip"},
-                    PromptCase{"emptied", ModalAnswers::Typed(""), ""},
-                    // A path copied from a terminal ends with a line break.
-                    PromptCase{"pasted_with_a_line_break",
-                               ModalAnswers::Pasted("/home/me/tax.zip\n"), "/home/me/tax.zip"},
-                    PromptCase{"pasted_with_cr_lf", ModalAnswers::Pasted("d:\\new.zip\r\n"),
-                               "d:\\new.zip"},
-                    PromptCase{"a_line_break_inside_stays", ModalAnswers::Pasted("d:\\a\nb.zip\n"),
-                               "d:\\a\nb.zip"}));
+    testing::Values(
+        PromptCase{.name = "cancelled", .answer = ModalAnswers::Cancelled(), .returned = ""},
+        PromptCase{
+            .name = "default_kept", .answer = ModalAnswers::Kept(), .returned = "c:\\old.zip"},
+        PromptCase{.name = "typed",
+                   .answer = ModalAnswers::Typed("d:\\new.zip"),
+                   .returned = "d:\\new.zip"},
+        PromptCase{.name = "emptied", .answer = ModalAnswers::Typed(""), .returned = ""},
+        // A path copied from a terminal ends with a line break.
+        PromptCase{.name = "pasted_with_a_line_break",
+                   .answer = ModalAnswers::Pasted("/home/me/tax.zip\n"),
+                   .returned = "/home/me/tax.zip"},
+        PromptCase{.name = "pasted_with_cr_lf",
+                   .answer = ModalAnswers::Pasted("d:\\new.zip\r\n"),
+                   .returned = "d:\\new.zip"},
+        PromptCase{.name = "a_line_break_inside_stays",
+                   .answer = ModalAnswers::Pasted("d:\\a\nb.zip\n"),
+                   .returned = "d:\\a\nb.zip"}));
 
 // Ctrl+click takes the selection off a row and leaves it the current one:
 // the list's current row is no selection to act on.
@@ -328,6 +335,7 @@ TEST_P(LongValues, EditWithOKOnBothQuestionsStoresThemWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, LongValues,
-                         testing::Values(LongEdit{"kept", false}, LongEdit{"retyped", true}));
+                         testing::Values(LongEdit{.name = "kept", .retyped = false},
+                                         LongEdit{.name = "retyped", .retyped = true}));
 
 } // namespace

@@ -41,12 +41,14 @@ TEST_P(WindowOnAHugeFile, OpensWithAnEmptyListAndLeavesTheFileAsItIs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, WindowOnAHugeFile,
-    testing::Values(HugeFile{"a_name_of_100_megabytes",
-                             [] {
-                                 WriteBytes("ziplog.ini", "ark\r\n" + std::string(100 << 20, 'n') +
-                                                              "\r\na.zip\r\n");
-                             }},
-                    HugeFile{"a_sparse_file_of_2_gigabytes", [] {
+    testing::Values(HugeFile{.name = "a_name_of_100_megabytes",
+                             .make =
+                                 [] {
+                                     WriteBytes("ziplog.ini", "ark\r\n" +
+                                                                  std::string(100 << 20, 'n') +
+                                                                  "\r\na.zip\r\n");
+                                 }},
+                    HugeFile{.name = "a_sparse_file_of_2_gigabytes", .make = [] {
                                  WriteBytes("ziplog.ini", "");
                                  fs::resize_file("ziplog.ini", std::uintmax_t(2) << 30);
                              }}));

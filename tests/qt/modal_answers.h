@@ -43,7 +43,11 @@ public:
         Unanswered() += static_cast<int>(answers.size());
         Schedule(state_);
     }
-    ~ModalAnswers() { Unanswered() -= static_cast<int>(state_->answers.size()); }
+    // What is left unanswered is answered by nothing after.
+    ~ModalAnswers() {
+        Unanswered() -= static_cast<int>(state_->answers.size());
+        state_->answers.clear();
+    }
     ModalAnswers(const ModalAnswers&) = delete;
     ModalAnswers& operator=(const ModalAnswers&) = delete;
 

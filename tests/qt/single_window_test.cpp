@@ -90,26 +90,30 @@ void PrintTo(const SecondStart& c, std::ostream* out) {
 }
 
 const SecondStart SameCatalogue[] = {
-    {"the_same_folder", [](const fs::path& first, const fs::path&) { return first; }},
-    {"a_link_to_the_file_from_another_folder",
-     [](const fs::path& first, const fs::path& scratch) {
-         fs::create_directory(scratch);
-         fs::create_symlink(first / "ziplog.ini", scratch / "ziplog.ini");
-         return scratch;
-     }},
-    {"a_hard_link_from_another_folder",
-     [](const fs::path& first, const fs::path& scratch) {
-         fs::create_directory(scratch);
-         fs::create_hard_link(first / "ziplog.ini", scratch / "ziplog.ini");
-         return scratch;
-     }},
-    {"a_linked_folder_and_dot_dot",
-     [](const fs::path& first, const fs::path& scratch) {
-         fs::create_directory(scratch);
-         fs::create_directory_symlink(first, scratch / "alias");
-         fs::create_directory(first / "inner");
-         return scratch / "alias" / "inner" / "..";
-     }},
+    {.name = "the_same_folder",
+     .folderOf = [](const fs::path& first, const fs::path&) { return first; }},
+    {.name = "a_link_to_the_file_from_another_folder",
+     .folderOf =
+         [](const fs::path& first, const fs::path& scratch) {
+             fs::create_directory(scratch);
+             fs::create_symlink(first / "ziplog.ini", scratch / "ziplog.ini");
+             return scratch;
+         }},
+    {.name = "a_hard_link_from_another_folder",
+     .folderOf =
+         [](const fs::path& first, const fs::path& scratch) {
+             fs::create_directory(scratch);
+             fs::create_hard_link(first / "ziplog.ini", scratch / "ziplog.ini");
+             return scratch;
+         }},
+    {.name = "a_linked_folder_and_dot_dot",
+     .folderOf =
+         [](const fs::path& first, const fs::path& scratch) {
+             fs::create_directory(scratch);
+             fs::create_directory_symlink(first, scratch / "alias");
+             fs::create_directory(first / "inner");
+             return scratch / "alias" / "inner" / "..";
+         }},
 };
 
 class SecondStartOnTheSameCatalogue : public OpenCatalogue,
@@ -151,6 +155,25 @@ TEST_F(OpenCatalogue, BringsTheWindowBackWhenItWasMinimised) {
     EXPECT_EQ(second.Process().exitCode(), 0);
     EXPECT_TRUE(BecomesTrue(
         [&] { return !Window().isMinimized() && QApplication::activeWindow() == &Window(); }));
+}
+
+// The window comes back from a minimise by itself; a prompt open in it comes
+// back at the next start.
+TEST_F(OpenCatalogue, BringsItsPromptBackWhenThePromptWasMinimised) {
+    // Expected, and left open: a plain dialog is no box that it answers.
+    ModalAnswers expected({ModalAnswers::Kept()});
+    QDialog prompt(&Window());
+    prompt.setModal(true);
+    prompt.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&prompt));
+    prompt.showMinimized();
+    ASSERT_TRUE(BecomesTrue([&] { return prompt.isMinimized(); }));
+
+    Start second(folder.Path());
+    ASSERT_TRUE(second.Ends());
+    EXPECT_EQ(second.Process().exitCode(), 0);
+    EXPECT_TRUE(BecomesTrue(
+        [&] { return !prompt.isMinimized() && QApplication::activeWindow() == &prompt; }));
 }
 
 TEST_F(OpenCatalogue, AStartInAnotherFolderOpensItsOwnWindow) {

@@ -251,10 +251,12 @@ TEST_P(LaterStart, BringsTheWindowBackToTheFront) {
     PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, LaterStart,
-                         testing::Values(LeftAs{"shown", SW_SHOW}, LeftAs{"minimised", SW_MINIMIZE},
-                                         LeftAs{"minimised_without_activation", SW_SHOWMINNOACTIVE},
-                                         LeftAs{"behind_other_windows", SW_SHOWNA}));
+INSTANTIATE_TEST_SUITE_P(
+    Ways, LaterStart,
+    testing::Values(LeftAs{.name = "shown", .show = SW_SHOW},
+                    LeftAs{.name = "minimised", .show = SW_MINIMIZE},
+                    LeftAs{.name = "minimised_without_activation", .show = SW_SHOWMINNOACTIVE},
+                    LeftAs{.name = "behind_other_windows", .show = SW_SHOWNA}));
 
 class FirstRows : public testing::TestWithParam<int> {};
 
@@ -356,14 +358,49 @@ struct Layout {
 };
 
 const Layout Layouts[] = {
-    {96, {418, 464}, {8, 40, 409, 395}, -11, {368, 60}},
-    {144, {627, 696}, {12, 60, 613, 592}, -16, {552, 90}},
+    {.dpi = 96,
+     .client = {418, 464},
+     .list = {8, 40, 409, 395},
+     .fontHeight = -11,
+     .banner = {368, 60}},
+    {.dpi = 144,
+     .client = {627, 696},
+     .list = {12, 60, 613, 592},
+     .fontHeight = -16,
+     .banner = {552, 90}},
 };
 
+// The list's place in the window and the picture's size.
+void ExpectControls(const MainWindow& window, const Layout& layout) {
+    RECT list{};
+    GetWindowRect(window.List(), &list);
+    MapWindowPoints(nullptr, window.Handle(), reinterpret_cast<POINT*>(&list), 2);
+    EXPECT_EQ(list.left, layout.list.left);
+    EXPECT_EQ(list.top, layout.list.top);
+    EXPECT_EQ(list.right, layout.list.right);
+    EXPECT_EQ(list.bottom, layout.list.bottom);
+    HWND banner = FindWindowExA(window.Handle(), nullptr, "Static", nullptr);
+    BITMAP picture{};
+    GetObjectA(reinterpret_cast<HBITMAP>(SendMessageA(banner, STM_GETIMAGE, IMAGE_BITMAP, 0)),
+               sizeof picture, &picture);
+    EXPECT_EQ(picture.bmWidth, layout.banner.cx);
+    EXPECT_EQ(picture.bmHeight, layout.banner.cy);
+}
+
+RECT ClientArea(const MainWindow& window) {
+    RECT client{};
+    GetClientRect(window.Handle(), &client);
+    return client;
+}
+
 // The test prefix's DPI is named by TARNWELL_EXPECTED_DPI; 96 unless set.
-TEST(Dpi, TheWindowItsControlsTheirFontAndThePictureGrowWithTheScreensDpi) {
+int PrefixDpi() {
     const char* named = std::getenv("TARNWELL_EXPECTED_DPI");
-    const int dpi = named != nullptr ? std::atoi(named) : 96;
+    return named != nullptr ? std::atoi(named) : 96;
+}
+
+TEST(Dpi, TheWindowItsControlsTheirFontAndThePictureGrowWithTheScreensDpi) {
+    const int dpi = PrefixDpi();
     const auto layout = std::find_if(std::begin(Layouts), std::end(Layouts),
                                      [&](const Layout& l) { return l.dpi == dpi; });
     ASSERT_NE(layout, std::end(Layouts)) << dpi;
@@ -371,27 +408,36 @@ TEST(Dpi, TheWindowItsControlsTheirFontAndThePictureGrowWithTheScreensDpi) {
     const std::unique_ptr<MainWindow> window = MainWindow::Create(Form1Window(), {}, 0, whyNot);
     ASSERT_NE(window, nullptr) << whyNot;
 
-    RECT client{};
-    GetClientRect(window->Handle(), &client);
-    EXPECT_EQ(client.right, layout->client.cx);
-    EXPECT_EQ(client.bottom, layout->client.cy);
-    RECT list{};
-    GetWindowRect(window->List(), &list);
-    MapWindowPoints(nullptr, window->Handle(), reinterpret_cast<POINT*>(&list), 2);
-    EXPECT_EQ(list.left, layout->list.left);
-    EXPECT_EQ(list.top, layout->list.top);
-    EXPECT_EQ(list.right, layout->list.right);
-    EXPECT_EQ(list.bottom, layout->list.bottom);
+    EXPECT_EQ(ClientArea(*window).right, layout->client.cx);
+    EXPECT_EQ(ClientArea(*window).bottom, layout->client.cy);
+    ExpectControls(*window, *layout);
     LOGFONTA font{};
     GetObjectA(reinterpret_cast<HFONT>(SendMessageA(window->List(), WM_GETFONT, 0, 0)), sizeof font,
                &font);
     EXPECT_EQ(font.lfHeight, layout->fontHeight);
-    HWND banner = FindWindowExA(window->Handle(), nullptr, "Static", nullptr);
-    BITMAP picture{};
-    GetObjectA(reinterpret_cast<HBITMAP>(SendMessageA(banner, STM_GETIMAGE, IMAGE_BITMAP, 0)),
-               sizeof picture, &picture);
-    EXPECT_EQ(picture.bmWidth, layout->banner.cx);
-    EXPECT_EQ(picture.bmHeight, layout->banner.cy);
+}
+
+// Moved to a screen of another DPI, as Windows tells a window that follows
+// each screen's DPI. Wine has one DPI for every screen, and sizes the
+// caption and the stock font by it: only the widths and the controls are
+// compared.
+TEST(Dpi, TheWindowIsLaidOutAgainOnAScreenOfAnotherDpi) {
+    for (const Layout& layout : Layouts) {
+        if (layout.dpi == PrefixDpi()) {
+            continue;
+        }
+        SCOPED_TRACE(layout.dpi);
+        std::string whyNot;
+        const std::unique_ptr<MainWindow> window = MainWindow::Create(Form1Window(), {}, 0, whyNot);
+        ASSERT_NE(window, nullptr) << whyNot;
+        RECT suggested{};
+        GetWindowRect(window->Handle(), &suggested);
+        SendMessageA(window->Handle(), WM_DPICHANGED, MAKEWPARAM(layout.dpi, layout.dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
+
+        EXPECT_EQ(ClientArea(*window).right, layout.client.cx);
+        ExpectControls(*window, layout);
+    }
 }
 
 // The program file's icon holds larger and smaller renditions for Explorer;
@@ -538,11 +584,16 @@ TEST_P(UnmakeableWindow, IsNotMadeAndSaysWhy) {
     EXPECT_EQ(whyNot.substr(0, GetParam().whyNot.size()), GetParam().whyNot) << whyNot;
 }
 
-INSTANTIATE_TEST_SUITE_P(Parts, UnmakeableWindow,
-                         testing::Values(Unmakeable{"icon", "missing", "banner.bmp",
-                                                    "The icon MISSING could not be made"},
-                                         Unmakeable{"banner", "tarnwell", "missing.bmp",
-                                                    "The picture MISSING_BMP could not be made"}));
+INSTANTIATE_TEST_SUITE_P(
+    Parts, UnmakeableWindow,
+    testing::Values(Unmakeable{.name = "icon",
+                               .icon = "missing",
+                               .banner = "banner.bmp",
+                               .whyNot = "The icon MISSING could not be made"},
+                    Unmakeable{.name = "banner",
+                               .icon = "tarnwell",
+                               .banner = "missing.bmp",
+                               .whyNot = "The picture MISSING_BMP could not be made"}));
 
 // The text of the first message box titled Tarnwell, once it opens; the box
 // is then closed with its OK button.
@@ -611,15 +662,28 @@ TEST_P(Prompt, GivesBackWhatWasAcceptedAndNothingWhenCancelled) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, Prompt,
-    testing::Values(PromptCase{"cancelled", IDCANCEL, std::nullopt, ""},
-                    PromptCase{"cancelled_after_typing", IDCANCEL, "d:\\new.zip", ""},
-                    PromptCase{"default_kept", IDOK, std::nullopt, "c:\\old.zip"},
-                    PromptCase{"typed", IDOK, "d:\\new.zip", "d:\\new.zip"},
-                    PromptCase{"emptied", IDOK, "", ""},
-                    // A path copied from a terminal ends with a line break.
-                    PromptCase{"a_line_break_at_the_end", IDOK, "d:\\new.zip\r\n", "d:\\new.zip"},
-                    PromptCase{"a_line_break_inside_stays", IDOK, "d:\\a\r\nb.zip\n",
-                               "d:\\a\r\nb.zip"}));
+    testing::Values(
+        PromptCase{.name = "cancelled", .button = IDCANCEL, .typed = std::nullopt, .returned = ""},
+        PromptCase{.name = "cancelled_after_typing",
+                   .button = IDCANCEL,
+                   .typed = "d:\\new.zip",
+                   .returned = ""},
+        PromptCase{.name = "default_kept",
+                   .button = IDOK,
+                   .typed = std::nullopt,
+                   .returned = "c:\\old.zip"},
+        PromptCase{
+            .name = "typed", .button = IDOK, .typed = "d:\\new.zip", .returned = "d:\\new.zip"},
+        PromptCase{.name = "emptied", .button = IDOK, .typed = "", .returned = ""},
+        // A path copied from a terminal ends with a line break.
+        PromptCase{.name = "a_line_break_at_the_end",
+                   .button = IDOK,
+                   .typed = "d:\\new.zip\r\n",
+                   .returned = "d:\\new.zip"},
+        PromptCase{.name = "a_line_break_inside_stays",
+                   .button = IDOK,
+                   .typed = "d:\\a\r\nb.zip\n",
+                   .returned = "d:\\a\r\nb.zip"}));
 
 struct CloseBox {
     std::string name;
@@ -650,9 +714,10 @@ TEST_P(WindowCloseBox, ReachesItsHandlerOrClosesTheWindowWhenThereIsNone) {
     EXPECT_EQ(asked, GetParam().handled ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bindings, WindowCloseBox,
-                         testing::Values(CloseBox{"handled", true, true},
-                                         CloseBox{"not_handled", false, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Bindings, WindowCloseBox,
+    testing::Values(CloseBox{.name = "handled", .handled = true, .windowStays = true},
+                    CloseBox{.name = "not_handled", .handled = false, .windowStays = false}));
 
 struct YesOrNo {
     std::string name;
@@ -694,6 +759,7 @@ TEST_P(Question, AsksWithYesAndNoAndNoAsTheDefault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, Question,
-                         testing::Values(YesOrNo{"yes", IDYES, true}, YesOrNo{"no", IDNO, false}));
+                         testing::Values(YesOrNo{.name = "yes", .button = IDYES, .yes = true},
+                                         YesOrNo{.name = "no", .button = IDNO, .yes = false}));
 
 } // namespace

@@ -49,12 +49,20 @@ TEST_P(SaveWhileHeld, LandsOnceTheFileIsLetGoOrFailsLeavingTheOldFileWhole) {
 constexpr DWORD Everything = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr DWORD ReadingAndWriting = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
-INSTANTIATE_TEST_SUITE_P(
-    Holders, SaveWhileHeld,
-    testing::Values(HeldCase{"sharing_everything_for_half_a_second", Everything, 500, true},
-                    HeldCase{"sharing_no_deletion_for_half_a_second", ReadingAndWriting, 500, true},
-                    HeldCase{"sharing_no_deletion_for_longer_than_the_wait", ReadingAndWriting,
-                             4000, false}));
+INSTANTIATE_TEST_SUITE_P(Holders, SaveWhileHeld,
+                         testing::Values(HeldCase{.name = "sharing_everything_for_half_a_second",
+                                                  .sharing = Everything,
+                                                  .heldMilliseconds = 500,
+                                                  .saved = true},
+                                         HeldCase{.name = "sharing_no_deletion_for_half_a_second",
+                                                  .sharing = ReadingAndWriting,
+                                                  .heldMilliseconds = 500,
+                                                  .saved = true},
+                                         HeldCase{
+                                             .name = "sharing_no_deletion_for_longer_than_the_wait",
+                                             .sharing = ReadingAndWriting,
+                                             .heldMilliseconds = 4000,
+                                             .saved = false}));
 
 // Windows 10 and later replace a file as POSIX's rename does, so a reader
 // that shares the file's deletion holds nothing up at all. Wine 8 has no

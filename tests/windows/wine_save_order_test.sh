@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Watches the calls of real saves under Wine: each new ziplog.ini is written
+# to a temporary file that is flushed to disk before its handle is closed and
+# it is renamed over the old one, so that a power cut leaves the old
+# catalogue or the new one, never an empty or half-written file.
+set -u
+save_once=$1
+export WINEPREFIX="${WINEPREFIX:?the Wine prefix of the tests}"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+printf 'ark\nA\na.zip\n' >ziplog.ini # not as written, so the start-up rewrites it too
+
+WINEDEBUG=+relay timeout 240 wine "$save_once" 2>calls ||
+    { echo "FAIL: the saves did not succeed"; exit 1; }
+
+# Every process Wine starts writes here; the saves are those of the thread
+# that makes the temporary files.
+awk '
+    function quoted(line) {
+        if (!match(line, /"[^"]*"/)) return ""
+        return substr(line, RSTART + 1, RLENGTH - 2)
+    }
+    function argument(line) {
+        match(line, /\([0-9a-f]+/)
+        return substr(line, RSTART + 1, RLENGTH - 1)
+    }
+    { split($0, at, ":"); thread = at[1] }
+    /:Call [A-Za-z0-9_]+\.CreateFileA\(/ && quoted($0) ~ /^ziplog\.ini\.new-/ {
+        saver = thread; opening = quoted($0)
+    }
+    thread != saver { next }
+    /:Ret  [A-Za-z0-9_]+\.CreateFileA\(\) retval=/ && opening != "" {
+        match($0, /retval=[0-9a-f]+/); handle = substr($0, RSTART + 7, RLENGTH - 7)
+        open[handle] = opening; flushed[handle] = 0; opening = ""
+    }
+    /:Call [A-Za-z0-9_]+\.FlushFileBuffers\(/ && (argument($0) in open) { flushed[argument($0)] = 1 }
+    /:Call [A-Za-z0-9_]+\.CloseHandle\(/ && (argument($0) in open) {
+        h = argument($0)
+        if (flushed[h]) safe[open[h]] = 1
+        else { print "FAIL: " open[h] " was closed before it was flushed"; bad = 1 }
+        delete open[h]
+    }
+    /:Call [A-Za-z0-9_]+\.(CreateFileW|MoveFileExA)\(/ && quoted($0) ~ /^L?ziplog\.ini\.new-/ {
+        name = quoted($0); sub(/^L/, "", name)
+        if (!(name in renamed)) {
+            renamed[name] = 1; renames++
+            if (!(name in safe)) { print "FAIL: " name " was renamed before it was flushed"; bad = 1 }
+        }
+    }
+    END {
+        if (renames < 2) { print "FAIL: " renames + 0 " saves seen, not 2"; bad = 1 }
+        if (bad) exit 1
+        print "save order passed: " renames " saves, each flushed before it was renamed"
+    }
+' calls || { echo "--- the calls that name the zip log or flush:"; grep -E 'ziplog|FlushFileBuffers' calls; exit 1; }
