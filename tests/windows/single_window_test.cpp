@@ -76,12 +76,13 @@ protected:
 TEST_P(SecondStart, IsHandedOverToAHolderThatIsStillMakingItsWindow) {
     const std::string key = "Tarnwell test quick starts " + GetParam().name;
     SingleWindow first;
-    ASSERT_EQ(first.Claim(key, HolderClass), CatalogueClaim::Granted);
+    const auto noFile = [] { return std::string(); };
+    ASSERT_EQ(first.Claim(key, noFile, HolderClass), CatalogueClaim::Granted);
     activation = first.ActivationMessage();
     HoldingStart holder(GetParam().windowAfterMilliseconds);
 
     SingleWindow second;
-    EXPECT_EQ(second.Claim(key, HolderClass), CatalogueClaim::HandedOver);
+    EXPECT_EQ(second.Claim(key, noFile, HolderClass), CatalogueClaim::HandedOver);
 }
 
 INSTANTIATE_TEST_SUITE_P(

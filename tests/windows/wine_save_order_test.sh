@@ -26,7 +26,7 @@ awk '
         return substr(line, RSTART + 1, RLENGTH - 1)
     }
     { split($0, at, ":"); thread = at[1] }
-    /:Call [A-Za-z0-9_]+\.CreateFileA\(/ && quoted($0) ~ /^ziplog\.ini\.new-/ {
+    /:Call [A-Za-z0-9_]+\.CreateFileA\(/ && quoted($0) ~ /^ziplog\.ini\.tarnwell-save-/ {
         saver = thread; opening = quoted($0)
     }
     thread != saver { next }
@@ -41,7 +41,7 @@ awk '
         else { print "FAIL: " open[h] " was closed before it was flushed"; bad = 1 }
         delete open[h]
     }
-    /:Call [A-Za-z0-9_]+\.(CreateFileW|MoveFileExA)\(/ && quoted($0) ~ /^L?ziplog\.ini\.new-/ {
+    /:Call [A-Za-z0-9_]+\.(CreateFileW|MoveFileExA)\(/ && quoted($0) ~ /^L?ziplog\.ini\.tarnwell-save-/ {
         name = quoted($0); sub(/^L/, "", name)
         if (!(name in renamed)) {
             renamed[name] = 1; renames++
