@@ -170,7 +170,7 @@ bool SingleWindow::Listen(const std::vector<std::string>& keys, bool mustHaveAll
             }
             return false;
         }
-        // No guard to be had under this name: open as before.
+        // No guard to be had under this name: the window opens unguarded.
     }
     for (Listener& listener : added) {
         listener.laterStarts =

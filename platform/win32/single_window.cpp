@@ -124,7 +124,7 @@ CatalogueClaim SingleWindow::Claim(const std::string& key, std::function<std::st
     if (holderKey.empty()) {
         mutex_ = CreateMutexA(nullptr, FALSE, ("Local\\" + key).c_str());
         if (mutex_ == nullptr) {
-            return CatalogueClaim::Granted; // no guard to be had: open as before
+            return CatalogueClaim::Granted; // no guard to be had: the window opens unguarded
         }
         if (GetLastError() != ERROR_ALREADY_EXISTS) {
             FollowCatalogue();
