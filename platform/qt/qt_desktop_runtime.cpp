@@ -111,12 +111,11 @@ CatalogueClaim QtDesktopRuntime::ClaimCatalogue(const std::string& applicationTi
         }
         return keys;
     };
-    singleWindow_ =
-        std::make_unique<SingleWindow>(Display(), keys, [this] { BringWindowToFront(); });
+    singleWindow_ = std::make_unique<SingleWindow>(Display(), keys, [this] { BringToFront(); });
     return singleWindow_->Claim();
 }
 
-void QtDesktopRuntime::BringWindowToFront() {
+void QtDesktopRuntime::BringToFront() {
     for (QWidget* shown :
          {static_cast<QWidget*>(window_.get()), QApplication::activeModalWidget()}) {
         if (shown != nullptr) {

@@ -45,11 +45,3 @@ private:
     std::string markedFileKey_;
     HANDLE fileMark_ = nullptr;
 };
-
-// The one true name of the file a name leads to, in one letter case, whether
-// or not the file exists yet.
-std::string CanonicalFileName(const std::string& name);
-
-// The identity of an existing file, whatever name reaches it: its volume and
-// file index; empty when there is no such file.
-std::string FileIdentity(const std::string& name);

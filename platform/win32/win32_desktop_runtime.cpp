@@ -1,6 +1,7 @@
 #include "platform/win32/win32_desktop_runtime.h"
 
 #include "platform/catalogue_key.h"
+#include "platform/win32/file_names.h"
 #include "platform/win32/program_launch.h"
 #include "platform/win32/prompt_dialog.h"
 
@@ -12,7 +13,7 @@ CatalogueClaim Win32DesktopRuntime::ClaimCatalogue(const std::string& applicatio
     GetUserNameA(user, &length);
     const std::string userName = user;
     return singleWindow_.Claim(
-        CatalogueKey(applicationTitle, userName, "name " + CanonicalFileName(fileName)),
+        CatalogueKey(applicationTitle, userName, "name " + CanonicalName(fileName)),
         [applicationTitle, userName, fileName] {
             const std::string file = FileIdentity(fileName);
             return file.empty() ? file : CatalogueKey(applicationTitle, userName, file);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+// File names as the Windows calls see them.
+
+// The one true name of the file a name leads to, in one letter case, whether
+// or not the file exists yet.
+std::string CanonicalName(const std::string& name);
+
+// The identity of an existing file, whatever name reaches it: its volume and
+// file index; empty when there is no such file.
+std::string FileIdentity(const std::string& name);
