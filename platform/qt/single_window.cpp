@@ -81,18 +81,31 @@ SingleWindow::~SingleWindow() {
 CatalogueClaim SingleWindow::Claim() {
     // A start that lost the race to listen asks the one that won.
     for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::vector<std::string> keys = keys_();
         std::vector<std::string> free;
-        for (const std::string& key : keys_()) {
+        bool unanswered = false;
+        for (const std::string& key : keys) {
             CatalogueClaim answer = CatalogueClaim::Granted;
             switch (Ask(key, answer)) {
             case Holder::Answered:
-                return answer;
+                if (answer != CatalogueClaim::Unanswered) {
+                    return answer;
+                }
+                unanswered = true;
+                break;
             case Holder::None:
                 free.push_back(key);
                 break;
             case Holder::Elsewhere: // another user's, or a window's old file
                 break;
             }
+        }
+        // With the catalogue's name free, a holder that does not answer on
+        // its file's number holds another file that had that number before,
+        // and has not yet moved on from it.
+        const bool nameIsFree = !keys.empty() && !free.empty() && free.back() == keys.back();
+        if (unanswered && !nameIsFree) {
+            return CatalogueClaim::Unanswered;
         }
         if (Listen(free, true)) {
             granted_ = true;

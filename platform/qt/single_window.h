@@ -24,7 +24,8 @@ class QSocketNotifier;
 class SingleWindow {
 public:
     // display tells the display this program shows its window on; keys
-    // gives the names of the catalogue as it is now, most certain first;
+    // gives the names of the catalogue as it is now, most certain first,
+    // the last being the one of its file's name;
     // bringToFront is called in the first start, for each later one of the
     // same user on the same display.
     SingleWindow(std::string display, std::function<std::vector<std::string>()> keys,

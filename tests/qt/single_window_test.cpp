@@ -235,6 +235,22 @@ int ExitStatusOf(pid_t child) {
     return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A file's number is used again once the file is gone: a window that still
+// listens on the number of its catalogue's old file, and does not answer
+// (its event loop busy), stops no start on another catalogue's new file.
+TEST(SingleWindowClaim, AHolderOfTheFilesNumberAloneThatDoesNotAnswerStopsNothing) {
+    TemporaryFolder folder;
+    WriteBytes("ziplog.ini", LoneLineEnds);
+    const std::vector<std::string> names = GuardNames();
+    ASSERT_EQ(names.size(), 2u) << "the file's number, then its name";
+    const int stale = GuardSocket(names.front(), true);
+    ASSERT_GE(stale, 0);
+    int argc = 0;
+    QtDesktopRuntime runtime(argc, nullptr);
+    EXPECT_EQ(runtime.ClaimCatalogue("Tarnwell", "ziplog.ini"), CatalogueClaim::Granted);
+    close(stale);
+}
+
 // The window is found by names of its own user's: another user's start on
 // the same catalogue works out other names, and is never handed over to it.
 TEST_F(OpenCatalogue, IsFoundByItsOwnUsersNamesOnly) {
