@@ -1,7 +1,7 @@
 #include "platform/posix/posix_file_system.h"
 
 #include "platform/posix/file_names.h"
-#include "platform/temporary_names.h"
+#include "platform/shared/temporary_names.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,12 +1,12 @@
 #include "platform/qt/qt_desktop_runtime.h"
 
-#include "platform/catalogue_key.h"
 #include "platform/gio/default_application.h"
 #include "platform/posix/file_names.h"
 #include "platform/posix/program_launch.h"
-#include "platform/prompt_answer.h"
 #include "platform/qt/box_sizes.h"
 #include "platform/qt/text_bytes.h"
+#include "platform/shared/catalogue_key.h"
+#include "platform/shared/prompt_answer.h"
 
 #include <QCursor>
 #include <QIcon>
@@ -69,7 +69,6 @@ QtDesktopRuntime::QtDesktopRuntime(int& argc, char** argv) {
 QtDesktopRuntime::~QtDesktopRuntime() = default;
 
 void QtDesktopRuntime::Open(const WindowDescription& window, const EventTable& events) {
-    applicationTitle_ = window.applicationTitle;
     QApplication::setApplicationName(ToQString(window.applicationTitle));
     QApplication::setApplicationVersion(ToQString(window.version));
     window_ = std::make_unique<MainWindow>(window, events);
@@ -77,12 +76,15 @@ void QtDesktopRuntime::Open(const WindowDescription& window, const EventTable& e
     window_->show();
 }
 
-CatalogueClaim QtDesktopRuntime::ClaimCatalogue(const std::string& applicationTitle,
+void QtDesktopRuntime::SetApplicationTitle(const std::string& title) {
+    applicationTitle_ = title;
+}
+
+CatalogueClaim QtDesktopRuntime::ClaimCatalogue(const std::string& application,
                                                 const std::string& fileName) {
-    applicationTitle_ = applicationTitle;
     singleWindow_ = std::make_unique<SingleWindow>([this] { BringWindowToFront(); });
     return singleWindow_->Claim(
-        CatalogueKey(applicationTitle, std::to_string(getuid()), CanonicalName(fileName)));
+        CatalogueKey(application, std::to_string(getuid()), CanonicalName(fileName)));
 }
 
 void QtDesktopRuntime::BringWindowToFront() {

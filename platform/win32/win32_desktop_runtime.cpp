@@ -1,21 +1,23 @@
 #include "platform/win32/win32_desktop_runtime.h"
 
-#include "platform/catalogue_key.h"
+#include "platform/shared/catalogue_key.h"
 #include "platform/win32/program_launch.h"
 #include "platform/win32/prompt_dialog.h"
 
-CatalogueClaim Win32DesktopRuntime::ClaimCatalogue(const std::string& applicationTitle,
+void Win32DesktopRuntime::SetApplicationTitle(const std::string& title) {
+    applicationTitle_ = title;
+}
+
+CatalogueClaim Win32DesktopRuntime::ClaimCatalogue(const std::string& application,
                                                    const std::string& fileName) {
-    applicationTitle_ = applicationTitle;
     char user[257] = {};
     DWORD length = sizeof user;
     GetUserNameA(user, &length);
-    return singleWindow_.Claim(CatalogueKey(applicationTitle, user, CanonicalFileName(fileName)),
+    return singleWindow_.Claim(CatalogueKey(application, user, CanonicalFileName(fileName)),
                                MainWindow::ClassName);
 }
 
 int Win32DesktopRuntime::Run(const WindowDescription& window, const EventTable& events) {
-    applicationTitle_ = window.applicationTitle;
     std::string whyNot;
     window_ = MainWindow::Create(window, events, singleWindow_.ActivationMessage(), whyNot);
     if (window_ == nullptr) {

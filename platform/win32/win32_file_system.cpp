@@ -1,6 +1,6 @@
 #include "platform/win32/win32_file_system.h"
 
-#include "platform/temporary_names.h"
+#include "platform/shared/temporary_names.h"
 #include "platform/win32/system_words.h"
 #include "platform/win32/wide_path.h"
 
