@@ -167,7 +167,7 @@ void ZipLog::Replace(Occasion occasion, const std::string& text, const Replaceme
     const std::optional<std::string>& keptAs = replacement.outsideChangeKeptAs;
     if (const std::optional<std::string> failure = files_.ReplaceWhole(FileName, text)) {
         ReportUnsaved(occasion, *failure,
-                      keptAs ? "\n" + ZipLogMessages::OutsideChangeKept(*keptAs) + "." : "");
+                      keptAs ? ZipLogMessages::OutsideChangeAlsoKept(*keptAs) : "");
         return;
     }
     RememberSaved(text);

@@ -55,6 +55,11 @@ std::string Findings(const ZipLogReading& reading) {
     return text;
 }
 
+// The two texts on a kept outside change begin alike.
+std::string OutsideChangeKept(const std::string& backupName) {
+    return Log() + " was changed outside Tarnwell. That version is kept as " + Quoted(backupName);
+}
+
 } // namespace
 
 std::string NotReadAtStart(const std::string& problem) {
@@ -146,12 +151,12 @@ std::string SavedWithNextChange(const std::string& reason) {
     return reason + ".\nThe list shows the change; the next change tries to save again.";
 }
 
-std::string OutsideChangeKept(const std::string& backupName) {
-    return Log() + " was changed outside Tarnwell. That version is kept as " + Quoted(backupName);
-}
-
 std::string OutsideChangeKeptAndReplaced(const std::string& backupName) {
     return OutsideChangeKept(backupName) + ", and the file now holds the list as shown.";
+}
+
+std::string OutsideChangeAlsoKept(const std::string& backupName) {
+    return "\n" + OutsideChangeKept(backupName) + ".";
 }
 
 } // namespace ZipLogMessages

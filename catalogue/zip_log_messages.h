@@ -46,7 +46,8 @@ std::string CloseAnyway(const std::string& notSavedAtClose);
 std::string SavedWithNextChange(const std::string& reason);
 
 // What another program wrote, kept in a backup before the file is replaced.
-std::string OutsideChangeKept(const std::string& backupName);
 std::string OutsideChangeKeptAndReplaced(const std::string& backupName);
+// After a failed save's own text: the backup was made all the same.
+std::string OutsideChangeAlsoKept(const std::string& backupName);
 
 } // namespace ZipLogMessages
