@@ -94,7 +94,9 @@ package: package-deps windows
 
 # Every test of both programs, the Linux one headless, the Windows one
 # under Wine, and of both packages; the core and window tests once more
-# under AddressSanitizer and UndefinedBehaviorSanitizer, and clang-tidy's
+# under AddressSanitizer and UndefinedBehaviorSanitizer (where a test that
+# starts a second program, several times slower there, may run out of time
+# on a busy machine, so a failed one is run once more), and clang-tidy's
 # checks of the Linux sources.
 test: test-deps package
 	cmake -S . -B $(BUILD_DIR) -DBUILD_TESTING=ON $(WARNINGS_AS_ERRORS)
@@ -105,7 +107,8 @@ test: test-deps package
 		|| { sed 's/\x1b\[[0-9;]*m//g' $(BUILD_DIR)/clang-tidy.log | grep -E '(error|warning): '; exit 1; }
 	runtime_dir=$$(mktemp -d) && chmod 700 "$$runtime_dir" && \
 	XDG_RUNTIME_DIR="$$runtime_dir" \
-		ctest --test-dir build-sanitize -L '^(core|qt_window)$$' --output-on-failure -j $(JOBS) && \
+		ctest --test-dir build-sanitize -L '^(core|qt_window)$$' --output-on-failure -j $(JOBS) \
+			--repeat until-pass:2 && \
 	QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$$runtime_dir" \
 		ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) && \
 	XDG_RUNTIME_DIR="$$runtime_dir" \

@@ -21,6 +21,11 @@ int RunProgram(DesktopRuntime& runtime, FileSystem& files) {
                             " of this folder, but its window does not answer.\nClose that "
                             "Tarnwell, then start it again.");
         return 1;
+    case CatalogueClaim::OpenOnAnotherDisplay:
+        runtime.ShowMessage(std::string("Tarnwell is already open on the ") + ZipLog::FileName +
+                            " of this folder, on another display.\nClose that Tarnwell, then "
+                            "start it again here.");
+        return 1;
     }
     Form1 form(runtime, files);
     return runtime.Run(window, form.Events());

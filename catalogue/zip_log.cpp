@@ -4,6 +4,7 @@
 #include "catalogue/zip_log_messages.h"
 #include "platform/desktop_runtime.h"
 #include "platform/file_system.h"
+#include "platform/temporary_names.h"
 
 #include <algorithm>
 #include <utility>
@@ -18,15 +19,7 @@ ZipLog::ZipLog(Catalogue& catalogue, FileSystem& files, DesktopRuntime& runtime)
     : catalogue_(catalogue), files_(files), runtime_(runtime) {}
 
 std::string ZipLog::BackupName(int number) {
-    // Appended piece by piece: GCC 12 warns, wrongly, that a chain of + on a
-    // conditional piece may copy overlapping memory (-Wrestrict at -O3).
-    std::string name = FileName;
-    if (number != 0) {
-        name += '.';
-        name += std::to_string(number);
-    }
-    name += ".bak";
-    return name;
+    return BackupOf(FileName, number);
 }
 
 bool ZipLog::LoadZipLog() {

@@ -9,17 +9,17 @@ target_sources(tarnwell_platform INTERFACE FILE_SET HEADERS
     platform/desktop_runtime.h
     platform/event_table.h
     platform/file_system.h
+    platform/temporary_names.h
     platform/window_description.h
 )
 
-# Both runtimes name their one-window guard, take a prompt's answer, name a
-# save's temporary file and turn twips into pixels alike.
+# Both runtimes name their one-window guard, take a prompt's answer and turn
+# twips into pixels alike.
 add_library(tarnwell_runtime_shared INTERFACE)
 target_sources(tarnwell_runtime_shared INTERFACE FILE_SET HEADERS
   BASE_DIRS ${PROJECT_SOURCE_DIR}
   FILES
     platform/shared/catalogue_key.h
     platform/shared/prompt_answer.h
-    platform/shared/temporary_names.h
     platform/shared/twips.h
 )

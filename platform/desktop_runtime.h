@@ -9,9 +9,10 @@
 
 // Whether this start may open a window on a catalogue.
 enum class CatalogueClaim {
-    Granted,    // no other window of this user shows it: go on
-    HandedOver, // one does, and was brought to the front instead
-    Unanswered, // one does, but it did not answer
+    Granted,              // no other window of this user shows it: go on
+    HandedOver,           // one does, and was brought to the front instead
+    Unanswered,           // one does, but it did not answer
+    OpenOnAnotherDisplay, // one does, on a display other than this start's
 };
 
 // What became of starting a program.

@@ -1,4 +1,5 @@
 #include "catalogue/zip_log_format.h"
+#include "tests/support/ended_process.h"
 #include "tests/support/form_in_folder.h"
 #include "tests/support/unprivileged.h"
 
@@ -248,7 +249,9 @@ protected:
     static void FillTheDisk() {
         std::ofstream filler("filler", std::ios::binary);
         const std::string block(4096, 'x');
-        for (int written = 0; written < 1000 && filler.write(block.data(), block.size());
+        for (int written = 0;
+             written < 1000 &&
+             filler.write(block.data(), static_cast<std::streamsize>(block.size()));
              ++written) {
             filler.flush();
         }
@@ -299,46 +302,63 @@ TEST_F(Backups, AKeptCopyHasTheModeOfTheFileItCopies) {
               fs::perms::owner_read | fs::perms::owner_write);
 }
 
-std::set<std::string> Names(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
-
-// A process that has ended, and whose number nothing uses now.
-pid_t EndedProcess() {
-    const pid_t child = fork();
-    if (child == 0) {
-        _exit(0);
-    }
-    waitpid(child, nullptr, 0);
-    return child;
-}
-
 class Debris : public testing::Test, protected FormInFolder {};
 
-TEST_F(Debris, TemporaryFilesOfEndedSavesGoAtStartAndThoseOfRunningOnesStay) {
+// What a save that was cut short leaves: ".NAME.tarnwell-save-PID-COUNT".
+std::string Leftover(const std::string& madeFor, const std::string& process,
+                     const std::string& count = "1") {
+    return "." + madeFor + ".tarnwell-save-" + process + "-" + count;
+}
+
+TEST_F(Debris, TemporaryFilesOfEndedSavesGoAtStartAndEverythingElseStays) {
     fs::create_directory("lists");
     WriteBytes("lists/mine.ini", OldLog);
     fs::create_symlink("lists/mine.ini", "ziplog.ini");
     const std::string ended = std::to_string(EndedProcess());
     const std::string running = std::to_string(getpid());
-    for (const std::string& name :
-         {"lists/.mine.ini.new-" + ended + "-1", ".ziplog.ini.bak.new-" + ended + "-7",
-          "lists/.mine.ini.new-" + running + "-2", ".ziplog.ini.new-" + running + "-3",
-          ".other.ini.new-" + ended + "-1", "lists/.mine.ini.new-" + ended + "-x",
-          ".ziplog.ini.new-" + ended}) {
+    const std::set<std::string> gone = {
+        "lists/" + Leftover("mine.ini", ended), "lists/" + Leftover("mine.ini.bak", ended),
+        Leftover("ziplog.ini.bak", ended, "7"), Leftover("ziplog.ini.12.bak", ended),
+        Leftover("ziplog.ini", ended, "30"),
+    };
+    const std::set<std::string> kept = {
+        "lists/" + Leftover("mine.ini", running, "2"), // its save is still running
+        Leftover("ziplog.ini", running, "3"),
+        Leftover("other.ini", ended),      // another file's
+        Leftover("ziplog.ini.old", ended), // named by someone else
+        Leftover("ziplog.ini.0.bak", ended),
+        Leftover("ziplog.ini.01.bak", ended),
+        Leftover("ziplog.ini", ended, "05"),
+        Leftover("ziplog.ini", "0" + ended),
+        Leftover("ziplog.ini", ended, "x"),
+        "." + std::string("ziplog.ini.tarnwell-save-") + ended,
+        ".ziplog.ini.new-" + ended + "-1",
+        ".ziplog.ini.new-2024-05",
+    };
+    for (const std::string& name : gone) {
         WriteBytes(name, "half a catalogue");
     }
+    for (const std::string& name : kept) {
+        WriteBytes(name, "the user's own");
+    }
+    // Not a plain file, though named like a leftover: a folder, and a link
+    // to a file that is not the program's.
+    WriteBytes("notes.txt", "the user's notes");
+    const std::string linkName = Leftover("ziplog.ini", ended, "8");
+    fs::create_symlink("notes.txt", linkName);
+    const std::string folderName = Leftover("ziplog.ini", ended, "9");
+    fs::create_directory(folderName);
     form.Form_Load();
 
-    EXPECT_EQ(Names("lists"), (std::set<std::string>{"mine.ini", ".mine.ini.new-" + ended + "-x",
-                                                     ".mine.ini.new-" + running + "-2"}));
-    EXPECT_EQ(Names("."), (std::set<std::string>{
-                              "ziplog.ini", "lists", ".ziplog.ini.new-" + running + "-3",
-                              ".other.ini.new-" + ended + "-1", ".ziplog.ini.new-" + ended}));
+    for (const std::string& name : gone) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(name))) << name;
+    }
+    for (const std::string& name : kept) {
+        EXPECT_EQ(ReadBytes(name), "the user's own") << name;
+    }
+    EXPECT_TRUE(fs::is_symlink(linkName));
+    EXPECT_EQ(ReadBytes("notes.txt"), "the user's notes");
+    EXPECT_TRUE(fs::is_directory(folderName));
     EXPECT_THAT(runtime.rows, testing::ElementsAre("Old"));
 }
 

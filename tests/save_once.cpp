@@ -1,16 +1,15 @@
-// Opens the catalogue in the current folder and adds one entry through the
-// real file system, as the window does, for the test that watches the system
-// calls a save makes.
-#include "app/form1.h"
-#include "platform/file_system.h"
-#include "tests/support/scripted_runtime.h"
+// Opens the catalogue in the current folder (or none) and adds one entry
+// through the real file system, as the window does, for the tests that watch
+// the system calls a save makes.
+#include "tests/support/form_in_folder.h"
 
 int main() {
-    std::unique_ptr<FileSystem> files = CreateFileSystem();
-    ScriptedRuntime runtime;
-    Form1 form(runtime, *files);
+    FormOnRealFiles catalogue;
+    auto& [files, runtime, form] = catalogue;
     form.Form_Load();
     runtime.answers = {"added.zip", "Added"};
     form.Command1_Click();
-    return runtime.messages.empty() && runtime.rows.size() == 2 ? 0 : 1;
+    const bool saved =
+        runtime.messages.empty() && !runtime.rows.empty() && runtime.rows.back() == "Added";
+    return saved ? 0 : 1;
 }

@@ -22,7 +22,7 @@ awk '
         return s
     }
     function base(path) { sub(/.*\//, "", path); return path }
-    / write\(/ { f = fd_file($0); if (f ~ /\.ziplog\.ini\.new-/) { dirty[base(f)] = 1; synced[base(f)] = 0 } }
+    / write\(/ { f = fd_file($0); if (f ~ /\.ziplog\.ini\.tarnwell-save-/) { dirty[base(f)] = 1; synced[base(f)] = 0 } }
     / f(data)?sync\(/ {
         f = fd_file($0)
         if (base(f) in dirty) synced[base(f)] = 1

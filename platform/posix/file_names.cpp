@@ -20,6 +20,14 @@ std::string BaseNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+bool IsTrustedLink(const std::string& link, const struct stat& linkStatus) {
+    if (linkStatus.st_uid == geteuid()) {
+        return true;
+    }
+    struct stat folder {};
+    return stat(FolderOf(link).c_str(), &folder) == 0 && folder.st_uid == linkStatus.st_uid;
+}
+
 std::optional<std::string> ResolveLinks(const std::string& name, std::string& problem) {
     constexpr int MostLinksFollowed = 40;
     std::string path = name;
@@ -27,6 +35,10 @@ std::optional<std::string> ResolveLinks(const std::string& name, std::string& pr
         struct stat status {};
         if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
             return path;
+        }
+        if (!IsTrustedLink(path, status)) {
+            problem = StrangersLink;
+            return std::nullopt;
         }
         std::string target(PATH_MAX, '\0');
         const ssize_t length = readlink(path.c_str(), target.data(), target.size());
@@ -54,6 +66,19 @@ std::optional<std::string> RealPath(const std::string& name) {
 }
 
 } // namespace
+
+std::vector<std::string> CatalogueIdentities(const std::string& name) {
+    std::vector<std::string> identities;
+    std::string problem;
+    struct stat file {};
+    if (const std::optional<std::string> target = ResolveLinks(name, problem);
+        target && stat(target->c_str(), &file) == 0) {
+        identities.push_back("file " + std::to_string(file.st_dev) + ":" +
+                             std::to_string(file.st_ino));
+    }
+    identities.push_back("name " + CanonicalName(name));
+    return identities;
+}
 
 std::string CanonicalName(const std::string& name) {
     if (std::optional<std::string> path = RealPath(name)) {

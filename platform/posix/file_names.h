@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <vector>
 
 // File names as the POSIX calls see them.
 
@@ -9,11 +11,23 @@
 std::string FolderOf(const std::string& path);
 std::string BaseNameOf(const std::string& path);
 
+// Whether a symbolic link may be followed: one made by the user running the
+// program, or by the owner of the folder it stands in. Anyone else's link in
+// a folder others may write could lead a save onto any file of this user.
+bool IsTrustedLink(const std::string& link, const struct stat& linkStatus);
+inline constexpr const char* StrangersLink = "It is a symbolic link that another user made";
+
 // Follows symbolic links to the name that really holds the content. The
-// target need not exist yet. On failure, problem says why in plain words.
+// target need not exist yet. A link that is not trusted is not followed. On
+// failure, problem says why in plain words.
 std::optional<std::string> ResolveLinks(const std::string& name, std::string& problem);
 
 // The one absolute name of the file that a name leads to, with links and
 // ".." resolved, whether or not the file exists yet: two names of the same
 // file give the same answer.
 std::string CanonicalName(const std::string& name);
+
+// What tells one catalogue from another, most certain first: the file itself
+// (its device and inode, shared by every hard link to it) when it exists,
+// then its canonical name, which is all a file not yet made has.
+std::vector<std::string> CatalogueIdentities(const std::string& name);

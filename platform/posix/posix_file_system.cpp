@@ -1,11 +1,12 @@
 #include "platform/posix/posix_file_system.h"
 
 #include "platform/posix/file_names.h"
-#include "platform/shared/temporary_names.h"
+#include "platform/temporary_names.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -34,15 +35,37 @@ bool WriteAll(int descriptor, std::string_view bytes) {
     return true;
 }
 
+// The mode a new file gets from the process's umask, read without changing
+// it: setting it to read it would race with the threads of the desktop.
+mode_t NewFileMode() {
+    std::FILE* status = std::fopen("/proc/self/status", "re");
+    unsigned mask = 0;
+    bool found = false;
+    if (status != nullptr) {
+        char line[256];
+        while (!found && std::fgets(line, sizeof line, status) != nullptr) {
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        }
+        std::fclose(status);
+    }
+    if (!found) {
+        mask = umask(022);
+        umask(static_cast<mode_t>(mask));
+    }
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
 // A new file beside the target, named so that no two saves share one and so
-// that its process can be told from the name: ".NAME.new-PID-COUNT".
+// that its process can be told from the name: ".NAME.tarnwell-save-PID-COUNT".
+// Only its owner may open it until it is given its mode: another user could
+// otherwise open it first and keep reading what is written later.
 int CreateTemporaryBeside(const std::string& target, std::string& temporaryName) {
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporaryName = FolderOf(target) + "/." + BaseNameOf(target) +
                         TemporaryEnding(static_cast<unsigned long>(getpid()), ++counter);
         const int descriptor =
-            open(temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            open(temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (descriptor >= 0 || errno != EEXIST) {
             return descriptor;
         }
@@ -73,8 +96,8 @@ std::optional<std::string> WriteTemporary(const std::string& target,
         problem = CreationProblem(target, errno);
         return std::nullopt;
     }
-    bool written = (modeFrom == nullptr || fchmod(descriptor, modeFrom->st_mode & 07777) == 0) &&
-                   fill(descriptor) && fsync(descriptor) == 0;
+    const mode_t mode = modeFrom != nullptr ? modeFrom->st_mode & 07777 : NewFileMode();
+    bool written = fchmod(descriptor, mode) == 0 && fill(descriptor) && fsync(descriptor) == 0;
     int error = errno;
     if (close(descriptor) != 0 && written) {
         written = false;
@@ -126,8 +149,8 @@ bool ProcessIsGone(pid_t process) {
     return kill(process, 0) != 0 && errno == ESRCH;
 }
 
-// The process that made a hidden temporary file of one of these names,
-// going by its name; none for any other file.
+// The process that made a hidden temporary file of a save of one of these
+// names, going by its name; none for any other name.
 std::optional<pid_t> TemporaryOwner(std::string_view entry, const std::set<std::string>& names) {
     const std::optional<TemporaryName> parsed = ParseTemporaryName(entry);
     if (!parsed || parsed->madeFor.empty() || parsed->madeFor.front() != '.') {
@@ -135,16 +158,30 @@ std::optional<pid_t> TemporaryOwner(std::string_view entry, const std::set<std::
     }
     const std::string_view madeFor = parsed->madeFor.substr(1);
     const bool ours = std::any_of(names.begin(), names.end(), [&](const std::string& name) {
-        return madeFor.substr(0, name.size()) == name;
+        return IsWrittenBySaveOf(madeFor, name);
     });
     return ours ? std::optional<pid_t>(static_cast<pid_t>(parsed->process)) : std::nullopt;
+}
+
+// A leftover of this user's own saves: a plain file, not a link, that the
+// user running the program owns. In a shared folder the same name may be
+// another user's, or another user's link to a file of this one.
+bool IsOwnPlainFile(int folder, const char* entry) {
+    struct stat status {};
+    return fstatat(folder, entry, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode) &&
+           status.st_uid == geteuid();
 }
 
 } // namespace
 
 FileCheck PosixFileSystem::Check(const std::string& name) const {
+    std::string problem;
+    const std::optional<std::string> target = ResolveLinks(name, problem);
+    if (!target) {
+        return {FileCheck::Kind::Inaccessible, 0, false, false, problem};
+    }
     struct stat status {};
-    if (stat(name.c_str(), &status) != 0) {
+    if (stat(target->c_str(), &status) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
             return {FileCheck::Kind::Absent, 0, false, false, {}};
         }
@@ -153,8 +190,8 @@ FileCheck PosixFileSystem::Check(const std::string& name) const {
     if (S_ISREG(status.st_mode)) {
         return {FileCheck::Kind::File,
                 static_cast<std::uintmax_t>(status.st_size),
-                access(name.c_str(), R_OK) == 0,
-                PermitsWriting(name, status),
+                access(target->c_str(), R_OK) == 0,
+                PermitsWriting(*target, status),
                 {}};
     }
     return {FileCheck::Kind::NotAFile, 0, false, false,
@@ -163,7 +200,13 @@ FileCheck PosixFileSystem::Check(const std::string& name) const {
 
 std::optional<std::string> PosixFileSystem::ReadFromStart(const std::string& name,
                                                           const TakeBlock& take) const {
-    const int descriptor = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    std::string whyNot;
+    const std::optional<std::string> target = ResolveLinks(name, whyNot);
+    if (!target) {
+        return whyNot;
+    }
+    // A link put in place of the target since it was found is not followed.
+    const int descriptor = open(target->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
     if (descriptor < 0) {
         return Reason(errno);
     }
@@ -220,7 +263,12 @@ std::optional<std::string> PosixFileSystem::ReplaceWhole(const std::string& name
 }
 
 NewFile PosixFileSystem::CopyToNewFile(const std::string& from, const std::string& name) {
-    const int source = open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    std::string whyNot;
+    const std::optional<std::string> origin = ResolveLinks(from, whyNot);
+    if (!origin) {
+        return {NewFile::Outcome::Failed, whyNot};
+    }
+    const int source = open(origin->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
     struct stat original {};
     if (source < 0 || fstat(source, &original) != 0) {
         const int error = errno;
@@ -259,7 +307,7 @@ void PosixFileSystem::RemoveDebris(const std::string& name) {
         }
         while (const dirent* entry = readdir(listing)) {
             const std::optional<pid_t> owner = TemporaryOwner(entry->d_name, names);
-            if (owner && ProcessIsGone(*owner)) {
+            if (owner && IsOwnPlainFile(dirfd(listing), entry->d_name) && ProcessIsGone(*owner)) {
                 unlinkat(dirfd(listing), entry->d_name, 0);
             }
         }
@@ -268,5 +316,8 @@ void PosixFileSystem::RemoveDebris(const std::string& name) {
 }
 
 std::unique_ptr<FileSystem> CreateFileSystem() {
+    // Past a file-size limit (ulimit -f) a write is to fail with EFBIG and
+    // the save be reported, not the program be killed mid-save.
+    std::signal(SIGXFSZ, SIG_IGN);
     return std::make_unique<PosixFileSystem>();
 }

@@ -5,7 +5,7 @@ add_library(tarnwell_files STATIC
   platform/posix/file_names.cpp
   platform/posix/posix_file_system.cpp
 )
-target_link_libraries(tarnwell_files PUBLIC tarnwell_platform PRIVATE tarnwell_runtime_shared)
+target_link_libraries(tarnwell_files PUBLIC tarnwell_platform)
 
 # Starting other programs, without a shell and without waiting for them.
 add_library(tarnwell_program_launch STATIC platform/posix/program_launch.cpp
@@ -28,6 +28,11 @@ pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 qt_standard_project_setup()
+# Every library comes from the system's own folders, so the program needs no
+# run path, neither built nor installed. One left empty would be read by the
+# loader as the current folder, and load a library put in a catalogue's folder.
+set(CMAKE_INSTALL_RPATH "")
+set(CMAKE_SKIP_BUILD_RPATH ON)
 
 add_library(tarnwell_qt_runtime STATIC
   platform/qt/accessible_list.cpp

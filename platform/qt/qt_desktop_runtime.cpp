@@ -14,6 +14,8 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -80,11 +82,40 @@ void QtDesktopRuntime::SetApplicationTitle(const std::string& title) {
     applicationTitle_ = title;
 }
 
+// The display the window goes to, as its platform names it: two starts on
+// one X display, even through its screens, give the same answer.
+std::string QtDesktopRuntime::Display() {
+    const QString platform = QGuiApplication::platformName();
+    std::string display = platform.toStdString();
+    const char* variable = platform == "xcb"       ? "DISPLAY"
+                           : platform == "wayland" ? "WAYLAND_DISPLAY"
+                                                   : nullptr;
+    const char* value = variable != nullptr ? std::getenv(variable) : nullptr;
+    if (value != nullptr) {
+        std::string name = value;
+        const std::string::size_type colon = name.rfind(':');
+        const std::string::size_type dot = name.rfind('.');
+        if (platform == "xcb" && colon != std::string::npos && dot != std::string::npos &&
+            dot > colon) {
+            name.erase(dot); // ":0.1" is screen 1 of ":0"
+        }
+        display += " " + name;
+    }
+    return display;
+}
+
 CatalogueClaim QtDesktopRuntime::ClaimCatalogue(const std::string& application,
                                                 const std::string& fileName) {
-    singleWindow_ = std::make_unique<SingleWindow>([this] { BringWindowToFront(); });
-    return singleWindow_->Claim(
-        CatalogueKey(application, std::to_string(getuid()), CanonicalName(fileName)));
+    const auto keys = [application, fileName] {
+        std::vector<std::string> keys;
+        for (const std::string& identity : CatalogueIdentities(fileName)) {
+            keys.push_back(CatalogueKey(application, std::to_string(getuid()), identity));
+        }
+        return keys;
+    };
+    singleWindow_ =
+        std::make_unique<SingleWindow>(Display(), keys, [this] { BringWindowToFront(); });
+    return singleWindow_->Claim();
 }
 
 void QtDesktopRuntime::BringWindowToFront() {
@@ -160,6 +191,11 @@ void QtDesktopRuntime::SetCaption(const std::string& caption) {
 
 void QtDesktopRuntime::ShowListRows(const std::vector<std::string>& rows) {
     window_->ShowListRows(rows);
+    // The list is shown before each save, and a save puts a new file in
+    // place: once the handler is done, the guard follows it.
+    if (singleWindow_ != nullptr) {
+        QTimer::singleShot(0, window_.get(), [this] { singleWindow_->FollowCatalogue(); });
+    }
 }
 
 int QtDesktopRuntime::SelectedListRow() const {

@@ -38,6 +38,7 @@ public:
     void EndProgram() override;
 
 private:
+    static std::string Display();
     // The window, or the prompt or message box open over it.
     void BringWindowToFront();
 

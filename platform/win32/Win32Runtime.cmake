@@ -5,7 +5,7 @@ add_link_options(-static -static-libgcc -static-libstdc++)
 
 add_library(tarnwell_files STATIC platform/win32/win32_file_system.cpp platform/win32/wide_path.cpp
   platform/win32/system_words.cpp)
-target_link_libraries(tarnwell_files PUBLIC tarnwell_platform PRIVATE tarnwell_runtime_shared)
+target_link_libraries(tarnwell_files PUBLIC tarnwell_platform PRIVATE advapi32)
 
 add_library(tarnwell_win32_runtime STATIC
   platform/win32/accessible_window.cpp

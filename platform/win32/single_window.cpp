@@ -1,5 +1,6 @@
 #include "platform/win32/single_window.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -37,6 +38,43 @@ std::string FinalName(const std::string& path) {
     return final;
 }
 
+// The name of a catalogue that a mark holds, or empty when there is none.
+std::string MarkedKey(const std::string& fileKey) {
+    HANDLE mark = OpenFileMappingA(FILE_MAP_READ, FALSE, ("Local\\" + fileKey).c_str());
+    if (mark == nullptr) {
+        return {};
+    }
+    std::string key;
+    if (const void* view = MapViewOfFile(mark, FILE_MAP_READ, 0, 0, 0)) {
+        const char* text = static_cast<const char*>(view);
+        MEMORY_BASIC_INFORMATION region{};
+        VirtualQuery(view, &region, sizeof region);
+        key.assign(text, strnlen(text, region.RegionSize));
+        UnmapViewOfFile(view);
+    }
+    CloseHandle(mark);
+    return key;
+}
+
+// A mark named after a file, holding the name of the catalogue; none when
+// another start marked that file already.
+HANDLE MakeMark(const std::string& fileKey, const std::string& key) {
+    HANDLE mark =
+        CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                           static_cast<DWORD>(key.size() + 1), ("Local\\" + fileKey).c_str());
+    if (mark == nullptr || GetLastError() == ERROR_ALREADY_EXISTS) {
+        if (mark != nullptr) {
+            CloseHandle(mark);
+        }
+        return nullptr;
+    }
+    if (void* view = MapViewOfFile(mark, FILE_MAP_WRITE, 0, 0, 0)) {
+        std::memcpy(view, key.c_str(), key.size() + 1);
+        UnmapViewOfFile(view);
+    }
+    return mark;
+}
+
 struct Search {
     UINT message;
     const char* windowClass;
@@ -69,26 +107,38 @@ BOOL CALLBACK AskWindow(HWND window, LPARAM parameter) {
 } // namespace
 
 SingleWindow::~SingleWindow() {
-    if (mutex_ != nullptr) {
-        CloseHandle(mutex_);
+    for (const HANDLE held : {mutex_, fileMark_}) {
+        if (held != nullptr) {
+            CloseHandle(held);
+        }
     }
 }
 
-CatalogueClaim SingleWindow::Claim(const std::string& key, const char* windowClass) {
+CatalogueClaim SingleWindow::Claim(const std::string& key, std::function<std::string()> fileKey,
+                                   const char* windowClass) {
+    key_ = key;
+    fileKey_ = std::move(fileKey);
     activationMessage_ = RegisterWindowMessageA(key.c_str());
-    mutex_ = CreateMutexA(nullptr, FALSE, ("Local\\" + key).c_str());
-    if (mutex_ == nullptr) {
-        return CatalogueClaim::Granted; // no guard to be had: open as before
+    const std::string fileNow = fileKey_();
+    std::string holderKey = fileNow.empty() ? std::string() : MarkedKey(fileNow);
+    if (holderKey.empty()) {
+        mutex_ = CreateMutexA(nullptr, FALSE, ("Local\\" + key).c_str());
+        if (mutex_ == nullptr) {
+            return CatalogueClaim::Granted; // no guard to be had: open as before
+        }
+        if (GetLastError() != ERROR_ALREADY_EXISTS) {
+            FollowCatalogue();
+            return CatalogueClaim::Granted;
+        }
+        CloseHandle(mutex_); // the holder's, not ours: let it go with the holder
+        mutex_ = nullptr;
+        holderKey = key;
     }
-    if (GetLastError() != ERROR_ALREADY_EXISTS) {
-        return CatalogueClaim::Granted;
-    }
-    CloseHandle(mutex_); // the holder's, not ours: let it go with the holder
-    mutex_ = nullptr;
+    const UINT holderMessage = RegisterWindowMessageA(holderKey.c_str());
     // The holder may still be making its window.
     const DWORD started = GetTickCount();
     do {
-        Search search{activationMessage_, windowClass};
+        Search search{holderMessage, windowClass};
         EnumWindows(AskWindow, reinterpret_cast<LPARAM>(&search));
         if (search.answered) {
             return CatalogueClaim::HandedOver;
@@ -96,6 +146,41 @@ CatalogueClaim SingleWindow::Claim(const std::string& key, const char* windowCla
         Sleep(50);
     } while (GetTickCount() - started < AnswerWithinMilliseconds);
     return CatalogueClaim::Unanswered;
+}
+
+void SingleWindow::FollowCatalogue() {
+    if (mutex_ == nullptr) {
+        return; // not granted
+    }
+    const std::string fileNow = fileKey_();
+    if (fileNow == markedFileKey_ && fileMark_ != nullptr) {
+        return;
+    }
+    if (fileMark_ != nullptr) {
+        CloseHandle(fileMark_);
+    }
+    fileMark_ = fileNow.empty() ? nullptr : MakeMark(fileNow, key_);
+    markedFileKey_ = fileNow;
+}
+
+std::string FileIdentity(const std::string& name) {
+    // Opened with no access rights and shared in every way, and closed at
+    // once, so that no save is held up.
+    HANDLE handle =
+        CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return {};
+    }
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = GetFileInformationByHandle(handle, &information) != 0;
+    CloseHandle(handle);
+    if (!known) {
+        return {};
+    }
+    return "file " + std::to_string(information.dwVolumeSerialNumber) + ":" +
+           std::to_string((static_cast<unsigned long long>(information.nFileIndexHigh) << 32) |
+                          information.nFileIndexLow);
 }
 
 std::string CanonicalFileName(const std::string& name) {

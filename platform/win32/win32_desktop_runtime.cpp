@@ -13,9 +13,28 @@ CatalogueClaim Win32DesktopRuntime::ClaimCatalogue(const std::string& applicatio
     char user[257] = {};
     DWORD length = sizeof user;
     GetUserNameA(user, &length);
-    return singleWindow_.Claim(CatalogueKey(application, user, CanonicalFileName(fileName)),
-                               MainWindow::ClassName);
+    const std::string userName = user;
+    return singleWindow_.Claim(
+        CatalogueKey(application, userName, "name " + CanonicalFileName(fileName)),
+        [application, userName, fileName] {
+            const std::string file = FileIdentity(fileName);
+            return file.empty() ? file : CatalogueKey(application, userName, file);
+        },
+        MainWindow::ClassName);
 }
+
+namespace {
+
+SingleWindow* following = nullptr;
+
+void CALLBACK FollowCatalogue(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    if (following != nullptr) {
+        following->FollowCatalogue();
+    }
+}
+
+} // namespace
 
 int Win32DesktopRuntime::Run(const WindowDescription& window, const EventTable& events) {
     std::string whyNot;
@@ -141,6 +160,10 @@ void Win32DesktopRuntime::SetCaption(const std::string& caption) {
 
 void Win32DesktopRuntime::ShowListRows(const std::vector<std::string>& rows) {
     window_->ShowListRows(rows);
+    // The list is shown before each save, and a save puts a new file in
+    // place: once the handler is done, the mark follows it.
+    following = &singleWindow_;
+    SetTimer(nullptr, 0, 0, FollowCatalogue);
 }
 
 int Win32DesktopRuntime::SelectedListRow() const {

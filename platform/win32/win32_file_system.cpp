@@ -1,11 +1,13 @@
 #include "platform/win32/win32_file_system.h"
 
-#include "platform/shared/temporary_names.h"
+#include "platform/temporary_names.h"
 #include "platform/win32/system_words.h"
 #include "platform/win32/wide_path.h"
 
+#include <aclapi.h>
 #include <algorithm>
 #include <functional>
+#include <vector>
 #include <windows.h>
 
 namespace {
@@ -190,6 +192,38 @@ bool ProcessIsGone(DWORD process) {
     return ended;
 }
 
+// Whether the user running the program owns the file: its owner is the user,
+// or the owner the user's new files get (an elevated administrator's files
+// belong to the Administrators group).
+bool IsOwnedByThisUser(const std::string& name) {
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    std::wstring path = WidePath(name);
+    if (GetNamedSecurityInfoW(path.data(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
+                              nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
+        return false;
+    }
+    bool owned = false;
+    HANDLE token = nullptr;
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        for (const TOKEN_INFORMATION_CLASS kind : {TokenUser, TokenOwner}) {
+            DWORD size = 0;
+            GetTokenInformation(token, kind, nullptr, 0, &size);
+            std::vector<unsigned char> information(size);
+            if (size == 0 || !GetTokenInformation(token, kind, information.data(), size, &size)) {
+                continue;
+            }
+            const PSID sid = kind == TokenUser
+                                 ? reinterpret_cast<TOKEN_USER*>(information.data())->User.Sid
+                                 : reinterpret_cast<TOKEN_OWNER*>(information.data())->Owner;
+            owned = owned || EqualSid(owner, sid);
+        }
+        CloseHandle(token);
+    }
+    LocalFree(descriptor);
+    return owned;
+}
+
 } // namespace
 
 FileCheck Win32FileSystem::Check(const std::string& name) const {
@@ -290,16 +324,19 @@ NewFile Win32FileSystem::CopyToNewFile(const std::string& from, const std::strin
 void Win32FileSystem::RemoveDebris(const std::string& name) {
     const std::string::size_type slash = name.find_last_of("\\/");
     const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+    const std::string baseName = name.substr(folder.size());
     WIN32_FIND_DATAA found{};
-    HANDLE search = FindFirstFileA((name + "*.new-*").c_str(), &found);
+    HANDLE search = FindFirstFileA((name + "*" + std::string(TemporaryMark) + "*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
         return;
     }
     do {
         const std::optional<TemporaryName> parsed = ParseTemporaryName(found.cFileName);
-        if (parsed && !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-            ProcessIsGone(static_cast<DWORD>(parsed->process))) {
-            DeleteFileA((folder + found.cFileName).c_str());
+        const std::string path = folder + found.cFileName;
+        if (parsed && IsWrittenBySaveOf(parsed->madeFor, baseName) &&
+            !(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
+            IsOwnedByThisUser(path) && ProcessIsGone(static_cast<DWORD>(parsed->process))) {
+            DeleteFileA(path.c_str());
         }
     } while (FindNextFileA(search, &found));
     FindClose(search);

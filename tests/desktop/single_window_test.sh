@@ -2,7 +2,9 @@
 # One window per catalogue, on a private X display with a window manager: a
 # second start on the folder of an open window brings that window (here its
 # open prompt) to the front and ends with 0, having written nothing, and
-# brings it back when the window manager had minimised it; a start in another
+# brings it back when the window manager had minimised it, and so does one
+# through a hard link to the same file from another folder; on Linux one on
+# another display says so there and ends with 1; a start in another
 # folder opens a window of its own; a killed window stops no later start.
 # Usage: single_window_test.sh PROGRAM            the Linux program
 #        single_window_test.sh PROGRAM.exe TITLE  the Windows one under Wine,
@@ -116,6 +118,48 @@ status=$?
 [ "$(od -c <"$first/ziplog.ini")" = "$after_first" ] || fail "the second start wrote ziplog.ini"
 [ "$(ls "$first")" = "ziplog.ini" ] || fail "the second start left: $(ls "$first")"
 wait_for_front "ZIP File Entry" "after the second start"
+
+# Waits for a later start to end with the status given, having opened no
+# window of its own and written nothing.
+ends_having_done_nothing() { # PID STATUS WHICH-START
+    wait_for_exit "$1" "$3 should have ended"
+    wait "$1"
+    local status=$?
+    [ "$status" = "$2" ] || fail "$3 ended with $status"
+    [ "$(windows | wc -l)" -le 2 ] || fail "windows after $3: $(windows | wc -l)"
+    [ "$(od -c <"$first/ziplog.ini")" = "$after_first" ] || fail "$3 wrote ziplog.ini"
+}
+
+# The same file through a hard link from another folder is the same catalogue.
+mkdir "$work/linked"
+ln "$first/ziplog.ini" "$work/linked/ziplog.ini"
+start_in "$work/linked"
+ends_having_done_nothing "$started" 0 "the start through a hard link"
+# Under Wine a second hand-over in a row at times leaves the window
+# minimised, so only the Linux desktop is asked what is shown and in front.
+if [ -z "$under_wine" ]; then
+    [ "$(windows | wc -l)" = 2 ] || fail "windows after the start through a hard link: $(windows | wc -l)"
+    wait_for_front "ZIP File Entry" "after the start through a hard link"
+fi
+
+# A start from the same folder on another display (a second session) cannot
+# bring the window to its screen: it says so there and ends.
+if [ -z "$under_wine" ]; then
+    exec 4>"$work/second_display"
+    Xvfb -displayfd 4 -screen 0 800x600x24 -nolisten tcp >"$work/xvfb2.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do [ -s "$work/second_display" ] && break; sleep 0.1; done
+    [ -s "$work/second_display" ] || fail "the second Xvfb did not start"
+    second_display=":$(head -n1 "$work/second_display")"
+    DISPLAY=$second_display start_in "$first"
+    elsewhere=$started
+    box=$(DISPLAY=$second_display wait_for_window Tarnwell)
+    [ -n "$box" ] || fail "no message on the other display"
+    DISPLAY=$second_display xdotool windowfocus --sync "$box" key Return
+    ends_having_done_nothing "$elsewhere" 1 "the start on another display"
+    [ "$(windows | wc -l)" = 2 ] || fail "windows after the start on another display: $(windows | wc -l)"
+    wait_for_front "ZIP File Entry" "after the start on another display"
+fi
 
 # Minimised from the window manager, prompt and all, the window comes back:
 # on Linux at once, as it has no task-bar entry to come back from; under

@@ -1,9 +1,15 @@
+#include "platform/posix/file_names.h"
+#include "platform/shared/catalogue_key.h"
 #include "tests/qt/modal_answers.h"
 #include "tests/qt/window_fixture.h"
+#include "tests/support/other_user.h"
 
 #include <QProcess>
 #include <QTest>
+#include <cstring>
 #include <functional>
+#include <sys/socket.h>
+#include <sys/un.h>
 
 namespace {
 
@@ -91,6 +97,12 @@ const SecondStart SameCatalogue[] = {
          fs::create_symlink(first / "ziplog.ini", scratch / "ziplog.ini");
          return scratch;
      }},
+    {"a_hard_link_from_another_folder",
+     [](const fs::path& first, const fs::path& scratch) {
+         fs::create_directory(scratch);
+         fs::create_hard_link(first / "ziplog.ini", scratch / "ziplog.ini");
+         return scratch;
+     }},
     {"a_linked_folder_and_dot_dot",
      [](const fs::path& first, const fs::path& scratch) {
          fs::create_directory(scratch);
@@ -158,6 +170,115 @@ TEST_F(OpenCatalogue, AHolderThatDoesNotAnswerIsToldApart) {
     int argc = 0;
     QtDesktopRuntime second(argc, nullptr);
     EXPECT_EQ(second.ClaimCatalogue("Tarnwell", "ziplog.ini"), CatalogueClaim::Unanswered);
+}
+
+// The names by which this user's window on the catalogue of the current
+// folder is found, as anyone on the machine can work them out.
+std::vector<std::string> GuardNames() {
+    std::vector<std::string> names;
+    for (const std::string& identity : CatalogueIdentities("ziplog.ini")) {
+        names.push_back(CatalogueKey("Tarnwell", std::to_string(getuid()), identity));
+    }
+    return names;
+}
+
+// A local socket on a name in the abstract namespace: listening, or connected.
+int GuardSocket(const std::string& name, bool listening) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::size_t size = std::min(name.size(), sizeof address.sun_path - 1);
+    std::memcpy(address.sun_path + 1, name.data(), size);
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + size);
+    const auto* at = reinterpret_cast<const sockaddr*>(&address);
+    const int made = socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool ready = listening ? bind(made, at, length) == 0 && listen(made, 8) == 0
+                                 : connect(made, at, length) == 0;
+    if (!ready) {
+        close(made);
+        return -1;
+    }
+    return made;
+}
+
+// Waits, with the events of this process going on, for a child to end.
+int ExitStatusOf(pid_t child) {
+    int status = -1;
+    const bool ended = QTest::qWaitFor([&] { return waitpid(child, &status, WNOHANG) == child; },
+                                       PatienceMilliseconds);
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(AnotherUser, WhoTakesTheGuardNamesFirstDoesNotStopTheWindow) {
+    const OtherUser stranger("s");
+    if (!stranger.WhyNot().empty()) {
+        GTEST_SKIP() << stranger.WhyNot();
+    }
+    TemporaryFolder folder;
+    WriteBytes("ziplog.ini", LoneLineEnds);
+    const std::vector<std::string> names = GuardNames();
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t squatter = stranger.Start([&] {
+        for (const std::string& name : names) {
+            if (GuardSocket(name, true) < 0) {
+                return 1;
+            }
+        }
+        const char taken = 'x';
+        if (write(ready[1], &taken, 1) != 1) {
+            return 1;
+        }
+        pause(); // holding every name until it is killed
+        return 0;
+    });
+    char taken = 0;
+    ASSERT_EQ(read(ready[0], &taken, 1), 1) << "the other user could not take the names";
+
+    Start program(folder.Path());
+    EXPECT_TRUE(BecomesTrue([] { return ReadBytes("ziplog.ini") == Rewritten; }))
+        << "the window did not load its catalogue";
+    EXPECT_EQ(program.Process().state(), QProcess::Running);
+    kill(squatter, SIGKILL);
+    waitpid(squatter, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+}
+
+TEST_F(OpenCatalogue, ARequestFromAnotherUserIsNotAnswered) {
+    const OtherUser stranger("s");
+    if (!stranger.WhyNot().empty()) {
+        GTEST_SKIP() << stranger.WhyNot();
+    }
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(BecomesTrue([&] { return QApplication::activeWindow() == &elsewhere; }));
+    const std::vector<std::string> names = GuardNames();
+
+    // Asks as a later start of this user on this display would; 0 when no
+    // name answered, 1 when one did.
+    const pid_t asking = stranger.Start([&] {
+        int answered = 0;
+        for (const std::string& name : names) {
+            const int holder = GuardSocket(name, false);
+            if (holder < 0) {
+                continue;
+            }
+            const std::string request = QGuiApplication::platformName().toStdString() + "\n";
+            (void)!write(holder, request.data(), request.size());
+            char reply[64];
+            answered |= read(holder, reply, sizeof reply) > 0 ? 1 : 0;
+            close(holder);
+        }
+        return answered;
+    });
+    EXPECT_EQ(ExitStatusOf(asking), 0) << "the window answered another user";
+    QTest::qWait(300); // time for a window brought forward to become active
+    EXPECT_EQ(QApplication::activeWindow(), &elsewhere) << "the window came forward";
 }
 
 TEST(KilledStart, LeavesNothingThatStopsTheNext) {

@@ -33,23 +33,46 @@ std::set<std::string> Names() {
     return names;
 }
 
-TEST(Debris, TemporaryFilesOfEndedSavesGoAndThoseOfRunningOnesStay) {
+// What a save that was cut short leaves: "NAME.tarnwell-save-PID-COUNT".
+std::string Leftover(const std::string& madeFor, const std::string& process,
+                     const std::string& count = "1") {
+    return madeFor + ".tarnwell-save-" + process + "-" + count;
+}
+
+TEST(Debris, TemporaryFilesOfEndedSavesGoAndEverythingElseStays) {
     TemporaryFolder folder;
     const DWORD endedNumber = EndedProcess();
     ASSERT_NE(endedNumber, 0u);
     const std::string ended = std::to_string(endedNumber);
     const std::string running = std::to_string(GetCurrentProcessId());
-    for (const std::string& name :
-         {std::string("ziplog.ini"), "ziplog.ini.new-" + ended + "-1",
-          "ziplog.ini.bak.new-" + ended + "-2", "ziplog.ini.new-" + running + "-3",
-          "other.ini.new-" + ended + "-1", "ziplog.ini.new-" + ended + "-x"}) {
-        WriteBytes(name, "half a catalogue");
+    const std::set<std::string> gone = {
+        Leftover("ziplog.ini", ended),
+        Leftover("ziplog.ini.bak", ended, "2"),
+        Leftover("ziplog.ini.3.bak", ended),
+    };
+    const std::set<std::string> kept = {
+        "ziplog.ini",
+        Leftover("ziplog.ini", running, "3"), // its save is still running
+        Leftover("other.ini", ended),         // another file's
+        Leftover("ziplog.ini.old", ended),    // named by someone else
+        Leftover("ziplog.ini.03.bak", ended),
+        Leftover("ziplog.ini", ended, "x"),
+        Leftover("ziplog.ini", ended, "05"),
+        "ziplog.ini.new-" + ended + "-1",
+        "ziplog.ini.new-2024-05",
+    };
+    for (const std::set<std::string>* names : {&gone, &kept}) {
+        for (const std::string& name : *names) {
+            WriteBytes(name, "some bytes");
+        }
     }
+    const std::string folderName = Leftover("ziplog.ini", ended, "9");
+    fs::create_directory(folderName);
     CreateFileSystem()->RemoveDebris("ziplog.ini");
 
-    EXPECT_EQ(Names(), (std::set<std::string>{"ziplog.ini", "ziplog.ini.new-" + running + "-3",
-                                              "other.ini.new-" + ended + "-1",
-                                              "ziplog.ini.new-" + ended + "-x"}));
+    std::set<std::string> left = kept;
+    left.insert(folderName);
+    EXPECT_EQ(Names(), left);
 }
 
 } // namespace

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// A real user of this machine, made with useradd for a test and removed with
+// userdel after it, to try what another local account can do. Only root can
+// make one; a test without it is skipped, saying so.
+class OtherUser {
+public:
+    explicit OtherUser(const std::string& role) {
+        if (geteuid() != 0) {
+            return;
+        }
+        static int made = 0;
+        const std::string name =
+            "tw" + role + std::to_string(getpid()) + "x" + std::to_string(++made);
+        // useradd waits for a lock that other tests may hold; ask again then.
+        for (int attempt = 0; attempt < 20 && !made_; ++attempt) {
+            made_ =
+                std::system(
+                    ("useradd -M -N -s /usr/sbin/nologin " + name + " >/dev/null 2>&1").c_str()) ==
+                0;
+            if (!made_) {
+                usleep(250000);
+            }
+        }
+        const passwd* entry = made_ ? getpwnam(name.c_str()) : nullptr;
+        if (entry != nullptr) {
+            name_ = name;
+            uid_ = entry->pw_uid;
+            gid_ = entry->pw_gid;
+        }
+    }
+    ~OtherUser() {
+        for (int attempt = 0; attempt < 20 && made_; ++attempt) {
+            made_ = std::system(("userdel " + name_ + " >/dev/null 2>&1").c_str()) != 0;
+            if (made_) {
+                usleep(250000);
+            }
+        }
+    }
+    OtherUser(const OtherUser&) = delete;
+    OtherUser& operator=(const OtherUser&) = delete;
+
+    // Why a test cannot run, or empty when the user is there.
+    std::string WhyNot() const {
+        if (geteuid() != 0) {
+            return "only root can make a second user with useradd";
+        }
+        return uid_ == 0 ? "useradd could not make a user" : "";
+    }
+    uid_t Uid() const { return uid_; }
+    gid_t Gid() const { return gid_; }
+
+    // Starts body in a child process running as this user; its result is
+    // the child's exit status.
+    pid_t Start(const std::function<int()>& body) const {
+        std::fflush(stdout);
+        const pid_t child = fork();
+        if (child == 0) {
+            if (setgroups(0, nullptr) != 0 || setgid(gid_) != 0 || setuid(uid_) != 0) {
+                std::printf("could not become the user %s\n", name_.c_str());
+                _exit(2);
+            }
+            const int status = body();
+            std::fflush(stdout);
+            _exit(status);
+        }
+        return child;
+    }
+
+    // Runs a test's body as this user; its failures are told there and fail
+    // the test here.
+    void Run(const std::function<void()>& body) const {
+        const pid_t child = Start([&] {
+            body();
+            return testing::Test::HasFailure() ? 1 : 0;
+        });
+        ASSERT_GE(child, 0);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "failed as the user " << name_ << ", as told above";
+    }
+
+private:
+    bool made_ = false;
+    std::string name_;
+    uid_t uid_ = 0;
+    gid_t gid_ = 0;
+};
