@@ -1,5 +1,6 @@
 #include "app/form1_window.h"
 
+#include "app/version.h"
 #include "app/web_link.h"
 
 WindowDescription Form1Window() {
@@ -7,7 +8,7 @@ WindowDescription Form1Window() {
     WindowDescription window;
     window.name = Form1;
     window.applicationTitle = "Tarnwell";
-    window.version = "1.00";
+    window.version = TARNWELL_VERSION;
     window.description = "Program for quickly accessing Zip files";
     window.caption = Form1Caption;
     window.clientWidthTwips = 6270;

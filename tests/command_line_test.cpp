@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 #include "app/form1_window.h"
+#include "app/version.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -51,11 +52,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CommandLineCase{"nothing", {}, false, {}},
         CommandLineCase{"help", {"--help"}, true, {0, Usage, false}},
-        CommandLineCase{"version", {"--version"}, true, {0, "Tarnwell 1.00\n", false}},
+        CommandLineCase{
+            "version", {"--version"}, true, {0, "Tarnwell " TARNWELL_VERSION "\n", false}},
         CommandLineCase{"the_first_question_is_answered",
                         {"--version", "--help"},
                         true,
-                        {0, "Tarnwell 1.00\n", false}},
+                        {0, "Tarnwell " TARNWELL_VERSION "\n", false}},
         CommandLineCase{"unknown_option", {"-x"}, true, {2, Refusal("unknown option '-x'"), true}},
         CommandLineCase{"unknown_long_option",
                         {"--verbose"},

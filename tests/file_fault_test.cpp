@@ -209,6 +209,31 @@ TEST(SavePermissions, AnExistingFileKeepsItsModeAndALinkKeepsPointingAtItsTarget
     EXPECT_EQ(FolderListing("lists"), "mine.ini\n");
 }
 
+// Each link of a chain names its target from its own folder, not from the
+// current one: "../shared/real.ini" in lists/ is shared/real.ini here.
+TEST(SavePermissions, ARelativeChainOfLinksIsFollowedFromEachLinksOwnFolder) {
+    TemporaryFolder folder;
+    std::unique_ptr<FileSystem> files = CreateFileSystem();
+    fs::create_directories("lists");
+    fs::create_directories("shared");
+    WriteBytes("shared/real.ini", OldLog);
+    fs::create_symlink("../shared/real.ini", "lists/mine.ini");
+    fs::create_symlink("lists/mine.ini", "ziplog.ini");
+    const fs::path besideTheFolder = folder.Path().parent_path() / "shared" / "real.ini";
+    ASSERT_FALSE(fs::exists(besideTheFolder));
+
+    FormOnRealFiles window;
+    window.form.Form_Load();
+    EXPECT_EQ(window.runtime.rows, std::vector<std::string>{"Old"});
+    EXPECT_EQ(files->ReplaceWhole("ziplog.ini", "new\r\n"), std::nullopt);
+
+    EXPECT_TRUE(fs::is_symlink("ziplog.ini"));
+    EXPECT_TRUE(fs::is_symlink("lists/mine.ini"));
+    EXPECT_EQ(ReadBytes("shared/real.ini"), "new\r\n");
+    EXPECT_FALSE(fs::exists(besideTheFolder)) << "a link was read from the current folder";
+    EXPECT_EQ(FolderListing("shared"), "real.ini\n");
+}
+
 // Nothing at start needs writing: the folder's permissions never come into it.
 TEST(FolderNotWritable, ACatalogueAsWrittenOpensWithoutAWordAndIsNotTouched) {
     FormInFolder window;

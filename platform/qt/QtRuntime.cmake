@@ -63,6 +63,10 @@ install(FILES resources/tarnwell.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/ap
 install(FILES resources/tarnwell.xpm DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
 install(DIRECTORY resources/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor
   FILES_MATCHING PATTERN "*.png")
-install(FILES resources/io.github.quorrin.Tarnwell.metainfo.xml
+# The metadata and the manual page name the program's version.
+foreach(page io.github.quorrin.Tarnwell.metainfo.xml tarnwell.1)
+  configure_file(resources/${page}.in ${TARNWELL_GENERATED_DIR}/resources/${page} @ONLY)
+endforeach()
+install(FILES ${TARNWELL_GENERATED_DIR}/resources/io.github.quorrin.Tarnwell.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES resources/tarnwell.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${TARNWELL_GENERATED_DIR}/resources/tarnwell.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

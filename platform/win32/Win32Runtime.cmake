@@ -9,7 +9,9 @@ target_link_libraries(tarnwell_files PUBLIC tarnwell_platform PRIVATE advapi32)
 
 add_library(tarnwell_win32_runtime STATIC
   platform/win32/accessible_window.cpp
+  platform/win32/banner_link.cpp
   platform/win32/command_line.cpp
+  platform/win32/list_rows_change.cpp
   platform/win32/main_window.cpp
   platform/win32/program_launch.cpp
   platform/win32/prompt_dialog.cpp
@@ -23,11 +25,15 @@ target_link_libraries(tarnwell_win32_runtime PUBLIC tarnwell_platform
 # The program's resources (icon, picture, manifest, version, prompt) in a
 # target, rebuilt when any file they hold changes. A function, so that the
 # dependency is set in the folder of the target that uses it.
+# The manifest, with the program's version, is found beside the version header.
+set(tarnwell_manifest ${TARNWELL_GENERATED_DIR}/platform/win32/tarnwell.manifest)
+configure_file(platform/win32/tarnwell.manifest.in ${tarnwell_manifest} @ONLY)
 function(tarnwell_resources target)
   set(script ${PROJECT_SOURCE_DIR}/platform/win32/tarnwell.rc)
   target_sources(${target} PRIVATE ${script})
+  target_link_libraries(${target} PRIVATE tarnwell_version)
   set_source_files_properties(${script} PROPERTIES OBJECT_DEPENDS
-    "${PROJECT_SOURCE_DIR}/resources/tarnwell.ico;${PROJECT_SOURCE_DIR}/resources/banner.bmp;${PROJECT_SOURCE_DIR}/platform/win32/tarnwell.manifest")
+    "${PROJECT_SOURCE_DIR}/resources/tarnwell.ico;${PROJECT_SOURCE_DIR}/resources/banner.bmp;${tarnwell_manifest};${TARNWELL_GENERATED_DIR}/app/version.h")
 endfunction()
 
 add_executable(tarnwell WIN32 app/main.cpp)

@@ -2,12 +2,12 @@
 
 #include "platform/shared/twips.h"
 #include "platform/win32/accessible_window.h"
+#include "platform/win32/list_rows_change.h"
 #include "platform/win32/single_window.h"
 
 #include <algorithm>
 #include <cctype>
 #include <commctrl.h>
-#include <windowsx.h>
 
 namespace {
 
@@ -39,10 +39,10 @@ std::string NotMade(const std::string& what) {
 }
 
 // A class registered by an earlier window of this process serves again.
-bool RegisterWindowClass(HICON icon) {
+bool RegisterWindowClass(WNDPROC procedure, HICON icon) {
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = DefWindowProcA; // replaced per window at creation
+    windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = Instance();
     windowClass.hIcon = icon;
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
@@ -82,11 +82,31 @@ void AddFrame(RECT& area, UINT dpi) {
     }
 }
 
-// Left, top, width and height.
-RECT PixelsAt(const TwipsRect& twips, UINT dpi) {
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+};
+
+struct PixelRect {
+    int left = 0;
+    int top = 0;
+    PixelSize size;
+};
+
+PixelRect PixelsAt(const TwipsRect& twips, UINT dpi) {
     const int perInch = static_cast<int>(dpi);
-    return {TwipsToPixels(twips.left, perInch), TwipsToPixels(twips.top, perInch),
-            TwipsToPixels(twips.width, perInch), TwipsToPixels(twips.height, perInch)};
+    return {TwipsToPixels(twips.left, perInch),
+            TwipsToPixels(twips.top, perInch),
+            {TwipsToPixels(twips.width, perInch), TwipsToPixels(twips.height, perInch)}};
+}
+
+// The whole window around a client area of these twips, with the frame's
+// parts at dpi.
+PixelSize FrameAt(int clientWidthTwips, int clientHeightTwips, UINT dpi) {
+    RECT frame{0, 0, TwipsToPixels(clientWidthTwips, static_cast<int>(dpi)),
+               TwipsToPixels(clientHeightTwips, static_cast<int>(dpi))};
+    AddFrame(frame, dpi);
+    return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
 // The dialog font, 8 points at dpi: at the standard DPI the system's own,
@@ -102,47 +122,11 @@ HFONT FontAt(UINT dpi) {
     return CreateFontIndirectA(&font);
 }
 
-// The picture grown pixel by pixel (no blending, so that its lettering
-// stays sharp) to its size at dpi; at the standard DPI, itself.
-HBITMAP PictureAt(HBITMAP picture, UINT dpi) {
-    if (dpi == StandardDotsPerInch) {
-        return picture;
-    }
-    BITMAP size{};
-    GetObjectA(picture, sizeof size, &size);
-    const int width = MulDiv(size.bmWidth, static_cast<int>(dpi), StandardDotsPerInch);
-    const int height = MulDiv(size.bmHeight, static_cast<int>(dpi), StandardDotsPerInch);
-    HDC screen = GetDC(nullptr);
-    HDC from = CreateCompatibleDC(screen);
-    HDC to = CreateCompatibleDC(screen);
-    HBITMAP grown = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ fromBefore = SelectObject(from, picture);
-    HGDIOBJ toBefore = SelectObject(to, grown);
-    SetStretchBltMode(to, COLORONCOLOR);
-    StretchBlt(to, 0, 0, width, height, from, 0, 0, size.bmWidth, size.bmHeight, SRCCOPY);
-    SelectObject(from, fromBefore);
-    SelectObject(to, toBefore);
-    DeleteDC(from);
-    DeleteDC(to);
-    ReleaseDC(nullptr, screen);
-    return grown;
-}
-
 // Wine's own library has a function that Windows' lacks.
 bool UnderWine() {
     static const bool wine =
         GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
     return wine;
-}
-
-// The icon pointer, a small square inside a square, where the system still
-// has it; the pointing hand of links elsewhere.
-HCURSOR BannerPointer() {
-    static const HCURSOR pointer = [] {
-        HCURSOR icon = LoadCursorA(nullptr, IDC_ICON);
-        return icon != nullptr ? icon : LoadCursorA(nullptr, IDC_HAND);
-    }();
-    return pointer;
 }
 
 } // namespace
@@ -172,7 +156,7 @@ std::string MainWindow::Build(const WindowDescription& window) {
     if (icon_ == nullptr) {
         return NotMade("The icon " + ResourceName(window.icon));
     }
-    if (!RegisterWindowClass(icon_)) {
+    if (!RegisterWindowClass(WindowProcedure, icon_)) {
         return NotMade("The window class");
     }
     clientWidthTwips_ = window.clientWidthTwips;
@@ -185,15 +169,15 @@ std::string MainWindow::Build(const WindowDescription& window) {
     // Made at its size at the screen's DPI, so that the layout, once Windows
     // tells the window's own DPI, resizes it only when that differs: each
     // resize of a window is a round trip to the display.
-    const RECT frame = FrameAt(DpiOf(nullptr));
+    const PixelSize frame = FrameAt(clientWidthTwips_, clientHeightTwips_, DpiOf(nullptr));
+    // This object goes with the window's creation, so that every message
+    // from WM_NCCREATE on reaches it.
     window_ = CreateWindowExA(WindowExtendedStyle, ClassName, window.caption.c_str(), WindowStyle,
-                              CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
-                              frame.bottom - frame.top, owner_, nullptr, Instance(), nullptr);
+                              CW_USEDEFAULT, CW_USEDEFAULT, frame.width, frame.height, owner_,
+                              nullptr, Instance(), this);
     if (window_ == nullptr) {
         return NotMade("The window");
     }
-    SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WindowProcedure));
 
     // Created in tab order: the dialog manager tabs through the controls in
     // the order they were made.
@@ -219,19 +203,13 @@ std::string MainWindow::Build(const WindowDescription& window) {
 void MainWindow::LayOut(UINT dpi) {
     HFONT font = FontAt(dpi);
     for (const auto& control : controls_) {
-        const RECT at = PixelsAt(control->bounds, dpi);
+        const PixelRect at = PixelsAt(control->bounds, dpi);
         SendMessageA(control->handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        if (control->kind == ControlKind::PictureBox) {
-            HBITMAP shown = PictureAt(picture_, dpi);
-            SendMessageA(control->handle, STM_SETIMAGE, IMAGE_BITMAP,
-                         reinterpret_cast<LPARAM>(shown));
-            if (shownPicture_ != picture_) {
-                DeleteObject(shownPicture_); // a grown copy
-            }
-            shownPicture_ = shown;
+        if (control->banner != nullptr) {
+            control->banner->ShowAt(dpi);
         }
         // After the picture, which resizes its control: the frame keeps its place.
-        SetWindowPos(control->handle, nullptr, at.left, at.top, at.right, at.bottom,
+        SetWindowPos(control->handle, nullptr, at.left, at.top, at.size.width, at.size.height,
                      SWP_NOZORDER | SWP_NOACTIVATE);
         InvalidateRect(control->handle, nullptr, TRUE);
     }
@@ -239,21 +217,13 @@ void MainWindow::LayOut(UINT dpi) {
         DeleteObject(font_);
     }
     font_ = font;
-    const RECT frame = FrameAt(dpi);
+    const PixelSize frame = FrameAt(clientWidthTwips_, clientHeightTwips_, dpi);
     RECT now{};
     GetWindowRect(window_, &now);
-    if (now.right - now.left != frame.right - frame.left ||
-        now.bottom - now.top != frame.bottom - frame.top) {
-        SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+    if (now.right - now.left != frame.width || now.bottom - now.top != frame.height) {
+        SetWindowPos(window_, nullptr, 0, 0, frame.width, frame.height,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-}
-
-RECT MainWindow::FrameAt(UINT dpi) const {
-    RECT frame{0, 0, TwipsToPixels(clientWidthTwips_, static_cast<int>(dpi)),
-               TwipsToPixels(clientHeightTwips_, static_cast<int>(dpi))};
-    AddFrame(frame, dpi);
-    return frame;
 }
 
 MainWindow::~MainWindow() {
@@ -263,14 +233,9 @@ MainWindow::~MainWindow() {
     if (owner_ != nullptr) {
         DestroyWindow(owner_);
     }
-    if (shownPicture_ != picture_) {
-        DeleteObject(shownPicture_);
-    }
     // Deleting a stock font, as at the standard DPI, does nothing.
-    for (HGDIOBJ object : {static_cast<HGDIOBJ>(picture_), static_cast<HGDIOBJ>(font_)}) {
-        if (object != nullptr) {
-            DeleteObject(object);
-        }
+    if (font_ != nullptr) {
+        DeleteObject(font_);
     }
     if (comSetUp_) {
         CoUninitialize();
@@ -309,24 +274,30 @@ std::string MainWindow::AddControl(const ControlDescription& description, int id
     if (handle == nullptr) {
         return NotMade("The control " + description.name);
     }
+    HBITMAP picture = nullptr;
     if (description.kind == ControlKind::PictureBox) {
-        picture_ = static_cast<HBITMAP>(
+        picture = static_cast<HBITMAP>(
             LoadImageA(Instance(), ResourceName(description.image).c_str(), IMAGE_BITMAP, 0, 0, 0));
-        if (picture_ == nullptr) {
+        if (picture == nullptr) {
             return NotMade("The picture " + ResourceName(description.image));
         }
     }
     if (description.kind == ControlKind::ListBox) {
         list_ = handle;
     }
-    auto control = std::make_unique<Control>(
-        Control{description.name, description.kind, description.bounds, handle, nullptr, this});
+    auto control = std::make_unique<Control>(Control{
+        description.name, description.kind, description.bounds, handle, nullptr, this, nullptr});
     // The control's own slot for its creator's data is read on every
     // message: it costs far less than a window property. The wide calls hand
     // the messages on with no conversion: the common controls are wide.
     SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control.get()));
     control->originalProcedure = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlProcedure)));
+    if (picture != nullptr) {
+        control->banner = std::make_unique<BannerLink>(
+            handle, control->originalProcedure, picture,
+            [this, name = description.name] { Fire(name, WindowEvent::Click); });
+    }
     controls_.push_back(std::move(control));
     return {};
 }
@@ -383,40 +354,22 @@ bool MainWindow::PressesNothing(const MSG& message) const {
            (message.hwnd == window_ || IsChild(window_, message.hwnd));
 }
 
-// Only the rows that differ are replaced, with drawing off so that the list
-// is drawn once: after a Delete, an Add or an Edit that is one row, where
-// putting every row back took longer the longer the list. The row at the
-// top stays there while it is still in the list.
+// With drawing off, so that the list is drawn once.
 void MainWindow::ShowListRows(const std::vector<std::string>& rows) {
-    const std::size_t before = shownRows_.size();
-    const std::size_t after = rows.size();
-    std::size_t same = 0; // rows alike at the start
-    while (same < before && same < after && shownRows_[same] == rows[same]) {
-        ++same;
-    }
-    std::size_t sameAtEnd = 0;
-    while (sameAtEnd < before - same && sameAtEnd < after - same &&
-           shownRows_[before - 1 - sameAtEnd] == rows[after - 1 - sameAtEnd]) {
-        ++sameAtEnd;
-    }
-    const auto top =
+    const auto shownTop =
         static_cast<std::size_t>(std::max<LRESULT>(0, SendMessageA(list_, LB_GETTOPINDEX, 0, 0)));
+    const ListRowsChange change = ChangeListRows(shownRows_, rows, shownTop);
 
     SendMessageA(list_, WM_SETREDRAW, FALSE, 0);
     SendMessageA(list_, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    for (std::size_t row = before - sameAtEnd; row > same; --row) {
+    for (std::size_t row = change.first + change.removed; row > change.first; --row) {
         SendMessageA(list_, LB_DELETESTRING, row - 1, 0);
     }
-    SendMessageA(list_, LB_INITSTORAGE, after - sameAtEnd - same, 0);
-    for (std::size_t row = same; row < after - sameAtEnd; ++row) {
+    SendMessageA(list_, LB_INITSTORAGE, change.inserted, 0);
+    for (std::size_t row = change.first; row < change.first + change.inserted; ++row) {
         SendMessageA(list_, LB_INSERTSTRING, row, reinterpret_cast<LPARAM>(rows[row].c_str()));
     }
-    // An empty list had no row at the top: the list opens at its first row.
-    const std::size_t newTop = before == 0                 ? 0
-                               : top < same                ? top
-                               : top >= before - sameAtEnd ? top - before + after
-                                                           : same;
-    SendMessageA(list_, LB_SETTOPINDEX, newTop, 0);
+    SendMessageA(list_, LB_SETTOPINDEX, change.top, 0);
     SendMessageA(list_, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list_, nullptr, TRUE);
     shownRows_ = rows;
@@ -441,6 +394,9 @@ void MainWindow::OnCommand(int id, int notification) {
 // COM carries the answer to the screen reader's process: it is set up on
 // this thread at the first question, for as long as the window lasts.
 LRESULT MainWindow::AccessibleObject(int control, WPARAM wParam, LPARAM lParam) {
+    if (accessible_ == nullptr) {
+        return 0; // the window is still being made: the system answers
+    }
     if (!comSetUp_) {
         comSetUp_ =
             SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
@@ -472,15 +428,15 @@ void MainWindow::OnAccessibleAction(int index, int row) {
 void MainWindow::BringToFront() {
     // Asked first: the restore makes the window itself the last active.
     HWND front = GetLastActivePopup(window_);
-    if (!IsIconic(window_) && UnderWine()) {
+    if (IsIconic(window_)) {
+        ShowWindow(window_, SW_RESTORE);
+    } else if (UnderWine()) {
         // A window manager's minimise reaches Wine's side of the window
         // only: Wine does not pass it on to a window without a minimise
         // box, so the system takes the window for a shown one and will not
-        // activate it. Minimised here as well, it is restored below.
-        ShowWindow(window_, SW_SHOWMINNOACTIVE);
-    }
-    if (IsIconic(window_)) {
-        ShowWindow(window_, SW_RESTORE);
+        // activate it. Hidden and shown again, it is mapped anew, in front.
+        ShowWindow(window_, SW_HIDE);
+        ShowWindow(window_, SW_SHOW);
     }
     SetForegroundWindow(front);
 }
@@ -553,94 +509,6 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-bool MainWindow::OnPictureMessage(const Control& control, UINT message, WPARAM wParam,
-                                  LPARAM lParam, LRESULT& result) {
-    result = 0;
-    switch (message) {
-    case WM_SETCURSOR:
-        SetCursor(BannerPointer());
-        result = TRUE;
-        return true;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_LBUTTONDBLCLK:
-        OnPictureMouse(control, message, lParam);
-        return true;
-    case WM_KEYDOWN:
-        if (wParam != VK_SPACE) {
-            return false;
-        }
-        if ((lParam & (1 << 30)) == 0) { // not the repeat of a key held down
-            spaceDownOnPicture_ = true;
-        }
-        return true;
-    case WM_KEYUP:
-        if (wParam != VK_SPACE) {
-            return false;
-        }
-        if (spaceDownOnPicture_) {
-            spaceDownOnPicture_ = false;
-            Fire(control.name, WindowEvent::Click);
-        }
-        return true;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        spaceDownOnPicture_ = false;
-        [[fallthrough]];
-    case WM_UPDATEUISTATE:
-        InvalidateRect(control.handle, nullptr, FALSE); // the focus mark comes or goes
-        return false;
-    case WM_PAINT:
-        result = PaintPicture(control, wParam, lParam);
-        return true;
-    default:
-        return false;
-    }
-}
-
-void MainWindow::OnPictureMouse(const Control& control, UINT message, LPARAM lParam) {
-    switch (message) {
-    case WM_LBUTTONDOWN:
-        SetCapture(control.handle); // the release comes here wherever it is made
-        break;
-    case WM_LBUTTONUP: {
-        if (GetCapture() != control.handle) {
-            break; // the press was not made here, or was taken away
-        }
-        ReleaseCapture();
-        RECT surface;
-        GetClientRect(control.handle, &surface);
-        if (PtInRect(&surface, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) {
-            Fire(control.name, WindowEvent::Click);
-        }
-        break;
-    }
-    default: // the second press of a double-click
-        break;
-    }
-}
-
-LRESULT MainWindow::PaintPicture(const Control& control, WPARAM wParam, LPARAM lParam) {
-    // The mark is drawn inverted over the picture, so only over the part the
-    // picture itself painted anew.
-    HRGN painted = CreateRectRgn(0, 0, 0, 0);
-    GetUpdateRgn(control.handle, painted, FALSE);
-    const LRESULT result =
-        CallWindowProcW(control.originalProcedure, control.handle, WM_PAINT, wParam, lParam);
-    const bool keyboardInUse =
-        (SendMessageW(control.handle, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) == 0;
-    if (GetFocus() == control.handle && keyboardInUse) {
-        HDC surface = GetDC(control.handle);
-        SelectClipRgn(surface, painted);
-        RECT mark;
-        GetClientRect(control.handle, &mark);
-        DrawFocusRect(surface, &mark);
-        ReleaseDC(control.handle, surface);
-    }
-    DeleteObject(painted);
-    return result;
-}
-
 // The dialog manager makes the focused button the default one, with its
 // heavier frame, as Enter would press it; here Enter presses nothing, so a
 // button never takes the default style nor says that it has it. Buttons
@@ -660,7 +528,16 @@ LRESULT MainWindow::ButtonProcedure(const Control& control, UINT message, WPARAM
 
 LRESULT CALLBACK MainWindow::WindowProcedure(HWND window, UINT message, WPARAM wParam,
                                              LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<MainWindow*>(
+            reinterpret_cast<const CREATESTRUCTA*>(lParam)->lpCreateParams);
+        self->window_ = window;
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
     auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (self == nullptr) {
+        return DefWindowProcA(window, message, wParam, lParam); // before WM_NCCREATE
+    }
     return self->OnMessage(message, wParam, lParam);
 }
 
@@ -688,8 +565,7 @@ LRESULT CALLBACK MainWindow::ControlProcedure(HWND handle, UINT message, WPARAM 
         break;
     }
     LRESULT result = 0;
-    if (control->kind == ControlKind::PictureBox &&
-        self->OnPictureMessage(*control, message, wParam, lParam, result)) {
+    if (control->banner != nullptr && control->banner->OnMessage(message, wParam, lParam, result)) {
         return result;
     }
     return CallWindowProcW(control->originalProcedure, handle, message, wParam, lParam);

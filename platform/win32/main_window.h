@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/event_table.h"
+#include "platform/win32/banner_link.h"
 #include "platform/window_description.h"
 
 #include <memory>
@@ -46,7 +47,8 @@ private:
         TwipsRect bounds;
         HWND handle;
         WNDPROC originalProcedure;
-        MainWindow* window; // whose handlers its messages reach
+        MainWindow* window;                 // whose handlers its messages reach
+        std::unique_ptr<BannerLink> banner; // for a picture box: the link it is
     };
 
     MainWindow(const WindowDescription& window, const EventTable& events, UINT activationMessage);
@@ -54,19 +56,6 @@ private:
     std::string Build(const WindowDescription& window);
     std::string AddControl(const ControlDescription& description, int id);
     void LayOut(UINT dpi);
-    // The whole window around the client area at dpi.
-    RECT FrameAt(UINT dpi) const;
-    // A picture is a link: a click on it, or Space while it has the focus,
-    // follows it, and a focus mark shows when the keyboard is on it. True
-    // when the message was answered, with its result.
-    bool OnPictureMessage(const Control& control, UINT message, WPARAM wParam, LPARAM lParam,
-                          LRESULT& result);
-    // A click on a picture counts when the button goes down and comes up
-    // over it; the second press of a double-click is no click.
-    void OnPictureMouse(const Control& control, UINT message, LPARAM lParam);
-    // Paints the picture, with the focus mark over what was painted while
-    // the picture has the focus and the keyboard is in use.
-    LRESULT PaintPicture(const Control& control, WPARAM wParam, LPARAM lParam);
     const Control* ControlWithId(int id) const;
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnCommand(int id, int notification);
@@ -93,14 +82,11 @@ private:
     HWND owner_ = nullptr; // hidden: an owned window gets no task-bar button
     HWND window_ = nullptr;
     bool shown_ = false;
-    HWND focusWhenLeft_ = nullptr;    // the control that had the focus when the window was left
-    bool spaceDownOnPicture_ = false; // Space went down while the picture had the focus
+    HWND focusWhenLeft_ = nullptr; // the control that had the focus when the window was left
     HWND list_ = nullptr;
     std::vector<std::string> shownRows_; // as the list shows them
     HFONT font_ = nullptr;
     HICON icon_ = nullptr;
-    HBITMAP picture_ = nullptr;      // the banner as stored
-    HBITMAP shownPicture_ = nullptr; // the banner at the window's DPI
     int clientWidthTwips_ = 0;
     int clientHeightTwips_ = 0;
     std::vector<std::unique_ptr<Control>> controls_;   // in tab order

@@ -2,11 +2,12 @@
 # The program as a shell user meets it: each command line of the table below
 # gives its output and its status without a window, and leaves the folder's
 # catalogue and every file in it as they were.
-# Usage: command_line_test.sh PROGRAM            the Linux program
-#        command_line_test.sh PROGRAM.exe wine   the Windows one under Wine
+# Usage: command_line_test.sh PROGRAM VERSION            the Linux program
+#        command_line_test.sh PROGRAM.exe VERSION wine   the Windows one under Wine
 set -u
 program=$1
-under_wine=$([ "${2:-}" = wine ] && echo yes)
+version=$2
+under_wine=$([ "${3:-}" = wine ] && echo yes)
 source "$(dirname "$0")/either_program.sh"
 source "$(dirname "$0")/private_display.sh"
 
@@ -42,8 +43,8 @@ check() {
 }
 
 check help "$DISPLAY" 0 "$usage" "" --help
-check version "$DISPLAY" 0 "Tarnwell 1.00" "" --version
-check version_without_a_display "" 0 "Tarnwell 1.00" "" --version
+check version "$DISPLAY" 0 "Tarnwell $version" "" --version
+check version_without_a_display "" 0 "Tarnwell $version" "" --version
 check unknown_option "$DISPLAY" 2 "" "$(refusal "unknown option '-x'")" -x
 check an_extra_argument "$DISPLAY" 2 "" "$(refusal "unexpected argument 'tax papers.zip'")" \
     "tax papers.zip"

@@ -135,12 +135,26 @@ mkdir "$work/linked"
 ln "$first/ziplog.ini" "$work/linked/ziplog.ini"
 start_in "$work/linked"
 ends_having_done_nothing "$started" 0 "the start through a hard link"
-# Under Wine a second hand-over in a row at times leaves the window
-# minimised, so only the Linux desktop is asked what is shown and in front.
-if [ -z "$under_wine" ]; then
-    [ "$(windows | wc -l)" = 2 ] || fail "windows after the start through a hard link: $(windows | wc -l)"
-    wait_for_front "ZIP File Entry" "after the start through a hard link"
-fi
+[ "$(windows | wc -l)" = 2 ] || fail "windows after the start through a hard link: $(windows | wc -l)"
+wait_for_front "ZIP File Entry" "after the start through a hard link"
+
+# Started again and again on its folder, a window stays shown and in front
+# every time, however many hand-overs come in a row: with its prompt open,
+# and with none (the other window).
+for round in 1 2 3; do
+    for folder in "$first" "$other"; do
+        start_in "$folder"
+        ends_having_done_nothing "$started" 0 "start $round in a row in $folder"
+        sleep 0.7 # the time a window manager takes to minimise a window
+        for window in "$first_window" "$other_window"; do
+            map_state "$window" IsViewable || fail "start $round in a row left a window hidden"
+        done
+    done
+    wait_for_front "Tarnwell By Quorrin" "after start $round in a row"
+done
+start_in "$first"
+ends_having_done_nothing "$started" 0 "the start that brings the prompt back to the front"
+wait_for_front "ZIP File Entry" "after the start that brings the prompt back"
 
 # A start from the same folder on another display (a second session) cannot
 # bring the window to its screen: it says so there and ends.

@@ -3,8 +3,10 @@
 # and no warning, its AppStream metainfo and menu entry are valid, it holds
 # exactly the files listed in debian_package_files.txt, and it names the
 # libraries that the program loads while it runs.
+# Usage: debian_package_test.sh PACKAGE VERSION
 set -u
 package=$1
+version=$2
 expected_files=$(dirname "$0")/debian_package_files.txt
 for tool in lintian appstreamcli desktop-file-validate dpkg-deb; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
@@ -27,7 +29,7 @@ dpkg-deb -c "$package" | awk '$1 !~ /^d/ {sub(/^\./, "", $6); print $6}' | sort 
 diff -u <(sort "$expected_files") "$work/files" >"$work/files.diff" ||
     fail "the package's files differ from $expected_files: $(cat "$work/files.diff")"
 
-[ "$(dpkg-deb -f "$package" Package Version)" = "$(printf 'Package: tarnwell\nVersion: 1.00-1')" ] ||
+[ "$(dpkg-deb -f "$package" Package Version)" = "$(printf 'Package: tarnwell\nVersion: %s-1' "$version")" ] ||
     fail "$(dpkg-deb -f "$package" Package Version)"
 depends=$(dpkg-deb -f "$package" Depends)
 for needed in libglib2.0-0 qt6-qpa-plugins libqt6widgets6; do

@@ -1,3 +1,4 @@
+#include "app/version.h"
 #include "platform/qt/banner_link.h"
 #include "tests/qt/window_fixture.h"
 
@@ -32,7 +33,7 @@ TEST_F(RealWindow, EveryControlStandsInItsPlaceWithItsCaption) {
     }
     EXPECT_EQ(Window().windowTitle(), "Tarnwell By Quorrin");
     EXPECT_EQ(QApplication::applicationName(), "Tarnwell");
-    EXPECT_EQ(QApplication::applicationVersion(), "1.00");
+    EXPECT_EQ(QApplication::applicationVersion(), TARNWELL_VERSION);
 }
 
 TEST_F(RealWindow, HasAFixedClientAreaAndOnlyACloseBox) {

@@ -172,12 +172,12 @@ TEST_F(OpenCatalogue, AHolderThatDoesNotAnswerIsToldApart) {
     EXPECT_EQ(second.ClaimCatalogue("Tarnwell", "ziplog.ini"), CatalogueClaim::Unanswered);
 }
 
-// The names by which this user's window on the catalogue of the current
-// folder is found, as anyone on the machine can work them out.
-std::vector<std::string> GuardNames() {
+// The names by which a user's window on the catalogue of the current folder
+// is found, as anyone on the machine can work them out.
+std::vector<std::string> GuardNames(uid_t user = getuid()) {
     std::vector<std::string> names;
     for (const std::string& identity : CatalogueIdentities("ziplog.ini")) {
-        names.push_back(CatalogueKey("Tarnwell", std::to_string(getuid()), identity));
+        names.push_back(CatalogueKey("Tarnwell", std::to_string(user), identity));
     }
     return names;
 }
@@ -210,6 +210,26 @@ int ExitStatusOf(pid_t child) {
         waitpid(child, &status, 0);
     }
     return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The window is found by names of its own user's: another user's start on
+// the same catalogue works out other names, and is never handed over to it.
+TEST_F(OpenCatalogue, IsFoundByItsOwnUsersNamesOnly) {
+    // Once the window has followed its catalogue to the file its start-up
+    // rewrite put in place.
+    for (const std::string& name : GuardNames()) {
+        EXPECT_TRUE(BecomesTrue([&] {
+            const int connected = GuardSocket(name, false);
+            close(connected);
+            return connected >= 0;
+        })) << "nothing answers on "
+            << name;
+    }
+    for (const std::string& name : GuardNames(getuid() + 1)) {
+        const int connected = GuardSocket(name, false);
+        EXPECT_LT(connected, 0) << "the window answers on another user's name " << name;
+        close(connected);
+    }
 }
 
 TEST(AnotherUser, WhoTakesTheGuardNamesFirstDoesNotStopTheWindow) {

@@ -11,6 +11,7 @@
 set -u
 installer=$1
 shortcut_info=$2
+version=$3
 needed_tools="wine winepath"
 source "$(dirname "$0")/../desktop/private_display.sh"
 [ -f "$installer" ] || { echo "skipped: no installer was built (makensis is not installed)"; exit 77; }
@@ -56,7 +57,7 @@ has_value() { # name, data: a string value of the installed-programs entry
     grep -qxF "    $1    REG_SZ    $2" <<<"$entry" || fail "the installed-programs entry lacks $1 $2: $entry"
 }
 has_value DisplayName Tarnwell
-has_value DisplayVersion 1.00
+has_value DisplayVersion "$version"
 has_value UninstallString "\"$programs\\uninstall.exe\""
 has_value QuietUninstallString "\"$programs\\uninstall.exe\" /S"
 
