@@ -1,8 +1,10 @@
 #include "app/form1.h"
 
 #include "app/form1_window.h"
-#include "catalogue/list_refresh.h"
 #include "platform/desktop_runtime.h"
+
+#include <string>
+#include <vector>
 
 Form1::Form1(DesktopRuntime& runtime, FileSystem& files)
     : runtime_(runtime), zipLog_(catalogue_, files, runtime), entryCommands_(catalogue_, runtime),
@@ -83,6 +85,9 @@ void Form1::Picture1_Click() {
 }
 
 void Form1::List1_Reshow() {
-    ShowEntriesInList(catalogue_.ZipEntries, runtime_);
+    std::vector<std::string> rows;
+    catalogue_.ZipEntries.ForEachEntry(
+        [&](const ZipEntry& entry) { rows.push_back(entry.ZipName); });
+    runtime_.ShowListRows(rows);
     zipLog_.SaveZipLog();
 }

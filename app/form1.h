@@ -33,7 +33,8 @@ public:
     void Picture1_MouseMove();
     void Picture1_Click();
 
-    // Shows the table in the list, then saves it: after every change.
+    // Rebuilds the list whole from the table, one row per entry in slot
+    // order and none selected, then saves the table: after every change.
     void List1_Reshow();
 
     const Catalogue& CatalogueState() const { return catalogue_; }

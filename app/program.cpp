@@ -10,6 +10,7 @@
 // window forward, and reads, writes and shows nothing itself.
 int RunProgram(DesktopRuntime& runtime, FileSystem& files) {
     const WindowDescription window = Form1Window();
+    runtime.SetApplicationTitle(window.applicationTitle);
     switch (runtime.ClaimCatalogue(window.applicationTitle, ZipLog::FileName)) {
     case CatalogueClaim::Granted:
         break;

@@ -1,55 +1,17 @@
 #include "catalogue/zip_log.h"
 
 #include "catalogue/zip_log_format.h"
+#include "catalogue/zip_log_messages.h"
 #include "platform/desktop_runtime.h"
 #include "platform/file_system.h"
 #include "platform/temporary_names.h"
 
 #include <algorithm>
 #include <utility>
-#include <vector>
 
 namespace {
 
 constexpr int LastBackupNumber = 9999;
-
-std::string Quoted(const std::string& name) {
-    return "\"" + name + "\"";
-}
-
-// What the start-up read met that the rewrite changes, in plain words.
-std::string Findings(const ZipLogReading& reading) {
-    std::vector<std::string> found;
-    if (reading.unicodeMark) {
-        found.push_back("it is saved as Unicode (UTF-16), which Tarnwell reads as plain text, "
-                        "so its names may show garbled");
-    }
-    if (reading.entriesLeftOut) {
-        found.push_back("it holds more than " + std::to_string(ZipEntryTable::Capacity) +
-                        " entries, and Tarnwell keeps only the first " +
-                        std::to_string(ZipEntryTable::Capacity));
-    }
-    if (reading.programMissing) {
-        found.push_back("its first line, the archive program, is empty, so the default is used");
-    }
-    if (reading.emptyNames > 0) {
-        found.push_back(std::to_string(reading.emptyNames) +
-                        (reading.emptyNames == 1 ? " entry has" : " entries have") +
-                        " an empty name line (a blank line, perhaps), and an entry without a "
-                        "name is not shown");
-    }
-    if (reading.lastPathMissing) {
-        found.push_back("its last name has no path line after it");
-    }
-    if (found.empty()) {
-        found.push_back("some of its lines are not as Tarnwell writes them");
-    }
-    std::string text;
-    for (const std::string& finding : found) {
-        text += (text.empty() ? "" : "; ") + finding;
-    }
-    return text;
-}
 
 } // namespace
 
@@ -80,19 +42,13 @@ bool ZipLog::LoadZipLog() {
                                    [&](std::string_view block) { return start.Take(block); })
             : check.problem;
     if (problem) {
-        runtime_.ShowMessage(Quoted(FileName) + " could not be read (" + *problem +
-                             ").\nTarnwell starts with an empty list and leaves that file as "
-                             "it is: changes made now cannot be saved.");
-        LeaveFileAlone(Quoted(FileName) + " could not be read when Tarnwell started");
+        runtime_.ShowMessage(ZipLogMessages::NotReadAtStart(*problem));
+        LeaveFileAlone(ZipLogMessages::NotReadAtStartReason());
         return false;
     }
     if (start.HasOverlongLine()) {
-        runtime_.ShowMessage(Quoted(FileName) + " has a line of more than " +
-                             std::to_string(LongestValue / 1024) +
-                             " KiB, longer than any name or path, so it is not read as a "
-                             "catalogue.\nTarnwell starts with an empty list and leaves that "
-                             "file as it is: changes made now cannot be saved.");
-        LeaveFileAlone(Quoted(FileName) + " is not a catalogue Tarnwell can read");
+        runtime_.ShowMessage(ZipLogMessages::OverlongLine());
+        LeaveFileAlone(ZipLogMessages::NotACatalogueReason());
         return false;
     }
     lastKnown_ = KnownFile{start.Bytes(), check.length};
@@ -100,10 +56,8 @@ bool ZipLog::LoadZipLog() {
 
     const ZipLogReading reading = ReadZipLog(start.Bytes(), catalogue_);
     if (!check.writable) {
-        runtime_.ShowMessage(Quoted(FileName) +
-                             " is read-only, so Tarnwell leaves it as it is: changes made now "
-                             "cannot be saved.");
-        LeaveFileAlone(Quoted(FileName) + " is read-only");
+        runtime_.ShowMessage(ZipLogMessages::ReadOnly());
+        LeaveFileAlone(ZipLogMessages::ReadOnlyReason());
         return true;
     }
     // UTF-16 breaks its lines in two bytes, of which the rewrite keeps one
@@ -117,16 +71,13 @@ bool ZipLog::LoadZipLog() {
 }
 
 void ZipLog::KeepBeforeRewrite(const ZipLogReading& reading) {
-    std::string notice =
-        Quoted(FileName) + " is not as Tarnwell writes it: " + Findings(reading) + ".\n";
+    std::string notice = ZipLogMessages::NotAsTarnwellWrites(reading);
     const Backup backup = KeepBackup();
     if (!backup.name) {
-        notice += "A copy could not be kept as a backup (" + backup.problem + "), so " +
-                  Quoted(FileName) + " is left as it is and changes made now cannot be saved.";
-        LeaveFileAlone("no copy of " + Quoted(FileName) + " as it was could be kept");
+        notice += ZipLogMessages::NoBackupBeforeRewrite(backup.problem);
+        LeaveFileAlone(ZipLogMessages::NoBackupBeforeRewriteReason());
     } else {
-        notice += "The list shows the entries as read, and the file as it was is kept as " +
-                  Quoted(*backup.name) + ".";
+        notice += ZipLogMessages::KeptBeforeRewrite(*backup.name);
     }
     runtime_.ShowMessage(notice);
 }
@@ -140,76 +91,87 @@ bool ZipLog::MayEndProgram() {
         return true;
     }
     Save(Occasion::Close);
-    return !unsavedChange_ ||
-           runtime_.AskYesOrNo(closeQuestion_ + "\nClose Tarnwell anyway, and lose that change?");
+    return !unsavedChange_ || runtime_.AskYesOrNo(ZipLogMessages::CloseAnyway(closeQuestion_));
 }
 
+// Each step either hands on to the next or ends the save, having told
+// the user whatever went wrong.
 void ZipLog::Save(Occasion occasion) {
     if (leftAloneBecause_) {
         if (occasion == Occasion::Change) { // at start-up the reason was told as the file was read
-            runtime_.ShowMessage("This change cannot be saved: " + *leftAloneBecause_ + ", so " +
-                                 Quoted(FileName) + " is left as it is.");
+            runtime_.ShowMessage(ZipLogMessages::ChangeNotSaved(*leftAloneBecause_));
         }
         return;
     }
     const std::optional<std::string> text = WriteZipLog(catalogue_);
     if (!text) {
-        ReportUnsaved(occasion, "a name or path holds a line break or is too long");
+        ReportUnsaved(occasion, ZipLogMessages::CatalogueNotWritable());
         return;
     }
+    if (const std::optional<Replacement> replacement = PrepareReplacement(occasion, *text)) {
+        Replace(occasion, *text, *replacement);
+    }
+}
 
-    // Whatever another program or a text editor wrote since is kept before
-    // the file is replaced. Only as much is read as tells it apart from the
-    // text to write and from what was last known.
-    std::optional<std::string> keptAs;
+// Whatever another program or a text editor wrote since is kept before
+// the file is replaced. Only as much is read as tells it apart from the
+// text to write and from what was last known.
+std::optional<ZipLog::Replacement> ZipLog::PrepareReplacement(Occasion occasion,
+                                                              const std::string& text) {
     const FileCheck check = files_.Check(FileName);
-    if (check.kind == FileCheck::Kind::File) {
-        const std::size_t limit = std::max(lastKnown_ ? lastKnown_->start.size() : 0, text->size());
-        const FileContent current = files_.ReadUpTo(FileName, limit);
-        if (!current.read) {
-            ReportUnsaved(occasion,
-                          "it could not be read to see whether it was changed: " + current.problem);
-            return;
-        }
-        if (current.bytes == *text) { // a file merely being read is never replaced
-            lastKnown_ = KnownFile{*text, text->size()};
-            unsavedChange_ = false;
-            return;
-        }
-        if (!IsLastKnown(current.bytes, check.length) && !current.bytes.empty()) {
-            const Backup backup = KeepBackup();
-            if (!backup.name) {
-                const std::string reason = Quoted(FileName) + " was changed outside Tarnwell, " +
-                                           "and that version could not be kept as a backup (" +
-                                           backup.problem + "), so the file is left as it is";
-                if (occasion == Occasion::Close) {
-                    ReportUnsaved(occasion, reason);
-                } else {
-                    unsavedChange_ = occasion == Occasion::Change || unsavedChange_;
-                    runtime_.ShowMessage(reason +
-                                         ".\nThe list shows the change; the next change tries "
-                                         "to save again.");
-                }
-                return;
-            }
-            // Safe in the backup: replacing it loses nothing.
-            lastKnown_ = KnownFile{current.bytes, check.length};
-            keptAs = backup.name;
-        }
+    if (check.kind != FileCheck::Kind::File) {
+        return Replacement{};
     }
-    const std::string keptNotice =
-        keptAs ? Quoted(FileName) + " was changed outside Tarnwell. That version is kept as " +
-                     Quoted(*keptAs)
-               : "";
-    if (const std::optional<std::string> failure = files_.ReplaceWhole(FileName, *text)) {
-        ReportUnsaved(occasion, *failure, keptNotice.empty() ? "" : "\n" + keptNotice + ".");
+    const std::size_t limit = std::max(lastKnown_ ? lastKnown_->start.size() : 0, text.size());
+    const FileContent current = files_.ReadUpTo(FileName, limit);
+    if (!current.read) {
+        ReportUnsaved(occasion, ZipLogMessages::NotReadBeforeSave(current.problem));
+        return std::nullopt;
+    }
+    if (current.bytes == text) { // a file merely being read is never replaced
+        RememberSaved(text);
+        return std::nullopt;
+    }
+    if (IsLastKnown(current.bytes, check.length) || current.bytes.empty()) {
+        return Replacement{};
+    }
+    return KeepOutsideChange(occasion, KnownFile{current.bytes, check.length});
+}
+
+std::optional<ZipLog::Replacement> ZipLog::KeepOutsideChange(Occasion occasion,
+                                                             KnownFile outsideChange) {
+    const Backup backup = KeepBackup();
+    if (!backup.name) {
+        const std::string reason = ZipLogMessages::OutsideChangeNotKept(backup.problem);
+        if (occasion == Occasion::Close) {
+            ReportUnsaved(occasion, reason);
+        } else {
+            unsavedChange_ = occasion == Occasion::Change || unsavedChange_;
+            runtime_.ShowMessage(ZipLogMessages::SavedWithNextChange(reason));
+        }
+        return std::nullopt;
+    }
+    // Safe in the backup: replacing it loses nothing.
+    lastKnown_ = std::move(outsideChange);
+    return Replacement{backup.name};
+}
+
+void ZipLog::Replace(Occasion occasion, const std::string& text, const Replacement& replacement) {
+    const std::optional<std::string>& keptAs = replacement.outsideChangeKeptAs;
+    if (const std::optional<std::string> failure = files_.ReplaceWhole(FileName, text)) {
+        ReportUnsaved(occasion, *failure,
+                      keptAs ? ZipLogMessages::OutsideChangeAlsoKept(*keptAs) : "");
         return;
     }
-    lastKnown_ = KnownFile{*text, text->size()};
-    unsavedChange_ = false;
+    RememberSaved(text);
     if (keptAs) {
-        runtime_.ShowMessage(keptNotice + ", and the file now holds the list as shown.");
+        runtime_.ShowMessage(ZipLogMessages::OutsideChangeKeptAndReplaced(*keptAs));
     }
+}
+
+void ZipLog::RememberSaved(const std::string& text) {
+    lastKnown_ = KnownFile{text, text.size()};
+    unsavedChange_ = false;
 }
 
 bool ZipLog::IsLastKnown(const std::string& start, std::uintmax_t length) const {
@@ -231,7 +193,7 @@ ZipLog::Backup ZipLog::KeepBackup() {
             return {std::nullopt, written.problem};
         }
     }
-    return {std::nullopt, "every name up to " + Quoted(BackupName(LastBackupNumber)) + " is taken"};
+    return {std::nullopt, ZipLogMessages::EveryBackupNameTaken(BackupName(LastBackupNumber))};
 }
 
 void ZipLog::LeaveFileAlone(std::string whyNotSaved) {
@@ -242,20 +204,14 @@ void ZipLog::ReportUnsaved(Occasion occasion, const std::string& reason,
                            const std::string& alsoTold) {
     switch (occasion) {
     case Occasion::StartUp:
-        runtime_.ShowMessage(Quoted(FileName) + " could not be rewritten at start (" + reason +
-                             ").\nThe file keeps its content; the next change tries to save "
-                             "again." +
-                             alsoTold);
+        runtime_.ShowMessage(ZipLogMessages::NotRewrittenAtStart(reason, alsoTold));
         return;
     case Occasion::Change:
         unsavedChange_ = true;
-        runtime_.ShowMessage(Quoted(FileName) + " could not be saved (" + reason +
-                             ").\nThe list shows the change; the file keeps its earlier content." +
-                             alsoTold);
+        runtime_.ShowMessage(ZipLogMessages::NotSaved(reason, alsoTold));
         return;
     case Occasion::Close:
-        closeQuestion_ = Quoted(FileName) + " could not be saved (" + reason +
-                         "), so the list shows a change that the file does not hold." + alsoTold;
+        closeQuestion_ = ZipLogMessages::NotSavedAtClose(reason, alsoTold);
         return;
     }
 }

@@ -61,7 +61,20 @@ private:
         std::uintmax_t length = 0;
     };
 
+    // The replacement of the file, once what was there is safe: with the
+    // backup that keeps what another program wrote there, if it did.
+    struct Replacement {
+        std::optional<std::string> outsideChangeKeptAs;
+    };
+
     void Save(Occasion occasion);
+    // What must happen before the file is replaced, or nothing when the save
+    // ends here: the file holds the text already, or it could not be read or
+    // kept.
+    std::optional<Replacement> PrepareReplacement(Occasion occasion, const std::string& text);
+    std::optional<Replacement> KeepOutsideChange(Occasion occasion, KnownFile outsideChange);
+    void Replace(Occasion occasion, const std::string& text, const Replacement& replacement);
+    void RememberSaved(const std::string& text); // the file holds text, and so does the list
     // Keeps the file as it stands under the first backup name that nothing
     // has yet.
     Backup KeepBackup();

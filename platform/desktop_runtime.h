@@ -37,13 +37,16 @@ public:
     DesktopRuntime(const DesktopRuntime&) = delete;
     DesktopRuntime& operator=(const DesktopRuntime&) = delete;
 
+    // The title of every message box and question shown from now on.
+    virtual void SetApplicationTitle(const std::string& title) = 0;
+
     // Makes this start the only window of this user on the catalogue kept in
     // the named file: the same file reached by any name (links, "..", another
-    // folder) is the same catalogue. The claim lasts as long as the program
-    // and ends with it, however it ends. When another start holds it, that
-    // one is asked to bring its window to the front. Message boxes from now
-    // on carry the application title.
-    virtual CatalogueClaim ClaimCatalogue(const std::string& applicationTitle,
+    // folder) is the same catalogue. The claim, named after the application,
+    // lasts as long as the program and ends with it, however it ends. When
+    // another start holds it, that one is asked to bring its window to the
+    // front.
+    virtual CatalogueClaim ClaimCatalogue(const std::string& application,
                                           const std::string& fileName) = 0;
 
     // Builds the window, calls its Load handler, shows it and delivers events

@@ -172,8 +172,10 @@ TEST_F(CatalogueFolder, WhenTheSaveFailsAfterTheBackupTheOneMessageNamesBoth) {
     EXPECT_EQ(ReadBytes("ziplog.ini"), OutsideLog);
     EXPECT_EQ(Backups(), (Files{{"ziplog.ini.bak", OutsideLog}}));
     ASSERT_EQ(runtime.messages.size(), 1u);
-    EXPECT_THAT(runtime.messages[0], HasSubstr("could not be saved (No space left on device)"));
-    EXPECT_THAT(runtime.messages[0], HasSubstr("kept as \"ziplog.ini.bak\""));
+    EXPECT_EQ(runtime.messages[0],
+              "\"ziplog.ini\" could not be saved (No space left on device).\nThe list shows the "
+              "change; the file keeps its earlier content.\n\"ziplog.ini\" was changed outside "
+              "Tarnwell. That version is kept as \"ziplog.ini.bak\".");
 }
 
 // After an outside edit, one step of the save fails; the next change saves.

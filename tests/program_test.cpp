@@ -38,6 +38,7 @@ TEST_P(Start, OpensAWindowOnlyOnACatalogueNoOtherWindowShows) {
               std::make_pair(std::string("Tarnwell"), std::string("ziplog.ini")));
     EXPECT_EQ(runtime.ran, c.windowOpened);
     EXPECT_EQ(runtime.messages, c.messages);
+    EXPECT_EQ(runtime.messageTitles, std::vector<std::string>(c.messages.size(), "Tarnwell"));
     EXPECT_EQ(ReadBytes("ziplog.ini"),
               c.windowOpened ? "ark\r\nA\r\na.zip\r\n" : LogWithLoneLineEnds);
     EXPECT_EQ(runtime.rows,

@@ -5,12 +5,12 @@ add_library(tarnwell_files STATIC
   platform/posix/file_names.cpp
   platform/posix/posix_file_system.cpp
 )
-target_link_libraries(tarnwell_files PUBLIC tarnwell_core)
+target_link_libraries(tarnwell_files PUBLIC tarnwell_platform)
 
 # Starting other programs, without a shell and without waiting for them.
 add_library(tarnwell_program_launch STATIC platform/posix/program_launch.cpp
   platform/posix/program_line.cpp)
-target_include_directories(tarnwell_program_launch PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(tarnwell_program_launch PUBLIC tarnwell_platform)
 
 find_package(PkgConfig REQUIRED)
 
@@ -19,7 +19,7 @@ find_package(PkgConfig REQUIRED)
 # on first use, so only its header is needed here.
 pkg_check_modules(GIO REQUIRED gio-2.0)
 add_library(tarnwell_default_application STATIC platform/gio/default_application.cpp)
-target_include_directories(tarnwell_default_application PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(tarnwell_default_application PUBLIC tarnwell_platform)
 target_include_directories(tarnwell_default_application SYSTEM PRIVATE ${GIO_INCLUDE_DIRS})
 target_link_libraries(tarnwell_default_application PRIVATE ${CMAKE_DL_LIBS})
 
@@ -47,16 +47,16 @@ add_library(tarnwell_qt_runtime STATIC
   platform/qt/task_bar.cpp
   platform/qt/text_bytes.cpp
 )
-target_link_libraries(tarnwell_qt_runtime PUBLIC tarnwell_core Qt6::Widgets
-  PRIVATE tarnwell_files tarnwell_program_launch tarnwell_default_application PkgConfig::XCB
-  ${CMAKE_DL_LIBS})
+target_link_libraries(tarnwell_qt_runtime PUBLIC tarnwell_platform Qt6::Widgets
+  PRIVATE tarnwell_runtime_shared tarnwell_files tarnwell_program_launch
+  tarnwell_default_application PkgConfig::XCB ${CMAKE_DL_LIBS})
 qt_add_resources(tarnwell_qt_runtime artwork
   PREFIX /
   FILES resources/tarnwell.xpm resources/banner.bmp
 )
 
 add_executable(tarnwell app/main.cpp)
-target_link_libraries(tarnwell PRIVATE tarnwell_qt_runtime tarnwell_files)
+target_link_libraries(tarnwell PRIVATE tarnwell_core tarnwell_qt_runtime tarnwell_files)
 
 install(TARGETS tarnwell RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES resources/tarnwell.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -5,7 +5,7 @@
 #include "platform/qt/list_box.h"
 #include "platform/qt/task_bar.h"
 #include "platform/qt/text_bytes.h"
-#include "platform/twips.h"
+#include "platform/shared/twips.h"
 
 #include <QAccessibleWidget>
 #include <QCloseEvent>

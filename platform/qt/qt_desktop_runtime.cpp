@@ -1,12 +1,12 @@
 #include "platform/qt/qt_desktop_runtime.h"
 
-#include "platform/catalogue_key.h"
 #include "platform/gio/default_application.h"
 #include "platform/posix/file_names.h"
 #include "platform/posix/program_launch.h"
-#include "platform/prompt_answer.h"
 #include "platform/qt/box_sizes.h"
 #include "platform/qt/text_bytes.h"
+#include "platform/shared/catalogue_key.h"
+#include "platform/shared/prompt_answer.h"
 
 #include <QCursor>
 #include <QIcon>
@@ -71,12 +71,15 @@ QtDesktopRuntime::QtDesktopRuntime(int& argc, char** argv) {
 QtDesktopRuntime::~QtDesktopRuntime() = default;
 
 void QtDesktopRuntime::Open(const WindowDescription& window, const EventTable& events) {
-    applicationTitle_ = window.applicationTitle;
     QApplication::setApplicationName(ToQString(window.applicationTitle));
     QApplication::setApplicationVersion(ToQString(window.version));
     window_ = std::make_unique<MainWindow>(window, events);
     window_->Fire(window.name, WindowEvent::Load);
     window_->show();
+}
+
+void QtDesktopRuntime::SetApplicationTitle(const std::string& title) {
+    applicationTitle_ = title;
 }
 
 // The display the window goes to, as its platform names it: two starts on
@@ -101,13 +104,12 @@ std::string QtDesktopRuntime::Display() {
     return display;
 }
 
-CatalogueClaim QtDesktopRuntime::ClaimCatalogue(const std::string& applicationTitle,
+CatalogueClaim QtDesktopRuntime::ClaimCatalogue(const std::string& application,
                                                 const std::string& fileName) {
-    applicationTitle_ = applicationTitle;
-    const auto keys = [applicationTitle, fileName] {
+    const auto keys = [application, fileName] {
         std::vector<std::string> keys;
         for (const std::string& identity : CatalogueIdentities(fileName)) {
-            keys.push_back(CatalogueKey(applicationTitle, std::to_string(getuid()), identity));
+            keys.push_back(CatalogueKey(application, std::to_string(getuid()), identity));
         }
         return keys;
     };

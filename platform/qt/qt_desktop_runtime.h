@@ -14,7 +14,8 @@ public:
     QtDesktopRuntime(int& argc, char** argv);
     ~QtDesktopRuntime() override;
 
-    CatalogueClaim ClaimCatalogue(const std::string& applicationTitle,
+    void SetApplicationTitle(const std::string& title) override;
+    CatalogueClaim ClaimCatalogue(const std::string& application,
                                   const std::string& fileName) override;
     int Run(const WindowDescription& window, const EventTable& events) override;
 

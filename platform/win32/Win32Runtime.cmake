@@ -5,7 +5,7 @@ add_link_options(-static -static-libgcc -static-libstdc++)
 
 add_library(tarnwell_files STATIC platform/win32/win32_file_system.cpp platform/win32/wide_path.cpp
   platform/win32/system_words.cpp)
-target_link_libraries(tarnwell_files PUBLIC tarnwell_core PRIVATE advapi32)
+target_link_libraries(tarnwell_files PUBLIC tarnwell_platform PRIVATE advapi32)
 
 add_library(tarnwell_win32_runtime STATIC
   platform/win32/accessible_window.cpp
@@ -19,8 +19,9 @@ add_library(tarnwell_win32_runtime STATIC
   platform/win32/single_window.cpp
   platform/win32/win32_desktop_runtime.cpp
 )
-target_link_libraries(tarnwell_win32_runtime PUBLIC tarnwell_core
-  PRIVATE tarnwell_files shell32 ole32 oleacc oleaut32 user32 gdi32 comctl32)
+target_link_libraries(tarnwell_win32_runtime PUBLIC tarnwell_platform
+  PRIVATE tarnwell_runtime_shared tarnwell_files shell32 ole32 oleacc oleaut32 user32 gdi32
+  comctl32)
 
 # The program's resources (icon, picture, manifest, version, prompt) in a
 # target, rebuilt when any file they hold changes. A function, so that the
@@ -39,7 +40,7 @@ endfunction()
 add_executable(tarnwell WIN32 app/main.cpp)
 tarnwell_resources(tarnwell)
 target_include_directories(tarnwell PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(tarnwell PRIVATE tarnwell_win32_runtime tarnwell_files)
+target_link_libraries(tarnwell PRIVATE tarnwell_core tarnwell_win32_runtime tarnwell_files)
 target_link_options(tarnwell PRIVATE -s) # no debugging symbols in the program users get
 
 # The installer, build-win/tarnwell-<version>-setup.exe, made with NSIS

@@ -1,6 +1,6 @@
 #include "platform/win32/banner_link.h"
 
-#include "platform/twips.h"
+#include "platform/shared/twips.h"
 
 #include <utility>
 #include <windowsx.h>

@@ -1,6 +1,6 @@
 #include "platform/win32/main_window.h"
 
-#include "platform/twips.h"
+#include "platform/shared/twips.h"
 #include "platform/win32/accessible_window.h"
 #include "platform/win32/list_rows_change.h"
 #include "platform/win32/single_window.h"

@@ -1,6 +1,6 @@
 #include "platform/win32/prompt_dialog.h"
 
-#include "platform/prompt_answer.h"
+#include "platform/shared/prompt_answer.h"
 #include "platform/win32/resource_ids.h"
 
 namespace {

@@ -1,22 +1,25 @@
 #include "platform/win32/win32_desktop_runtime.h"
 
-#include "platform/catalogue_key.h"
+#include "platform/shared/catalogue_key.h"
 #include "platform/win32/file_names.h"
 #include "platform/win32/program_launch.h"
 #include "platform/win32/prompt_dialog.h"
 
-CatalogueClaim Win32DesktopRuntime::ClaimCatalogue(const std::string& applicationTitle,
+void Win32DesktopRuntime::SetApplicationTitle(const std::string& title) {
+    applicationTitle_ = title;
+}
+
+CatalogueClaim Win32DesktopRuntime::ClaimCatalogue(const std::string& application,
                                                    const std::string& fileName) {
-    applicationTitle_ = applicationTitle;
     char user[257] = {};
     DWORD length = sizeof user;
     GetUserNameA(user, &length);
     const std::string userName = user;
     return singleWindow_.Claim(
-        CatalogueKey(applicationTitle, userName, "name " + CanonicalName(fileName)),
-        [applicationTitle, userName, fileName] {
+        CatalogueKey(application, userName, "name " + CanonicalName(fileName)),
+        [application, userName, fileName] {
             const std::string file = FileIdentity(fileName);
-            return file.empty() ? file : CatalogueKey(applicationTitle, userName, file);
+            return file.empty() ? file : CatalogueKey(application, userName, file);
         },
         MainWindow::ClassName);
 }
@@ -35,7 +38,6 @@ void CALLBACK FollowCatalogue(HWND, UINT, UINT_PTR timer, DWORD) {
 } // namespace
 
 int Win32DesktopRuntime::Run(const WindowDescription& window, const EventTable& events) {
-    applicationTitle_ = window.applicationTitle;
     std::string whyNot;
     window_ = MainWindow::Create(window, events, singleWindow_.ActivationMessage(), whyNot);
     if (window_ == nullptr) {

@@ -10,7 +10,8 @@
 // bytes in the system code page, as the catalogue keeps them.
 class Win32DesktopRuntime : public DesktopRuntime {
 public:
-    CatalogueClaim ClaimCatalogue(const std::string& applicationTitle,
+    void SetApplicationTitle(const std::string& title) override;
+    CatalogueClaim ClaimCatalogue(const std::string& application,
                                   const std::string& fileName) override;
     int Run(const WindowDescription& window, const EventTable& events) override;
     std::string PromptText(const std::string& prompt, const std::string& title,

@@ -1,5 +1,5 @@
-#include "platform/catalogue_key.h"
 #include "platform/posix/file_names.h"
+#include "platform/shared/catalogue_key.h"
 #include "tests/qt/modal_answers.h"
 #include "tests/qt/window_fixture.h"
 #include "tests/support/other_user.h"

@@ -18,6 +18,8 @@ class RealWindow : public testing::Test {
 protected:
     void SetUp() override {
         PrepareFolder();
+        // As the program does before anything can show a box.
+        runtime.SetApplicationTitle(Form1Window().applicationTitle);
         runtime.Open(Form1Window(), form.Events());
     }
     // A button left down would turn the next test's pointer moves into drags.

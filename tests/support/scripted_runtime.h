@@ -20,9 +20,10 @@ public:
         bool operator==(const Launch&) const = default;
     };
 
-    CatalogueClaim ClaimCatalogue(const std::string& applicationTitle,
+    void SetApplicationTitle(const std::string& title) override { applicationTitle = title; }
+    CatalogueClaim ClaimCatalogue(const std::string& application,
                                   const std::string& fileName) override {
-        claimedFor = {applicationTitle, fileName};
+        claimedFor = {application, fileName};
         return claim;
     }
     // Loads the window, as a desktop does before showing it.
@@ -42,7 +43,10 @@ public:
         answers.pop_front();
         return answer;
     }
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    void ShowMessage(const std::string& text) override {
+        messages.push_back(text);
+        messageTitles.push_back(applicationTitle);
+    }
     // Answered from yesOrNoAnswers, or No when none is left.
     bool AskYesOrNo(const std::string& question) override {
         questions.push_back(question);
@@ -83,6 +87,7 @@ public:
 
     std::vector<Prompt> prompts;
     std::vector<std::string> messages;
+    std::vector<std::string> messageTitles; // the title each message box carried
     std::vector<std::string> questions;
     std::vector<Launch> launches;
     std::vector<std::string> zipOpens;
@@ -91,6 +96,7 @@ public:
     std::vector<std::string> rows;
     int selectedRow = -1;
     bool ended = false;
-    std::pair<std::string, std::string> claimedFor; // application title, file name
+    std::string applicationTitle;
+    std::pair<std::string, std::string> claimedFor; // application, file name
     bool ran = false;
 };

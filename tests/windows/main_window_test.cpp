@@ -614,6 +614,7 @@ TEST(WindowThatCannotBeMade, EndsTheProgramWithABoxThatSaysWhyAndAnErrorStatus) 
     WindowDescription description = Form1Window();
     description.icon = "missing";
     Win32DesktopRuntime runtime;
+    runtime.SetApplicationTitle("Tarnwell");
     std::string told;
     std::thread reader([&] { told = TextOfMessageBox(); });
 
@@ -734,6 +735,7 @@ class Question : public testing::TestWithParam<YesOrNo> {};
 // No is the button Enter presses: a hasty key loses nothing.
 TEST_P(Question, AsksWithYesAndNoAndNoAsTheDefault) {
     Win32DesktopRuntime runtime;
+    runtime.SetApplicationTitle("Tarnwell");
     ASSERT_EQ(runtime.ClaimCatalogue("Tarnwell", "ziplog.ini"), CatalogueClaim::Granted);
     std::string told;
     bool noIsTheDefault = false;

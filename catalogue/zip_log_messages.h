@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+
+struct ZipLogReading;
+
+// Everything the zip log tells the user, in one place to read and review.
+// A "reason" is a clause that goes inside another text; a "message" is a
+// whole box.
+namespace ZipLogMessages {
+
+// At start, a file that cannot be read or is no catalogue: the list starts
+// empty and the file is left alone.
+std::string NotReadAtStart(const std::string& problem);
+std::string NotReadAtStartReason();
+std::string OverlongLine();
+std::string NotACatalogueReason();
+
+// At start, a read-only file: its entries show, and nothing is saved.
+std::string ReadOnly();
+std::string ReadOnlyReason();
+
+// At start, a file that the rewrite would change in more than its line ends.
+std::string NotAsTarnwellWrites(const ZipLogReading& reading);
+std::string KeptBeforeRewrite(const std::string& backupName);
+std::string NoBackupBeforeRewrite(const std::string& problem);
+std::string NoBackupBeforeRewriteReason();
+
+// A change while the file is left alone.
+std::string ChangeNotSaved(const std::string& whyNotSaved);
+
+// Why a save failed, for the messages below.
+std::string CatalogueNotWritable();
+std::string NotReadBeforeSave(const std::string& problem);
+std::string OutsideChangeNotKept(const std::string& problem);
+std::string EveryBackupNameTaken(const std::string& lastName);
+
+// A save that failed: at start, after a change, and at Close. alsoTold
+// follows the text as it stands.
+std::string NotRewrittenAtStart(const std::string& reason, const std::string& alsoTold);
+std::string NotSaved(const std::string& reason, const std::string& alsoTold);
+std::string NotSavedAtClose(const std::string& reason, const std::string& alsoTold);
+std::string CloseAnyway(const std::string& notSavedAtClose);
+
+// A change that stays in the list only, to be saved with the next one.
+std::string SavedWithNextChange(const std::string& reason);
+
+// What another program wrote, kept in a backup before the file is replaced.
+std::string OutsideChangeKeptAndReplaced(const std::string& backupName);
+// After a failed save's own text: the backup was made all the same.
+std::string OutsideChangeAlsoKept(const std::string& backupName);
+
+} // namespace ZipLogMessages
