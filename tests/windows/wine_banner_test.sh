@@ -41,7 +41,7 @@ browser_started || fail "a click started no browser"
 # "Add..." has the focus; Shift+Tab wraps round to the banner, last in the
 # tab order. Enter and Escape there start nothing; Space follows the link.
 xdotool windowactivate --sync "$window" 2>/dev/null
-sleep 0.5 # Wine gives the focus back to "Add..." once it has the activation
+sleep 1.5 # Wine gives the focus back to "Add..." once it has the activation
 xdotool key --delay 60 shift+Tab Return Escape
 ! browser_started 20 || fail "Enter or Escape on the banner started the browser"
 xdotool key space
