@@ -1,4 +1,5 @@
 #include "platform/posix/program_launch.h"
+#include "tests/support/program_line_cases.h"
 #include "tests/support/temporary_folder.h"
 
 #include <chrono>
@@ -141,8 +142,7 @@ std::vector<std::string> LinesOf(const std::string& text) {
 }
 
 TEST_P(ProgramLine, StartsTheProgramItNamesWithItsOptionsThenTheArchiveAsOneArgument) {
-    std::string line = GetParam().line;
-    line.replace(line.find('$'), 1, folder.Path().string());
+    const std::string line = InFolder(GetParam().line, folder.Path());
 
     ASSERT_EQ(posix::LaunchProgramLine(line, GetParam().archive).outcome,
               ProgramStart::Outcome::Started);
@@ -184,17 +184,6 @@ INSTANTIATE_TEST_SUITE_P(Lines, ProgramLine,
 
 using Outcome = ProgramStart::Outcome;
 
-struct ReasonCase {
-    std::string name;
-    std::string line; // "$" stands for the folder of the test
-    Outcome outcome;  // NotFound when nothing has that name
-    std::string reason;
-};
-
-void PrintTo(const ReasonCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
 class ProgramNotStarted : public testing::TestWithParam<ReasonCase> {
 protected:
     TemporaryFolder folder;
@@ -206,10 +195,7 @@ TEST_P(ProgramNotStarted, SaysWhyInPlainWords) {
     fs::permissions("not a program", fs::perms::owner_all);
     fs::create_directory("folder");
     WriteBytes("plain", "x");
-    std::string line = GetParam().line;
-    if (const std::size_t at = line.find('$'); at != std::string::npos) {
-        line.replace(at, 1, folder.Path().string());
-    }
+    const std::string line = InFolder(GetParam().line, folder.Path());
     const ProgramStart start = posix::LaunchProgramLine(line, "a.zip");
     EXPECT_EQ(start.outcome, GetParam().outcome);
     EXPECT_EQ(start.problem, GetParam().reason);

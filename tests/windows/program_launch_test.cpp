@@ -1,6 +1,7 @@
 #include "platform/file_system.h"
 #include "platform/win32/command_line.h"
 #include "platform/win32/program_launch.h"
+#include "tests/support/program_line_cases.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/windows/under_wine.h"
 
@@ -132,10 +133,7 @@ protected:
 TEST_P(ProgramLine, StartsTheProgramItNamesWithItsOptionsThenTheArchive) {
     PlaceStandIn(folder.Path() / "Archive Program");
     PlaceStandIn(folder.Path() / "Tools");
-    std::string line = GetParam().line;
-    if (const std::size_t at = line.find('$'); at != std::string::npos) {
-        line.replace(at, 1, folder.Path().string());
-    }
+    const std::string line = InFolder(GetParam().line, folder.Path());
 
     const ProgramStart start = win32::LaunchProgramLine(line, "tax papers.zip");
     ASSERT_EQ(start.outcome, Outcome::Started) << start.problem;
@@ -180,17 +178,6 @@ INSTANTIATE_TEST_SUITE_P(Lines, ProgramLine,
                                                   .line = "Tools\\zip.exe a\\\"b",
                                                   .options = {"a\"b"}}));
 
-struct ReasonCase {
-    std::string name;
-    std::string line; // "$" stands for the folder of the test
-    Outcome outcome;  // NotFound when nothing has that name
-    std::string reason;
-};
-
-void PrintTo(const ReasonCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
 class ProgramNotStarted : public testing::TestWithParam<ReasonCase> {
 protected:
     TemporaryFolder folder;
@@ -199,10 +186,7 @@ protected:
 TEST_P(ProgramNotStarted, SaysWhyInPlainWords) {
     WriteBytes("text.exe", "this is no program");
     fs::create_directory("folder.exe");
-    std::string line = GetParam().line;
-    if (const std::size_t at = line.find('$'); at != std::string::npos) {
-        line.replace(at, 1, folder.Path().string());
-    }
+    const std::string line = InFolder(GetParam().line, folder.Path());
     const ProgramStart start = win32::LaunchProgramLine(line, "a.zip");
     EXPECT_EQ(start.outcome, GetParam().outcome);
     EXPECT_EQ(start.problem, GetParam().reason);
@@ -253,8 +237,7 @@ protected:
 TEST_P(BatchFileOnLineOne, IsRefusedAndNoPartOfTheArchivesNameRuns) {
     WriteBytes("open.bat", "@echo ran> ran.txt\r\n");
     WriteBytes("open.cmd", "@echo ran> ran.txt\r\n");
-    std::string line = GetParam();
-    line.replace(line.find('$'), 1, folder.Path().string());
+    const std::string line = InFolder(GetParam(), folder.Path());
 
     const ProgramStart start = win32::LaunchProgramLine(line, "x&mkdir INJECTED&.zip");
     EXPECT_EQ(start.outcome, Outcome::NotStarted);
