@@ -44,13 +44,17 @@ struct Press {
 
 // A press or release of the primary button at x, y of the banner.
 Press Mouse(UINT message, int x, int y) {
-    return {message, message == WM_LBUTTONUP ? 0u : MK_LBUTTON, MAKELPARAM(x, y)};
+    return {.message = message,
+            .wParam = message == WM_LBUTTONUP ? 0u : MK_LBUTTON,
+            .lParam = MAKELPARAM(x, y)};
 }
 
 // Space going down (again, when held) or coming up.
 Press Space(UINT message, bool heldDown = false) {
     const LPARAM previouslyDown = heldDown || message == WM_KEYUP ? 1 << 30 : 0;
-    return {message, VK_SPACE, previouslyDown | (message == WM_KEYUP ? 1u << 31 : 0) | 1};
+    return {.message = message,
+            .wParam = VK_SPACE,
+            .lParam = previouslyDown | (message == WM_KEYUP ? 1u << 31 : 0) | 1};
 }
 
 struct Gesture {
@@ -70,22 +74,30 @@ const Press SpaceDown = Space(WM_KEYDOWN);
 const Press SpaceUp = Space(WM_KEYUP);
 
 const std::vector<Gesture> Gestures = {
-    {"click", {DownInside, UpInside}, 1},
-    {"double_click", {DownInside, UpInside, SecondPressInside, UpInside}, 1},
-    {"two_clicks", {DownInside, UpInside, DownInside, UpInside}, 2},
-    {"released_over_the_list", {DownInside, Mouse(WM_LBUTTONUP, 100, -200)}, 0},
-    {"released_beside_the_banner", {DownInside, Mouse(WM_LBUTTONUP, -3, 20)}, 0},
-    {"released_without_a_press_here", {UpInside}, 0},
+    {.name = "click", .presses = {DownInside, UpInside}, .clicks = 1},
+    {.name = "double_click",
+     .presses = {DownInside, UpInside, SecondPressInside, UpInside},
+     .clicks = 1},
+    {.name = "two_clicks", .presses = {DownInside, UpInside, DownInside, UpInside}, .clicks = 2},
+    {.name = "released_over_the_list",
+     .presses = {DownInside, Mouse(WM_LBUTTONUP, 100, -200)},
+     .clicks = 0},
+    {.name = "released_beside_the_banner",
+     .presses = {DownInside, Mouse(WM_LBUTTONUP, -3, 20)},
+     .clicks = 0},
+    {.name = "released_without_a_press_here", .presses = {UpInside}, .clicks = 0},
     // The keyboard reaches the banner last in the tab order.
-    {"space", {SpaceDown, SpaceUp}, 1},
-    {"space_held_down", {SpaceDown, Space(WM_KEYDOWN, true), Space(WM_KEYDOWN, true), SpaceUp}, 1},
-    {"space_released_without_a_press_here", {SpaceUp}, 0},
-    {"enter_and_escape",
-     {{WM_KEYDOWN, VK_RETURN, 1},
-      {WM_KEYUP, VK_RETURN, 0xC0000001},
-      {WM_KEYDOWN, VK_ESCAPE, 1},
-      {WM_KEYUP, VK_ESCAPE, 0xC0000001}},
-     0},
+    {.name = "space", .presses = {SpaceDown, SpaceUp}, .clicks = 1},
+    {.name = "space_held_down",
+     .presses = {SpaceDown, Space(WM_KEYDOWN, true), Space(WM_KEYDOWN, true), SpaceUp},
+     .clicks = 1},
+    {.name = "space_released_without_a_press_here", .presses = {SpaceUp}, .clicks = 0},
+    {.name = "enter_and_escape",
+     .presses = {{.message = WM_KEYDOWN, .wParam = VK_RETURN, .lParam = 1},
+                 {.message = WM_KEYUP, .wParam = VK_RETURN, .lParam = 0xC0000001},
+                 {.message = WM_KEYDOWN, .wParam = VK_ESCAPE, .lParam = 1},
+                 {.message = WM_KEYUP, .wParam = VK_ESCAPE, .lParam = 0xC0000001}},
+     .clicks = 0},
 };
 
 class BannerGestures : public BannerWindow, public testing::WithParamInterface<Gesture> {};
@@ -213,13 +225,18 @@ TEST_P(ListRows, AChangeLeavesTheSameRowAtTheTopAndNoneSelected) {
     EXPECT_EQ(SendMessageA(window->List(), LB_GETCURSEL, 0, 0), LB_ERR);
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, ListRows,
-                         testing::Values(RowsChange{"deleted_below_the_top", 700, -1, 500},
-                                         RowsChange{"deleted_above_the_top", 100, -1, 499},
-                                         RowsChange{"the_top_row_deleted", 500, -1, 500},
-                                         RowsChange{"added_at_the_end", -1, 1000, 500},
-                                         RowsChange{"edited_above_the_top", 100, 100, 500},
-                                         RowsChange{"nothing_changed", -1, -1, 500}));
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ListRows,
+    testing::Values(
+        RowsChange{
+            .name = "deleted_below_the_top", .removedAt = 700, .addedAt = -1, .topAfter = 500},
+        RowsChange{
+            .name = "deleted_above_the_top", .removedAt = 100, .addedAt = -1, .topAfter = 499},
+        RowsChange{.name = "the_top_row_deleted", .removedAt = 500, .addedAt = -1, .topAfter = 500},
+        RowsChange{.name = "added_at_the_end", .removedAt = -1, .addedAt = 1000, .topAfter = 500},
+        RowsChange{
+            .name = "edited_above_the_top", .removedAt = 100, .addedAt = 100, .topAfter = 500},
+        RowsChange{.name = "nothing_changed", .removedAt = -1, .addedAt = -1, .topAfter = 500}));
 
 struct LeftAs {
     std::string name;
