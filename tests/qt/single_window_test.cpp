@@ -240,11 +240,20 @@ int ExitStatusOf(pid_t child) {
 // (its event loop busy), stops no start on another catalogue's new file.
 TEST(SingleWindowClaim, AHolderOfTheFilesNumberAloneThatDoesNotAnswerStopsNothing) {
     TemporaryFolder folder;
-    WriteBytes("ziplog.ini", LoneLineEnds);
-    const std::vector<std::string> names = GuardNames();
-    ASSERT_EQ(names.size(), 2u) << "the file's number, then its name";
-    const int stale = GuardSocket(names.front(), true);
-    ASSERT_GE(stale, 0);
+    // Numbers are used again here too: another test's window may still be
+    // listening on this file's. A file whose number is taken is kept aside,
+    // so that the next one gets another.
+    int stale = -1;
+    for (int tries = 0; stale < 0 && tries < 10; ++tries) {
+        if (tries > 0) {
+            fs::rename("ziplog.ini", "taken" + std::to_string(tries));
+        }
+        WriteBytes("ziplog.ini", LoneLineEnds);
+        const std::vector<std::string> names = GuardNames();
+        ASSERT_EQ(names.size(), 2u) << "the file's number, then its name";
+        stale = GuardSocket(names.front(), true);
+    }
+    ASSERT_GE(stale, 0) << "every file's number here was taken";
     int argc = 0;
     QtDesktopRuntime runtime(argc, nullptr);
     EXPECT_EQ(runtime.ClaimCatalogue("Tarnwell", "ziplog.ini"), CatalogueClaim::Granted);

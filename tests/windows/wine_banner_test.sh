@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# The banner under Wine, clicked with a real pointer on a private X display:
+# The banner under Wine on a private X display: reached with the keyboard,
+# Space starts the browser and Enter and Escape do not; with a real pointer,
 # a press released over the list starts nothing, a double-click starts the
-# browser once, a click starts it once; reached with the keyboard, Space
-# starts it and Enter and Escape do not. The fixed browser path is a folder of
+# browser once, a click starts it once. The fixed browser path is a folder of
 # the prefix for the test's time, holding a stand-in that keeps its command line.
 set -u
 program=$1
 stand_in=$2
+focused_control=$3
 needed_tools=wine
 source "$(dirname "$0")/../desktop/private_display.sh"
 source "$(dirname "$0")/stand_in_browser.sh"
+source "$(dirname "$0")/focus_comes_to.sh"
 
 (cd "$work" && exec timeout 60 wine "$program") >"$work/program.log" 2>&1 &
 pids+=($!)
@@ -26,6 +28,18 @@ browser_started() {
     return 1
 }
 
+# "Add..." has the focus at start; Shift+Tab wraps round to the banner, last
+# in the tab order. Enter and Escape there start nothing; Space follows the
+# link. The keys come first: once a browser has started and ended, Wine may
+# leave no window in the foreground for them.
+focus_comes_to "Button|Add..." || fail "Add... did not have the focus at start (\"$focus_seen\" had it)"
+xdotool key shift+Tab
+focus_comes_to "Static|" || fail "Shift+Tab from Add... did not reach the banner (it reached \"$focus_seen\")"
+xdotool key --delay 60 Return Escape
+! browser_started 20 || fail "Enter or Escape on the banner started the browser"
+xdotool key space
+browser_started || fail "Space on the banner started no browser"
+
 # The banner fills 24,400 372×64 of the client area; the list lies above it.
 xdotool mousemove --window "$window" 100 430 mousedown 1 \
     mousemove --window "$window" 100 200 mouseup 1
@@ -37,13 +51,4 @@ browser_started || fail "a double-click started no browser"
 
 xdotool mousemove --window "$window" 120 440 click 1
 browser_started || fail "a click started no browser"
-
-# "Add..." has the focus; Shift+Tab wraps round to the banner, last in the
-# tab order. Enter and Escape there start nothing; Space follows the link.
-xdotool windowactivate --sync "$window" 2>/dev/null
-sleep 1.5 # Wine gives the focus back to "Add..." once it has the activation
-xdotool key --delay 60 shift+Tab Return Escape
-! browser_started 20 || fail "Enter or Escape on the banner started the browser"
-xdotool key space
-browser_started || fail "Space on the banner started no browser"
 echo "Windows banner test passed"

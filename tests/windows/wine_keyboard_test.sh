@@ -5,8 +5,10 @@
 # prompt, after a message box and after another window was in front.
 set -u
 program=$1
+focused_control=$2
 needed_tools="wine xmessage"
 source "$(dirname "$0")/../desktop/private_display.sh"
+source "$(dirname "$0")/focus_comes_to.sh"
 export WINEDEBUG=-all
 export WINEPREFIX="${WINEPREFIX:?the Wine prefix of the tests}"
 
@@ -18,7 +20,7 @@ pids+=("$program_pid")
 window=$(wait_for_window "Tarnwell By Quorrin" 30)
 [ -n "$window" ] || fail "no window named 'Tarnwell By Quorrin' appeared"
 xdotool windowactivate --sync "$window" 2>/dev/null
-sleep 0.5
+focus_comes_to "Button|Add..." || fail "Add... did not have the focus at start (\"$focus_seen\" had it)"
 
 keys() { xdotool key --delay 60 "$@"; sleep 0.4; }
 unchanged() { [ "$(cat "$work/ziplog.ini")" = "$log" ] || fail "$1 changed the catalogue"; }
@@ -66,7 +68,7 @@ other=$(wait_for_window "other" 10)
 [ -n "$other" ] && xdotool windowactivate --sync "$other" 2>/dev/null
 sleep 0.5
 xdotool windowactivate --sync "$window" 2>/dev/null
-sleep 0.5
+focus_comes_to "Button|Add..." || fail "the focus did not come back to Add... with the window (it is on \"$focus_seen\")"
 add_prompt_after space
 
 # With the list's first row selected, Space on "Delete..." deletes it; Space
