@@ -53,8 +53,7 @@ TEST_F(LaunchedProgram, RunsInASessionOfItsOwnHoldsNoDescriptorOfOursAndIsReaped
     ASSERT_GE(inheritable, 0);
     setenv("FD", std::to_string(inheritable).c_str(), 1);
 
-    ASSERT_EQ(posix::LaunchProgram(standIn.string(), {"ignored"}).outcome,
-              ProgramStart::Outcome::Started);
+    ASSERT_EQ(StartProgram(standIn.string(), {"ignored"}).outcome, ProgramStart::Outcome::Started);
 
     ASSERT_TRUE(WaitFor([] { return fs::exists("record"); })) << "the program never ran";
     close(inheritable);
@@ -82,7 +81,7 @@ void PrintTo(const WordsCase& c, std::ostream* out) {
 class LineWords : public testing::TestWithParam<WordsCase> {};
 
 TEST_P(LineWords, BlanksPartWordsAndDoubleQuotesGroupThem) {
-    EXPECT_EQ(posix::CommandWords(GetParam().line), GetParam().words);
+    EXPECT_EQ(CommandWords(GetParam().line), GetParam().words);
 }
 
 using Words = std::vector<std::string>;
@@ -144,8 +143,7 @@ std::vector<std::string> LinesOf(const std::string& text) {
 TEST_P(ProgramLine, StartsTheProgramItNamesWithItsOptionsThenTheArchiveAsOneArgument) {
     const std::string line = InFolder(GetParam().line, folder.Path());
 
-    ASSERT_EQ(posix::LaunchProgramLine(line, GetParam().archive).outcome,
-              ProgramStart::Outcome::Started);
+    ASSERT_EQ(LaunchProgramLine(line, GetParam().archive).outcome, ProgramStart::Outcome::Started);
 
     ASSERT_TRUE(WaitFor([] { return fs::exists("received"); })) << "the program never ran";
     EXPECT_EQ(LinesOf(ReadBytes("received")), GetParam().received);
@@ -196,7 +194,7 @@ TEST_P(ProgramNotStarted, SaysWhyInPlainWords) {
     fs::create_directory("folder");
     WriteBytes("plain", "x");
     const std::string line = InFolder(GetParam().line, folder.Path());
-    const ProgramStart start = posix::LaunchProgramLine(line, "a.zip");
+    const ProgramStart start = LaunchProgramLine(line, "a.zip");
     EXPECT_EQ(start.outcome, GetParam().outcome);
     EXPECT_EQ(start.problem, GetParam().reason);
 }

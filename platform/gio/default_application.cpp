@@ -4,8 +4,6 @@
 
 #include <gio/gio.h>
 
-namespace gio {
-
 namespace {
 
 // GIO is loaded the first time something is opened, not at start: the
@@ -62,7 +60,7 @@ std::string UriOf(const Library& gio, const std::string& path) {
 
 } // namespace
 
-ProgramStart OpenAsZipArchive(const std::string& path) {
+ProgramStart OpenInZipApplication(const std::string& path) {
     const Library* gio = Library::Loaded();
     if (gio == nullptr) {
         return {ProgramStart::Outcome::NotFound,
@@ -92,7 +90,7 @@ ProgramStart OpenAsZipArchive(const std::string& path) {
     return outcome;
 }
 
-bool OpenWebAddress(const std::string& address) {
+bool OpenInBrowser(const std::string& address) {
     const Library* gio = Library::Loaded();
     if (gio == nullptr) {
         return false;
@@ -104,5 +102,3 @@ bool OpenWebAddress(const std::string& address) {
     }
     return started;
 }
-
-} // namespace gio

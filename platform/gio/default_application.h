@@ -4,16 +4,12 @@
 
 #include <string>
 
-namespace gio {
-
 // Opens an existing file in the application the desktop's settings choose
 // for ZIP archives, as the file managers do, whatever the file's own name
 // or content looks like: it is never run, nor opened as anything else.
 // Whether it started is known before this returns.
-ProgramStart OpenAsZipArchive(const std::string& path);
+ProgramStart OpenInZipApplication(const std::string& path);
 
 // Opens a web address in the desktop's browser. False when there is none or
 // it could not be started.
-bool OpenWebAddress(const std::string& address);
-
-} // namespace gio
+bool OpenInBrowser(const std::string& address);

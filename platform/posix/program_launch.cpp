@@ -12,8 +12,6 @@
 
 extern char** environ;
 
-namespace posix {
-
 namespace {
 
 // posix_spawn does only async-signal-safe work between its fork and its
@@ -92,7 +90,7 @@ std::string WhyNotStarted(const std::string& program, int error) {
 
 } // namespace
 
-ProgramStart LaunchProgram(const std::string& program, const std::vector<std::string>& arguments) {
+ProgramStart StartProgram(const std::string& program, const std::vector<std::string>& arguments) {
     if (program.empty()) {
         return {ProgramStart::Outcome::NotFound, "It names no program"};
     }
@@ -122,5 +120,3 @@ ProgramStart LaunchProgram(const std::string& program, const std::vector<std::st
     ReapWhenEnded(pid);
     return {ProgramStart::Outcome::Started, {}};
 }
-
-} // namespace posix

@@ -5,14 +5,12 @@
 #include <string>
 #include <vector>
 
-namespace posix {
-
 // Starts program with these arguments, exactly as given: no shell, no
 // splitting, no quoting. A program named without a slash is looked up on
 // PATH. It runs in a session of its own, holds none of our descriptors
 // beyond the standard three, and is never left as our zombie; nobody waits
 // for it to end. When it cannot be executed, the outcome says why.
-ProgramStart LaunchProgram(const std::string& program, const std::vector<std::string>& arguments);
+ProgramStart StartProgram(const std::string& program, const std::vector<std::string>& arguments);
 
 // The words of a command line: blanks part them and double quotes group
 // them, with no shell and no escapes, so a Windows-style path keeps its
@@ -27,5 +25,3 @@ std::string NeverAnOption(const std::string& path);
 // that names an existing file, spaces and all, is that program; any other is
 // a program followed by its options, in CommandWords.
 ProgramStart LaunchProgramLine(const std::string& programLine, const std::string& path);
-
-} // namespace posix

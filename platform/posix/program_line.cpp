@@ -2,8 +2,6 @@
 
 #include <sys/stat.h>
 
-namespace posix {
-
 std::vector<std::string> CommandWords(const std::string& line) {
     std::vector<std::string> words;
     bool inWord = false;
@@ -41,7 +39,5 @@ ProgramStart LaunchProgramLine(const std::string& programLine, const std::string
     const std::string program = words.front();
     words.erase(words.begin());
     words.push_back(NeverAnOption(path));
-    return LaunchProgram(program, words);
+    return StartProgram(program, words);
 }
-
-} // namespace posix

@@ -173,15 +173,15 @@ bool QtDesktopRuntime::AskYesOrNo(const std::string& question) {
 
 ProgramStart QtDesktopRuntime::LaunchProgram(const std::string& programLine,
                                              const std::string& argument) {
-    return posix::LaunchProgramLine(programLine, argument);
+    return LaunchProgramLine(programLine, argument);
 }
 
 ProgramStart QtDesktopRuntime::OpenAsZipArchive(const std::string& path) {
-    return gio::OpenAsZipArchive(path);
+    return OpenInZipApplication(path);
 }
 
 bool QtDesktopRuntime::OpenWebAddress(const std::string& address) {
-    return gio::OpenWebAddress(address);
+    return OpenInBrowser(address);
 }
 
 void QtDesktopRuntime::SetCaption(const std::string& caption) {

@@ -1,7 +1,5 @@
 #include "platform/win32/command_line.h"
 
-namespace win32 {
-
 namespace {
 
 bool IsBlank(wchar_t c) {
@@ -72,5 +70,3 @@ ProgramAndOptions SplitProgram(const std::wstring& line) {
     const std::wstring program = line.substr(start, end - start);
     return {program, program, WithQuotesClosed(line.substr(end))};
 }
-
-} // namespace win32

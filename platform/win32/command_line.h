@@ -2,8 +2,6 @@
 
 #include <string>
 
-namespace win32 {
-
 // An argument as programs read it back from their command line (the C
 // runtime, CommandLineToArgvW): in double quotes, with the backslashes
 // before a quote or at the end doubled and a quote escaped, as Explorer
@@ -26,5 +24,3 @@ struct ProgramAndOptions {
     std::wstring options;
 };
 ProgramAndOptions SplitProgram(const std::wstring& line);
-
-} // namespace win32

@@ -10,8 +10,6 @@
 #include <objbase.h>
 #include <shellapi.h>
 
-namespace win32 {
-
 namespace {
 
 constexpr std::wstring_view LongPrefix = L"\\\\?\\";
@@ -201,7 +199,7 @@ ProgramStart LaunchProgramLine(const std::string& programLine, const std::string
 
 // The ".zip" class decides the program, not the file's own name, so that an
 // entry named "setup.exe" is opened as an archive and never run.
-ProgramStart OpenAsZipArchive(const std::string& path) {
+ProgramStart OpenInZipApplication(const std::string& path) {
     const std::wstring file = ShellPath(path);
     if (file.empty()) {
         return {ProgramStart::Outcome::NotStarted,
@@ -227,11 +225,9 @@ ProgramStart OpenAsZipArchive(const std::string& path) {
                 ")"};
 }
 
-bool OpenWebAddress(const std::string& address) {
+bool OpenInBrowser(const std::string& address) {
     const std::wstring wide = Wide(address);
     SHELLEXECUTEINFOW execute{};
     execute.lpFile = wide.c_str();
     return ShellOpen(execute);
 }
-
-} // namespace win32

@@ -4,8 +4,6 @@
 
 #include <string>
 
-namespace win32 {
-
 // Starts the program a line 1 names, without a shell, with the archive's
 // path after it as one argument, quoted as Explorer quotes "%1". A line that
 // names an existing file, spaces and all, is that program; any other is a
@@ -17,9 +15,7 @@ ProgramStart LaunchProgramLine(const std::string& programLine, const std::string
 
 // Opens an existing file with the program registered for ZIP files, whatever
 // its own name ends with: it is never run itself.
-ProgramStart OpenAsZipArchive(const std::string& path);
+ProgramStart OpenInZipApplication(const std::string& path);
 
 // Opens a web address in the desktop's browser.
-bool OpenWebAddress(const std::string& address);
-
-} // namespace win32
+bool OpenInBrowser(const std::string& address);

@@ -144,15 +144,15 @@ HWND Win32DesktopRuntime::Owner() const {
 
 ProgramStart Win32DesktopRuntime::LaunchProgram(const std::string& programLine,
                                                 const std::string& argument) {
-    return win32::LaunchProgramLine(programLine, argument);
+    return LaunchProgramLine(programLine, argument);
 }
 
 ProgramStart Win32DesktopRuntime::OpenAsZipArchive(const std::string& path) {
-    return win32::OpenAsZipArchive(path);
+    return OpenInZipApplication(path);
 }
 
 bool Win32DesktopRuntime::OpenWebAddress(const std::string& address) {
-    return win32::OpenWebAddress(address);
+    return OpenInBrowser(address);
 }
 
 void Win32DesktopRuntime::SetCaption(const std::string& caption) {

@@ -75,7 +75,7 @@ protected:
 TEST_P(ArchivePath, ReachesTheProgramAsExactlyOneArgument) {
     const std::string program = PlaceStandIn(folder.Path() / "Archive Program");
 
-    ASSERT_EQ(win32::LaunchProgramLine(program, GetParam().path).outcome, Outcome::Started);
+    ASSERT_EQ(LaunchProgramLine(program, GetParam().path).outcome, Outcome::Started);
 
     EXPECT_EQ(RecordOnceRun().arguments, (Words{program, GetParam().received}));
 }
@@ -135,7 +135,7 @@ TEST_P(ProgramLine, StartsTheProgramItNamesWithItsOptionsThenTheArchive) {
     PlaceStandIn(folder.Path() / "Tools");
     const std::string line = InFolder(GetParam().line, folder.Path());
 
-    const ProgramStart start = win32::LaunchProgramLine(line, "tax papers.zip");
+    const ProgramStart start = LaunchProgramLine(line, "tax papers.zip");
     ASSERT_EQ(start.outcome, Outcome::Started) << start.problem;
 
     Words expected = GetParam().options;
@@ -187,7 +187,7 @@ TEST_P(ProgramNotStarted, SaysWhyInPlainWords) {
     WriteBytes("text.exe", "this is no program");
     fs::create_directory("folder.exe");
     const std::string line = InFolder(GetParam().line, folder.Path());
-    const ProgramStart start = win32::LaunchProgramLine(line, "a.zip");
+    const ProgramStart start = LaunchProgramLine(line, "a.zip");
     EXPECT_EQ(start.outcome, GetParam().outcome);
     EXPECT_EQ(start.problem, GetParam().reason);
 }
@@ -239,7 +239,7 @@ TEST_P(BatchFileOnLineOne, IsRefusedAndNoPartOfTheArchivesNameRuns) {
     WriteBytes("open.cmd", "@echo ran> ran.txt\r\n");
     const std::string line = InFolder(GetParam(), folder.Path());
 
-    const ProgramStart start = win32::LaunchProgramLine(line, "x&mkdir INJECTED&.zip");
+    const ProgramStart start = LaunchProgramLine(line, "x&mkdir INJECTED&.zip");
     EXPECT_EQ(start.outcome, Outcome::NotStarted);
     EXPECT_EQ(start.problem, "It is a batch file, which Tarnwell does not start: cmd.exe, which "
                              "runs it, would read the archive's name as commands of its own");
@@ -291,7 +291,7 @@ TEST_P(OpenedAsZip, ReachesTheZipProgramAndNeverRunsItself) {
         WriteBytes(archive, "@echo ran> ran.txt\r\n");
     }
 
-    const ProgramStart start = win32::OpenAsZipArchive(GetParam());
+    const ProgramStart start = OpenInZipApplication(GetParam());
     ASSERT_EQ(start.outcome, Outcome::Started) << start.problem;
 
     EXPECT_EQ(RecordOnceRun().arguments, (Words{StandIn().string(), archive}));
@@ -314,7 +314,7 @@ TEST_P(NoZipProgram, IsSaidPlainlyAndTheEntryIsNotRun) {
     } else {
         WriteBytes(GetParam(), "@echo ran> ran.txt\r\n");
     }
-    const ProgramStart start = win32::OpenAsZipArchive(GetParam());
+    const ProgramStart start = OpenInZipApplication(GetParam());
     EXPECT_EQ(start.outcome, Outcome::NotFound);
     EXPECT_EQ(start.problem, "No program is registered for ZIP files");
     std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -387,7 +387,7 @@ TEST_F(LongPath, AProgramThereStartsWithTheArchive) {
     const std::string program = Place("zip.exe");
     ASSERT_TRUE(CopyFileW(StandIn().wstring().c_str(), Long(program).c_str(), TRUE));
 
-    const ProgramStart start = win32::LaunchProgramLine(program, archive);
+    const ProgramStart start = LaunchProgramLine(program, archive);
     ASSERT_EQ(start.outcome, Outcome::Started) << start.problem;
     const Words arguments = RecordOnceRun().arguments;
     ASSERT_EQ(arguments.size(), 2u);
@@ -399,7 +399,7 @@ TEST_F(LongPath, AProgramThereStartsWithTheArchive) {
 TEST_F(LongPath, TheZipProgramGetsTheShortNameOfTheSameFile) {
     const std::string archive = PlaceArchive();
 
-    const ProgramStart start = win32::OpenAsZipArchive(archive);
+    const ProgramStart start = OpenInZipApplication(archive);
     ASSERT_EQ(start.outcome, Outcome::Started) << start.problem;
 
     const Words arguments = RecordOnceRun().arguments;
