@@ -8,6 +8,7 @@
 #include "platform/shared/twips.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QImageReader>
@@ -188,6 +189,16 @@ void MainWindow::OnPointerMove(QObject* watched, QPoint globalPosition) {
 void MainWindow::OpenRow(int row) {
     list_->setCurrentRow(row);
     Fire(ToBytes(list_->objectName()), WindowEvent::DoubleClick);
+}
+
+void MainWindow::BringToFront() {
+    for (QWidget* shown : {static_cast<QWidget*>(this), QApplication::activeModalWidget()}) {
+        if (shown != nullptr) {
+            shown->setWindowState(shown->windowState() & ~Qt::WindowMinimized);
+            shown->raise();
+            shown->activateWindow();
+        }
+    }
 }
 
 // Only the primary button's double-click opens a row, as in a list box on

@@ -23,6 +23,8 @@ public:
     void ShowListRows(const std::vector<std::string>& rows);
     // Opens a row of the list as a double-click on it does.
     void OpenRow(int row);
+    // The window, or the prompt or message box open over it.
+    void BringToFront();
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -113,19 +113,12 @@ CatalogueClaim QtDesktopRuntime::ClaimCatalogue(const std::string& application,
         }
         return keys;
     };
-    singleWindow_ = std::make_unique<SingleWindow>(Display(), keys, [this] { BringToFront(); });
-    return singleWindow_->Claim();
-}
-
-void QtDesktopRuntime::BringToFront() {
-    for (QWidget* shown :
-         {static_cast<QWidget*>(window_.get()), QApplication::activeModalWidget()}) {
-        if (shown != nullptr) {
-            shown->setWindowState(shown->windowState() & ~Qt::WindowMinimized);
-            shown->raise();
-            shown->activateWindow();
+    singleWindow_ = std::make_unique<SingleWindow>(Display(), keys, [this] {
+        if (window_ != nullptr) {
+            window_->BringToFront();
         }
-    }
+    });
+    return singleWindow_->Claim();
 }
 
 int QtDesktopRuntime::Run(const WindowDescription& window, const EventTable& events) {

@@ -39,8 +39,6 @@ public:
 
 private:
     static std::string Display();
-    // The window, or the prompt or message box open over it.
-    void BringToFront();
 
     std::unique_ptr<QApplication> ownedApplication_; // before the window: it outlives it
     std::unique_ptr<SingleWindow> singleWindow_;

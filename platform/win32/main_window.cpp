@@ -3,7 +3,6 @@
 #include "platform/shared/twips.h"
 #include "platform/win32/accessible_window.h"
 #include "platform/win32/list_rows_change.h"
-#include "platform/win32/single_window.h"
 
 #include <algorithm>
 #include <cctype>
@@ -131,20 +130,10 @@ bool UnderWine() {
 
 } // namespace
 
-std::unique_ptr<MainWindow> MainWindow::Create(const WindowDescription& window,
-                                               const EventTable& events, UINT activationMessage,
-                                               std::string& whyNot) {
-    std::unique_ptr<MainWindow> made(new MainWindow(window, events, activationMessage));
-    whyNot = made->Build(window);
-    if (!whyNot.empty()) {
-        made.reset();
-    }
-    return made;
+MainWindow::MainWindow(const WindowDescription& window, const EventTable& events)
+    : name_(window.name), events_(events) {
+    whyNot_ = Build(window);
 }
-
-MainWindow::MainWindow(const WindowDescription& window, const EventTable& events,
-                       UINT activationMessage)
-    : name_(window.name), events_(events), activationMessage_(activationMessage) {}
 
 std::string MainWindow::Build(const WindowDescription& window) {
     // Buttons, list and picture in the desktop's visual style where the
@@ -442,10 +431,6 @@ void MainWindow::BringToFront() {
 }
 
 LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == activationMessage_ && activationMessage_ != 0) {
-        BringToFront();
-        return SingleWindow::BroughtToFront;
-    }
     switch (message) {
     case WM_COMMAND:
         OnCommand(LOWORD(wParam), HIWORD(wParam));

@@ -18,17 +18,15 @@ class MainWindow {
 public:
     static constexpr const char* ClassName = "TarnwellMainWindow";
 
-    // Builds the window and its controls. A later start on the same
-    // catalogue sends activationMessage (none when 0); the window answers it
-    // by coming to the front. Null, with the reason in whyNot, when the system
-    // would not make the window, a control or a picture of it.
-    static std::unique_ptr<MainWindow> Create(const WindowDescription& window,
-                                              const EventTable& events, UINT activationMessage,
-                                              std::string& whyNot);
+    // Builds the window and its controls; WhyNot tells what the system would
+    // not make of them, if anything.
+    MainWindow(const WindowDescription& window, const EventTable& events);
     ~MainWindow();
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
 
+    // Empty when the window, its controls and pictures were all made.
+    const std::string& WhyNot() const { return whyNot_; }
     HWND Handle() const { return window_; }
     HWND List() const { return list_; }
 
@@ -39,6 +37,8 @@ public:
     // which is not 0 when the messages could not be read.
     int RunMessageLoop();
     void Close();
+    // The window, or the prompt or message box open over it.
+    void BringToFront();
 
 private:
     struct Control {
@@ -51,7 +51,6 @@ private:
         std::unique_ptr<BannerLink> banner; // for a picture box: the link it is
     };
 
-    MainWindow(const WindowDescription& window, const EventTable& events, UINT activationMessage);
     // Each says what could not be made, or nothing when all was.
     std::string Build(const WindowDescription& window);
     std::string AddControl(const ControlDescription& description, int id);
@@ -66,8 +65,6 @@ private:
     // index in tab order.
     LRESULT AccessibleObject(int control, WPARAM wParam, LPARAM lParam);
     bool PressesNothing(const MSG& message) const;
-    // The window, or the prompt or message box open over it.
-    void BringToFront();
 
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam);
@@ -78,7 +75,7 @@ private:
 
     std::string name_;
     EventTable events_;
-    UINT activationMessage_;
+    std::string whyNot_;
     HWND owner_ = nullptr; // hidden: an owned window gets no task-bar button
     HWND window_ = nullptr;
     bool shown_ = false;

@@ -1,11 +1,22 @@
 #include "platform/win32/single_window.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr DWORD AnswerWithinMilliseconds = 1000;
+
+// The class of the hidden windows that answer for a catalogue.
+constexpr const char* AnswererClass = "TarnwellCatalogueHolder";
+
+// What a holder's window gives back when asked.
+constexpr LRESULT BroughtToFront = 0x5457;
+
+HINSTANCE Instance() {
+    return GetModuleHandleA(nullptr);
+}
 
 // The name of a catalogue that a mark holds, or empty when there is none.
 std::string MarkedKey(const std::string& fileKey) {
@@ -46,7 +57,6 @@ HANDLE MakeMark(const std::string& fileKey, const std::string& key) {
 
 struct Search {
     UINT message;
-    const char* windowClass;
     bool answered = false;
 };
 
@@ -55,7 +65,7 @@ BOOL CALLBACK AskWindow(HWND window, LPARAM parameter) {
     auto* search = reinterpret_cast<Search*>(parameter);
     char className[64] = {};
     GetClassNameA(window, className, sizeof className);
-    if (lstrcmpA(className, search->windowClass) != 0) {
+    if (lstrcmpA(className, AnswererClass) != 0) {
         return TRUE;
     }
     // This start is the one the user just made, so it may hand the
@@ -66,7 +76,7 @@ BOOL CALLBACK AskWindow(HWND window, LPARAM parameter) {
     DWORD_PTR answer = 0;
     if (SendMessageTimeoutA(window, search->message, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK,
                             AnswerWithinMilliseconds, &answer) != 0 &&
-        answer == static_cast<DWORD_PTR>(SingleWindow::BroughtToFront)) {
+        answer == static_cast<DWORD_PTR>(BroughtToFront)) {
         search->answered = true;
         return FALSE;
     }
@@ -75,7 +85,16 @@ BOOL CALLBACK AskWindow(HWND window, LPARAM parameter) {
 
 } // namespace
 
+SingleWindow::SingleWindow(std::string key, std::function<std::string()> fileKey,
+                           std::function<void()> bringToFront)
+    : key_(std::move(key)), fileKey_(std::move(fileKey)), bringToFront_(std::move(bringToFront)),
+      activationMessage_(RegisterWindowMessageA(key_.c_str())) {}
+
 SingleWindow::~SingleWindow() {
+    if (answerer_ != nullptr) {
+        DestroyWindow(answerer_);
+        UnregisterClassA(AnswererClass, Instance());
+    }
     for (const HANDLE held : {mutex_, fileMark_}) {
         if (held != nullptr) {
             CloseHandle(held);
@@ -83,31 +102,36 @@ SingleWindow::~SingleWindow() {
     }
 }
 
-CatalogueClaim SingleWindow::Claim(const std::string& key, std::function<std::string()> fileKey,
-                                   const char* windowClass) {
-    key_ = key;
-    fileKey_ = std::move(fileKey);
-    activationMessage_ = RegisterWindowMessageA(key.c_str());
+CatalogueClaim SingleWindow::Claim() {
     const std::string fileNow = fileKey_();
     std::string holderKey = fileNow.empty() ? std::string() : MarkedKey(fileNow);
     if (holderKey.empty()) {
-        mutex_ = CreateMutexA(nullptr, FALSE, ("Local\\" + key).c_str());
+        mutex_ = CreateMutexA(nullptr, FALSE, ("Local\\" + key_).c_str());
         if (mutex_ == nullptr) {
             return CatalogueClaim::Granted; // no guard to be had: the window opens unguarded
         }
         if (GetLastError() != ERROR_ALREADY_EXISTS) {
+            WNDCLASSA answerer{};
+            answerer.lpfnWndProc = AnswererProcedure;
+            answerer.hInstance = Instance();
+            answerer.lpszClassName = AnswererClass;
+            RegisterClassA(&answerer);
+            // A top-level window, so that later starts find it among the
+            // others; never shown.
+            answerer_ = CreateWindowExA(0, AnswererClass, "", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                        nullptr, Instance(), this);
             FollowCatalogue();
             return CatalogueClaim::Granted;
         }
         CloseHandle(mutex_); // the holder's, not ours: let it go with the holder
         mutex_ = nullptr;
-        holderKey = key;
+        holderKey = key_;
     }
     const UINT holderMessage = RegisterWindowMessageA(holderKey.c_str());
     // The holder may still be making its window.
     const DWORD started = GetTickCount();
     do {
-        Search search{holderMessage, windowClass};
+        Search search{holderMessage};
         EnumWindows(AskWindow, reinterpret_cast<LPARAM>(&search));
         if (search.answered) {
             return CatalogueClaim::HandedOver;
@@ -115,6 +139,21 @@ CatalogueClaim SingleWindow::Claim(const std::string& key, std::function<std::st
         Sleep(50);
     } while (GetTickCount() - started < AnswerWithinMilliseconds);
     return CatalogueClaim::Unanswered;
+}
+
+LRESULT CALLBACK SingleWindow::AnswererProcedure(HWND window, UINT message, WPARAM wParam,
+                                                 LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        SetWindowLongPtrA(
+            window, GWLP_USERDATA,
+            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<SingleWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (self != nullptr && message == self->activationMessage_ && message != 0) {
+        self->bringToFront_();
+        return BroughtToFront;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
 }
 
 void SingleWindow::FollowCatalogue() {

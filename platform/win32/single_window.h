@@ -8,40 +8,39 @@
 
 // One window per catalogue on Windows: a named mutex in the session's
 // namespace, named after the catalogue's name, tells that a start holds the
-// catalogue, and a window message registered under the same name asks its
-// window to come to the front. The same file reached by another name (a hard
-// link from another folder) is found by a mark named after the file itself,
-// which holds that name; a save puts a new file in place, and the mark
-// follows it. The system drops both with the process, so a crash leaves
-// nothing behind.
+// catalogue, and a hidden window of the holder answers a window message
+// registered under the same name, which asks it to come to the front. The
+// same file reached by another name (a hard link from another folder) is
+// found by a mark named after the file itself, which holds that name; a save
+// puts a new file in place, and the mark follows it. The system drops them
+// all with the process, so a crash leaves nothing behind.
 class SingleWindow {
 public:
-    // What a window that answers the message gives back.
-    static constexpr LRESULT BroughtToFront = 0x5457;
-
-    SingleWindow() = default;
+    // key: the name of the catalogue; fileKey: the name of its file as it
+    // is now, empty while there is none; bringToFront is called in the
+    // first start, for each later one, from its message loop.
+    SingleWindow(std::string key, std::function<std::string()> fileKey,
+                 std::function<void()> bringToFront);
     ~SingleWindow();
     SingleWindow(const SingleWindow&) = delete;
     SingleWindow& operator=(const SingleWindow&) = delete;
 
-    // key: the name of the catalogue; fileKey: the name of its file as it
-    // is now, empty while there is none; windowClass: the class of the
-    // windows that may hold a catalogue.
-    CatalogueClaim Claim(const std::string& key, std::function<std::string()> fileKey,
-                         const char* windowClass);
+    CatalogueClaim Claim();
 
     // Marks the file the catalogue has now, and no longer the one it had;
     // for after a save, once a claim was granted.
     void FollowCatalogue();
 
-    // The message that the holder's window answers; 0 before a claim.
-    UINT ActivationMessage() const { return activationMessage_; }
-
 private:
-    HANDLE mutex_ = nullptr;
-    UINT activationMessage_ = 0;
+    static LRESULT CALLBACK AnswererProcedure(HWND window, UINT message, WPARAM wParam,
+                                              LPARAM lParam);
+
     std::string key_;
     std::function<std::string()> fileKey_;
+    std::function<void()> bringToFront_;
+    UINT activationMessage_;
+    HANDLE mutex_ = nullptr;
+    HWND answerer_ = nullptr; // hidden: it answers the later starts
     std::string markedFileKey_;
     HANDLE fileMark_ = nullptr;
 };

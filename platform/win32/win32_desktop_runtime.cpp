@@ -15,13 +15,18 @@ CatalogueClaim Win32DesktopRuntime::ClaimCatalogue(const std::string& applicatio
     DWORD length = sizeof user;
     GetUserNameA(user, &length);
     const std::string userName = user;
-    return singleWindow_.Claim(
+    singleWindow_ = std::make_unique<SingleWindow>(
         CatalogueKey(application, userName, "name " + CanonicalName(fileName)),
         [application, userName, fileName] {
             const std::string file = FileIdentity(fileName);
             return file.empty() ? file : CatalogueKey(application, userName, file);
         },
-        MainWindow::ClassName);
+        [this] {
+            if (window_ != nullptr) {
+                window_->BringToFront();
+            }
+        });
+    return singleWindow_->Claim();
 }
 
 namespace {
@@ -38,9 +43,9 @@ void CALLBACK FollowCatalogue(HWND, UINT, UINT_PTR timer, DWORD) {
 } // namespace
 
 int Win32DesktopRuntime::Run(const WindowDescription& window, const EventTable& events) {
-    std::string whyNot;
-    window_ = MainWindow::Create(window, events, singleWindow_.ActivationMessage(), whyNot);
-    if (window_ == nullptr) {
+    window_ = std::make_unique<MainWindow>(window, events);
+    if (const std::string whyNot = window_->WhyNot(); !whyNot.empty()) {
+        window_.reset();
         ShowMessage(window.applicationTitle + " cannot open its window.\n" + whyNot + ".");
         return 1;
     }
@@ -163,8 +168,10 @@ void Win32DesktopRuntime::ShowListRows(const std::vector<std::string>& rows) {
     window_->ShowListRows(rows);
     // The list is shown before each save, and a save puts a new file in
     // place: once the handler is done, the mark follows it.
-    following = &singleWindow_;
-    SetTimer(nullptr, 0, 0, FollowCatalogue);
+    if (singleWindow_ != nullptr) {
+        following = singleWindow_.get();
+        SetTimer(nullptr, 0, 0, FollowCatalogue);
+    }
 }
 
 int Win32DesktopRuntime::SelectedListRow() const {

@@ -30,7 +30,7 @@ public:
 private:
     HWND Owner() const; // of the boxes: the window, once there is one
 
-    SingleWindow singleWindow_;
+    std::unique_ptr<SingleWindow> singleWindow_;
     std::unique_ptr<MainWindow> window_;
     std::string applicationTitle_;
 };

@@ -23,14 +23,13 @@ class BannerWindow : public testing::Test {
 protected:
     void SetUp() override {
         const WindowDescription description = Form1Window();
-        window = MainWindow::Create(
-            description, {{"Picture1", WindowEvent::Click, [this] { ++clicks; }}}, 0, whyNot);
-        ASSERT_NE(window, nullptr) << whyNot;
+        window = std::make_unique<MainWindow>(
+            description, EventTable{{"Picture1", WindowEvent::Click, [this] { ++clicks; }}});
+        ASSERT_EQ(window->WhyNot(), "");
         banner = FindWindowExA(window->Handle(), nullptr, "Static", nullptr);
         ASSERT_NE(banner, nullptr);
     }
 
-    std::string whyNot;
     std::unique_ptr<MainWindow> window;
     HWND banner = nullptr;
     int clicks = 0;
@@ -198,9 +197,8 @@ class ListRows : public testing::TestWithParam<RowsChange> {};
 
 // The row that was at the top stays there; nothing is selected afterwards.
 TEST_P(ListRows, AChangeLeavesTheSameRowAtTheTopAndNoneSelected) {
-    std::string whyNot;
-    const std::unique_ptr<MainWindow> window = MainWindow::Create(Form1Window(), {}, 0, whyNot);
-    ASSERT_NE(window, nullptr) << whyNot;
+    const auto window = std::make_unique<MainWindow>(Form1Window(), EventTable{});
+    ASSERT_EQ(window->WhyNot(), "");
     std::vector<std::string> rows = Rows(1000);
     window->ShowListRows(rows);
     SendMessageA(window->List(), LB_SETCURSEL, 700, 0);
@@ -249,17 +247,19 @@ void PrintTo(const LeftAs& c, std::ostream* out) {
 
 class LaterStart : public testing::TestWithParam<LeftAs> {};
 
-// The message a later start on the same catalogue sends, answered here as
-// the window answers it.
+// A later start on the same catalogue, with the window left as it was.
 TEST_P(LaterStart, BringsTheWindowBackToTheFront) {
-    const UINT activation = RegisterWindowMessageA("Tarnwell test activation");
-    std::string whyNot;
-    std::unique_ptr<MainWindow> window = MainWindow::Create(Form1Window(), {}, activation, whyNot);
-    ASSERT_NE(window, nullptr) << whyNot;
+    auto window = std::make_unique<MainWindow>(Form1Window(), EventTable{});
+    ASSERT_EQ(window->WhyNot(), "");
+    const std::string key = "Tarnwell test later start " + GetParam().name;
+    const auto noFile = [] { return std::string(); };
+    SingleWindow first(key, noFile, [&] { window->BringToFront(); });
+    ASSERT_EQ(first.Claim(), CatalogueClaim::Granted);
     window->Show();
     ShowWindow(window->Handle(), GetParam().show);
 
-    EXPECT_EQ(SendMessageA(window->Handle(), activation, 0, 0), SingleWindow::BroughtToFront);
+    SingleWindow later(key, noFile, [] {});
+    EXPECT_EQ(later.Claim(), CatalogueClaim::HandedOver);
     EXPECT_FALSE(IsIconic(window->Handle()));
     EXPECT_TRUE(IsWindowVisible(window->Handle()));
     EXPECT_EQ(GetForegroundWindow(), window->Handle());
@@ -278,9 +278,8 @@ INSTANTIATE_TEST_SUITE_P(
 class FirstRows : public testing::TestWithParam<int> {};
 
 TEST_P(FirstRows, TheListOpensAtItsFirstRow) {
-    std::string whyNot;
-    const std::unique_ptr<MainWindow> window = MainWindow::Create(Form1Window(), {}, 0, whyNot);
-    ASSERT_NE(window, nullptr) << whyNot;
+    const auto window = std::make_unique<MainWindow>(Form1Window(), EventTable{});
+    ASSERT_EQ(window->WhyNot(), "");
     window->ShowListRows(Rows(GetParam()));
     EXPECT_EQ(SendMessageA(window->List(), LB_GETTOPINDEX, 0, 0), 0);
 }
@@ -291,12 +290,11 @@ INSTANTIATE_TEST_SUITE_P(Entries, FirstRows, testing::Values(40, 1000));
 class ListBoxAnswers : public testing::TestWithParam<ListBoxCase> {
 protected:
     void SetUp() override {
-        window =
-            MainWindow::Create(Form1Window(),
-                               {{"List1", WindowEvent::DoubleClick,
-                                 [this] { opened.push_back(static_cast<int>(SelectedRow())); }}},
-                               0, whyNot);
-        ASSERT_NE(window, nullptr) << whyNot;
+        window = std::make_unique<MainWindow>(
+            Form1Window(), EventTable{{"List1", WindowEvent::DoubleClick, [this] {
+                                           opened.push_back(static_cast<int>(SelectedRow()));
+                                       }}});
+        ASSERT_EQ(window->WhyNot(), "");
         window->ShowListRows(Rows(ListBoxRows));
         window->Show();
         SetFocus(FindWindowExA(window->Handle(), nullptr, "Button", nullptr));
@@ -352,7 +350,6 @@ protected:
         }
     }
 
-    std::string whyNot;
     std::unique_ptr<MainWindow> window;
     std::vector<int> opened;
 };
@@ -421,9 +418,8 @@ TEST(Dpi, TheWindowItsControlsTheirFontAndThePictureGrowWithTheScreensDpi) {
     const auto layout = std::find_if(std::begin(Layouts), std::end(Layouts),
                                      [&](const Layout& l) { return l.dpi == dpi; });
     ASSERT_NE(layout, std::end(Layouts)) << dpi;
-    std::string whyNot;
-    const std::unique_ptr<MainWindow> window = MainWindow::Create(Form1Window(), {}, 0, whyNot);
-    ASSERT_NE(window, nullptr) << whyNot;
+    const auto window = std::make_unique<MainWindow>(Form1Window(), EventTable{});
+    ASSERT_EQ(window->WhyNot(), "");
 
     EXPECT_EQ(ClientArea(*window).right, layout->client.cx);
     EXPECT_EQ(ClientArea(*window).bottom, layout->client.cy);
@@ -444,9 +440,8 @@ TEST(Dpi, TheWindowIsLaidOutAgainOnAScreenOfAnotherDpi) {
             continue;
         }
         SCOPED_TRACE(layout.dpi);
-        std::string whyNot;
-        const std::unique_ptr<MainWindow> window = MainWindow::Create(Form1Window(), {}, 0, whyNot);
-        ASSERT_NE(window, nullptr) << whyNot;
+        const auto window = std::make_unique<MainWindow>(Form1Window(), EventTable{});
+        ASSERT_EQ(window->WhyNot(), "");
         RECT suggested{};
         GetWindowRect(window->Handle(), &suggested);
         SendMessageA(window->Handle(), WM_DPICHANGED, MAKEWPARAM(layout.dpi, layout.dpi),
@@ -460,9 +455,8 @@ TEST(Dpi, TheWindowIsLaidOutAgainOnAScreenOfAnotherDpi) {
 // The program file's icon holds larger and smaller renditions for Explorer;
 // the window shows the 32-pixel one in its 16 colours, not another scaled.
 TEST(WindowIcon, IsTheThirtyTwoPixelSixteenColourImage) {
-    std::string whyNot;
-    const std::unique_ptr<MainWindow> window = MainWindow::Create(Form1Window(), {}, 0, whyNot);
-    ASSERT_NE(window, nullptr) << whyNot;
+    const auto window = std::make_unique<MainWindow>(Form1Window(), EventTable{});
+    ASSERT_EQ(window->WhyNot(), "");
     ICONINFO icon{};
     ASSERT_TRUE(GetIconInfo(reinterpret_cast<HICON>(GetClassLongPtrA(window->Handle(), GCLP_HICON)),
                             &icon));
@@ -516,9 +510,8 @@ std::string ClassLibrary(HWND control) {
 // keeps side by side with the older ones; without them the controls are
 // the system's own, from user32.
 TEST(VisualStyles, EveryControlIsACommonControlsSixControl) {
-    std::string whyNot;
-    const std::unique_ptr<MainWindow> window = MainWindow::Create(Form1Window(), {}, 0, whyNot);
-    ASSERT_NE(window, nullptr) << whyNot;
+    const auto window = std::make_unique<MainWindow>(Form1Window(), EventTable{});
+    ASSERT_EQ(window->WhyNot(), "");
     int controls = 0;
     for (HWND control = GetWindow(window->Handle(), GW_CHILD); control != nullptr;
          control = GetWindow(control, GW_HWNDNEXT), ++controls) {
@@ -541,9 +534,8 @@ void PressTab(HWND window) {
 
 // Enter presses no button here, so none may look as if it would.
 TEST(PushButtons, NeverShowOrHoldTheDefaultButtonFrame) {
-    std::string whyNot;
-    const std::unique_ptr<MainWindow> window = MainWindow::Create(Form1Window(), {}, 0, whyNot);
-    ASSERT_NE(window, nullptr) << whyNot;
+    const auto window = std::make_unique<MainWindow>(Form1Window(), EventTable{});
+    ASSERT_EQ(window->WhyNot(), "");
     // Shown without Show(), whose window ends the message loop when it goes.
     ShowWindow(window->Handle(), SW_SHOWNORMAL);
     std::vector<HWND> buttons;
@@ -596,9 +588,9 @@ TEST_P(UnmakeableWindow, IsNotMadeAndSaysWhy) {
     WindowDescription description = Form1Window();
     description.icon = GetParam().icon;
     description.controls.back().image = GetParam().banner;
-    std::string whyNot;
-    EXPECT_EQ(MainWindow::Create(description, {}, 0, whyNot), nullptr);
-    EXPECT_EQ(whyNot.substr(0, GetParam().whyNot.size()), GetParam().whyNot) << whyNot;
+    const MainWindow window(description, {});
+    EXPECT_EQ(window.WhyNot().substr(0, GetParam().whyNot.size()), GetParam().whyNot)
+        << window.WhyNot();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -722,9 +714,8 @@ TEST_P(WindowCloseBox, ReachesItsHandlerOrClosesTheWindowWhenThereIsNone) {
     if (GetParam().handled) {
         events.push_back({"Form1", WindowEvent::CloseRequest, [&] { ++asked; }});
     }
-    std::string whyNot;
-    const std::unique_ptr<MainWindow> window = MainWindow::Create(Form1Window(), events, 0, whyNot);
-    ASSERT_NE(window, nullptr) << whyNot;
+    const auto window = std::make_unique<MainWindow>(Form1Window(), events);
+    ASSERT_EQ(window->WhyNot(), "");
 
     SendMessageA(window->Handle(), WM_CLOSE, 0, 0);
 

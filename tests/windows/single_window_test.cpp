@@ -8,23 +8,19 @@
 
 namespace {
 
-constexpr const char* HolderClass = "TarnwellTestHolder";
-std::atomic<UINT> activation{0};
+const auto NoFile = [] { return std::string(); };
 
-// Answers the activation message as the program's window does.
-LRESULT CALLBACK HolderWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == activation && message != 0) {
-        return SingleWindow::BroughtToFront;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-// The start that holds the catalogue, making its window after a while, as a
-// start still reading its catalogue does.
+// The start that holds the catalogue, on a thread of its own: it claims
+// it, and reads its messages only after a while, as a start still reading
+// its catalogue does.
 class HoldingStart {
 public:
-    explicit HoldingStart(DWORD windowAfterMilliseconds)
-        : thread_([this, windowAfterMilliseconds] { Run(windowAfterMilliseconds); }) {}
+    HoldingStart(const std::string& key, DWORD messagesAfterMilliseconds)
+        : thread_([this, key, messagesAfterMilliseconds] { Run(key, messagesAfterMilliseconds); }) {
+        while (claim_ == Unclaimed) {
+            Sleep(1);
+        }
+    }
     ~HoldingStart() {
         stop_ = true;
         thread_.join();
@@ -32,11 +28,16 @@ public:
     HoldingStart(const HoldingStart&) = delete;
     HoldingStart& operator=(const HoldingStart&) = delete;
 
+    CatalogueClaim Claim() const { return claim_; }
+    int TimesBroughtToFront() const { return broughtToFront_; }
+
 private:
-    void Run(DWORD windowAfterMilliseconds) {
-        Sleep(windowAfterMilliseconds);
-        HWND window = CreateWindowExA(0, HolderClass, "Holder", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
-                                      nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    static constexpr auto Unclaimed = static_cast<CatalogueClaim>(-1);
+
+    void Run(const std::string& key, DWORD messagesAfterMilliseconds) {
+        SingleWindow holder(key, NoFile, [this] { ++broughtToFront_; });
+        claim_ = holder.Claim();
+        Sleep(messagesAfterMilliseconds);
         while (!stop_) {
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
             MSG message;
@@ -44,50 +45,61 @@ private:
                 DispatchMessageA(&message);
             }
         }
-        DestroyWindow(window);
     }
 
+    std::atomic<CatalogueClaim> claim_{Unclaimed};
+    std::atomic<int> broughtToFront_{0};
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
 
 struct QuickStart {
     std::string name;
-    DWORD windowAfterMilliseconds; // from the holder's claim to its window
+    DWORD messagesAfterMilliseconds; // from the holder's claim to its message loop
 };
 
 void PrintTo(const QuickStart& c, std::ostream* out) {
     *out << c.name;
 }
 
-class SecondStart : public testing::TestWithParam<QuickStart> {
-protected:
-    static void SetUpTestSuite() {
-        WNDCLASSA holder{};
-        holder.lpfnWndProc = HolderWindow;
-        holder.hInstance = GetModuleHandleA(nullptr);
-        holder.lpszClassName = HolderClass;
-        RegisterClassA(&holder);
-    }
-};
+class SecondStart : public testing::TestWithParam<QuickStart> {};
 
 // Two quick starts on one catalogue: the second is handed over to the first
-// once its window is there, not told that a window does not answer.
-TEST_P(SecondStart, IsHandedOverToAHolderThatIsStillMakingItsWindow) {
+// once the first reads its messages, not told that a window does not answer,
+// and the first comes to the front once.
+TEST_P(SecondStart, IsHandedOverToAHolderThatIsStillStarting) {
     const std::string key = "Tarnwell test quick starts " + GetParam().name;
-    SingleWindow first;
-    const auto noFile = [] { return std::string(); };
-    ASSERT_EQ(first.Claim(key, noFile, HolderClass), CatalogueClaim::Granted);
-    activation = first.ActivationMessage();
-    HoldingStart holder(GetParam().windowAfterMilliseconds);
+    const HoldingStart holder(key, GetParam().messagesAfterMilliseconds);
+    ASSERT_EQ(holder.Claim(), CatalogueClaim::Granted);
 
-    SingleWindow second;
-    EXPECT_EQ(second.Claim(key, noFile, HolderClass), CatalogueClaim::HandedOver);
+    SingleWindow second(key, NoFile, [] {});
+    EXPECT_EQ(second.Claim(), CatalogueClaim::HandedOver);
+    EXPECT_EQ(holder.TimesBroughtToFront(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Starts, SecondStart,
-    testing::Values(QuickStart{.name = "window_made_at_once", .windowAfterMilliseconds = 0},
-                    QuickStart{.name = "window_made_meanwhile", .windowAfterMilliseconds = 300}));
+INSTANTIATE_TEST_SUITE_P(Starts, SecondStart,
+                         testing::Values(QuickStart{.name = "reading_its_messages",
+                                                    .messagesAfterMilliseconds = 0},
+                                         QuickStart{.name = "reading_them_meanwhile",
+                                                    .messagesAfterMilliseconds = 300}));
+
+// A holder that reads no message while a later start waits is told apart.
+TEST(SecondStartOnABusyHolder, IsToldItDoesNotAnswer) {
+    const HoldingStart holder("Tarnwell test busy holder", 4000);
+    ASSERT_EQ(holder.Claim(), CatalogueClaim::Granted);
+
+    SingleWindow second("Tarnwell test busy holder", NoFile, [] {});
+    EXPECT_EQ(second.Claim(), CatalogueClaim::Unanswered);
+}
+
+// Another catalogue's holder is not the one asked.
+TEST(SecondStartOnAnotherCatalogue, IsGrantedItsOwn) {
+    const HoldingStart holder("Tarnwell test one catalogue", 0);
+    ASSERT_EQ(holder.Claim(), CatalogueClaim::Granted);
+
+    SingleWindow other("Tarnwell test another catalogue", NoFile, [] {});
+    EXPECT_EQ(other.Claim(), CatalogueClaim::Granted);
+    EXPECT_EQ(holder.TimesBroughtToFront(), 0);
+}
 
 } // namespace
