@@ -45,7 +45,9 @@ void CALLBACK FollowCatalogue(HWND, UINT, UINT_PTR timer, DWORD) {
 int Win32DesktopRuntime::Run(const WindowDescription& window, const EventTable& events) {
     window_ = std::make_unique<MainWindow>(window, events);
     if (const std::string whyNot = window_->WhyNot(); !whyNot.empty()) {
+        // With no window to bring forward, a later start holds the catalogue itself.
         window_.reset();
+        singleWindow_.reset();
         ShowMessage(window.applicationTitle + " cannot open its window.\n" + whyNot + ".");
         return 1;
     }
