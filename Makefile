@@ -97,8 +97,8 @@ package: package-deps windows
 # under AddressSanitizer and UndefinedBehaviorSanitizer (where a test that
 # starts a second program, several times slower there, may run out of time
 # on a busy machine, so a failed one is run once more, as a failed Windows
-# test is, whose keys and clicks Wine may take late there), and clang-tidy's
-# checks of the Linux sources.
+# test that drives a window with keys and clicks is, since Wine may take them
+# late there), and clang-tidy's checks of the Linux sources.
 test: test-deps package
 	cmake -S . -B $(BUILD_DIR) -DBUILD_TESTING=ON $(WARNINGS_AS_ERRORS)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -113,7 +113,10 @@ test: test-deps package
 	QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$$runtime_dir" \
 		ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) && \
 	XDG_RUNTIME_DIR="$$runtime_dir" \
-		ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure --repeat until-pass:2; \
+		ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure -LE '^wine_input$$' && \
+	XDG_RUNTIME_DIR="$$runtime_dir" \
+		ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure -L '^wine_input$$' \
+			--repeat until-pass:2; \
 	status=$$?; rm -rf "$$runtime_dir"; exit $$status
 
 # Speed and memory, printed beside their floors; not part of the tests.

@@ -114,9 +114,11 @@ CatalogueClaim QtDesktopRuntime::ClaimCatalogue(const std::string& application,
         return keys;
     };
     singleWindow_ = std::make_unique<SingleWindow>(Display(), keys, [this] {
-        if (window_ != nullptr) {
-            window_->BringToFront();
+        if (window_ == nullptr) {
+            return false;
         }
+        window_->BringToFront();
+        return true;
     });
     return singleWindow_->Claim();
 }

@@ -70,7 +70,7 @@ void Send(int socket, std::string_view text) {
 } // namespace
 
 SingleWindow::SingleWindow(std::string display, std::function<std::vector<std::string>()> keys,
-                           std::function<void()> bringToFront)
+                           std::function<bool()> bringToFront)
     : display_(std::move(display)), keys_(std::move(keys)), bringToFront_(std::move(bringToFront)) {
 }
 
@@ -218,8 +218,9 @@ void SingleWindow::Answer(const std::string& key, int later) {
         Send(later, OnAnotherDisplay);
         return;
     }
-    bringToFront_();
-    Send(later, BroughtToFront);
+    if (bringToFront_()) {
+        Send(later, BroughtToFront);
+    }
 }
 
 void SingleWindow::StopListening(const std::function<bool(const std::string&)>& which) {

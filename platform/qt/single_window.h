@@ -27,9 +27,10 @@ public:
     // gives the names of the catalogue as it is now, most certain first,
     // the last being the one of its file's name;
     // bringToFront is called in the first start, for each later one of the
-    // same user on the same display.
+    // same user on the same display, and tells whether there was a window
+    // to bring.
     SingleWindow(std::string display, std::function<std::vector<std::string>()> keys,
-                 std::function<void()> bringToFront);
+                 std::function<bool()> bringToFront);
     ~SingleWindow();
     SingleWindow(const SingleWindow&) = delete;
     SingleWindow& operator=(const SingleWindow&) = delete;
@@ -59,7 +60,7 @@ private:
 
     std::string display_;
     std::function<std::vector<std::string>()> keys_;
-    std::function<void()> bringToFront_;
+    std::function<bool()> bringToFront_;
     std::vector<Listener> listeners_;
     bool granted_ = false;
 };

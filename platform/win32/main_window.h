@@ -16,8 +16,6 @@ struct AccessibleTree;
 // handler calls.
 class MainWindow {
 public:
-    static constexpr const char* ClassName = "TarnwellMainWindow";
-
     // Builds the window and its controls; WhyNot tells what the system would
     // not make of them, if anything.
     MainWindow(const WindowDescription& window, const EventTable& events);

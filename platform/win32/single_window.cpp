@@ -1,5 +1,7 @@
 #include "platform/win32/single_window.h"
 
+#include "platform/win32/this_user.h"
+
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -18,10 +20,16 @@ HINSTANCE Instance() {
     return GetModuleHandleA(nullptr);
 }
 
-// The name of a catalogue that a mark holds, or empty when there is none.
+// The name of a catalogue that a mark of this user's holds, or empty when
+// there is none.
 std::string MarkedKey(const std::string& fileKey) {
-    HANDLE mark = OpenFileMappingA(FILE_MAP_READ, FALSE, ("Local\\" + fileKey).c_str());
+    HANDLE mark =
+        OpenFileMappingA(FILE_MAP_READ | READ_CONTROL, FALSE, ("Local\\" + fileKey).c_str());
     if (mark == nullptr) {
+        return {};
+    }
+    if (!IsThisUsersObject(mark)) {
+        CloseHandle(mark);
         return {};
     }
     std::string key;
@@ -57,25 +65,32 @@ HANDLE MakeMark(const std::string& fileKey, const std::string& key) {
 
 struct Search {
     UINT message;
+    DWORD started; // the tick the later start began asking at
     bool answered = false;
 };
 
-// Asks each window of the class in turn; the holder answers.
+// Asks each window of the class of this user's in turn, for no longer than
+// the time left; the holder answers. Another user's windows are never
+// asked: what they answer could stop this start.
 BOOL CALLBACK AskWindow(HWND window, LPARAM parameter) {
     auto* search = reinterpret_cast<Search*>(parameter);
+    const DWORD waited = GetTickCount() - search->started;
+    if (waited >= AnswerWithinMilliseconds) {
+        return FALSE;
+    }
     char className[64] = {};
     GetClassNameA(window, className, sizeof className);
-    if (lstrcmpA(className, AnswererClass) != 0) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (lstrcmpA(className, AnswererClass) != 0 || !RunsAsThisUser(process)) {
         return TRUE;
     }
     // This start is the one the user just made, so it may hand the
     // foreground on to the window that answers.
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
     AllowSetForegroundWindow(process);
     DWORD_PTR answer = 0;
     if (SendMessageTimeoutA(window, search->message, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK,
-                            AnswerWithinMilliseconds, &answer) != 0 &&
+                            AnswerWithinMilliseconds - waited, &answer) != 0 &&
         answer == static_cast<DWORD_PTR>(BroughtToFront)) {
         search->answered = true;
         return FALSE;
@@ -86,7 +101,7 @@ BOOL CALLBACK AskWindow(HWND window, LPARAM parameter) {
 } // namespace
 
 SingleWindow::SingleWindow(std::string key, std::function<std::string()> fileKey,
-                           std::function<void()> bringToFront)
+                           std::function<bool()> bringToFront)
     : key_(std::move(key)), fileKey_(std::move(fileKey)), bringToFront_(std::move(bringToFront)),
       activationMessage_(RegisterWindowMessageA(key_.c_str())) {}
 
@@ -111,34 +126,48 @@ CatalogueClaim SingleWindow::Claim() {
             return CatalogueClaim::Granted; // no guard to be had: the window opens unguarded
         }
         if (GetLastError() != ERROR_ALREADY_EXISTS) {
-            WNDCLASSA answerer{};
-            answerer.lpfnWndProc = AnswererProcedure;
-            answerer.hInstance = Instance();
-            answerer.lpszClassName = AnswererClass;
-            RegisterClassA(&answerer);
-            // A top-level window, so that later starts find it among the
-            // others; never shown.
-            answerer_ = CreateWindowExA(0, AnswererClass, "", WS_POPUP, 0, 0, 0, 0, nullptr,
-                                        nullptr, Instance(), this);
+            if (!MakeAnswerer()) {
+                // No later start could be answered: better unguarded than stopped.
+                CloseHandle(mutex_);
+                mutex_ = nullptr;
+                return CatalogueClaim::Granted;
+            }
             FollowCatalogue();
             return CatalogueClaim::Granted;
         }
-        CloseHandle(mutex_); // the holder's, not ours: let it go with the holder
+        // The holder's, not ours: let it go with the holder. Another user's
+        // name stops nothing: the window opens unguarded.
+        const bool thisUsers = IsThisUsersObject(mutex_);
+        CloseHandle(mutex_);
         mutex_ = nullptr;
+        if (!thisUsers) {
+            return CatalogueClaim::Granted;
+        }
         holderKey = key_;
     }
-    const UINT holderMessage = RegisterWindowMessageA(holderKey.c_str());
-    // The holder may still be making its window.
-    const DWORD started = GetTickCount();
+    // The holder may not be reading its messages yet.
+    Search search{RegisterWindowMessageA(holderKey.c_str()), GetTickCount()};
     do {
-        Search search{holderMessage};
         EnumWindows(AskWindow, reinterpret_cast<LPARAM>(&search));
         if (search.answered) {
             return CatalogueClaim::HandedOver;
         }
         Sleep(50);
-    } while (GetTickCount() - started < AnswerWithinMilliseconds);
+    } while (GetTickCount() - search.started < AnswerWithinMilliseconds);
     return CatalogueClaim::Unanswered;
+}
+
+bool SingleWindow::MakeAnswerer() {
+    WNDCLASSA answerer{};
+    answerer.lpfnWndProc = AnswererProcedure;
+    answerer.hInstance = Instance();
+    answerer.lpszClassName = AnswererClass;
+    RegisterClassA(&answerer); // a class another guard of this process registered serves too
+    // A top-level window, so that later starts find it among the others;
+    // never shown.
+    answerer_ = CreateWindowExA(0, AnswererClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                Instance(), this);
+    return answerer_ != nullptr;
 }
 
 LRESULT CALLBACK SingleWindow::AnswererProcedure(HWND window, UINT message, WPARAM wParam,
@@ -150,8 +179,7 @@ LRESULT CALLBACK SingleWindow::AnswererProcedure(HWND window, UINT message, WPAR
     }
     auto* self = reinterpret_cast<SingleWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     if (self != nullptr && message == self->activationMessage_ && message != 0) {
-        self->bringToFront_();
-        return BroughtToFront;
+        return self->bringToFront_() ? BroughtToFront : 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }

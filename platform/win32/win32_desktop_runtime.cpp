@@ -22,9 +22,11 @@ CatalogueClaim Win32DesktopRuntime::ClaimCatalogue(const std::string& applicatio
             return file.empty() ? file : CatalogueKey(application, userName, file);
         },
         [this] {
-            if (window_ != nullptr) {
-                window_->BringToFront();
+            if (window_ == nullptr || !IsWindow(window_->Handle())) {
+                return false;
             }
+            window_->BringToFront();
+            return true;
         });
     return singleWindow_->Claim();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/temporary_names.h"
 #include "platform/win32/system_words.h"
+#include "platform/win32/this_user.h"
 #include "platform/win32/wide_path.h"
 
 #include <aclapi.h>
@@ -192,9 +193,7 @@ bool ProcessIsGone(DWORD process) {
     return ended;
 }
 
-// Whether the user running the program owns the file: its owner is the user,
-// or the owner the user's new files get (an elevated administrator's files
-// belong to the Administrators group).
+// Whether the user running the program owns the file.
 bool IsOwnedByThisUser(const std::string& name) {
     PSID owner = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
@@ -203,23 +202,7 @@ bool IsOwnedByThisUser(const std::string& name) {
                               nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
         return false;
     }
-    bool owned = false;
-    HANDLE token = nullptr;
-    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
-        for (const TOKEN_INFORMATION_CLASS kind : {TokenUser, TokenOwner}) {
-            DWORD size = 0;
-            GetTokenInformation(token, kind, nullptr, 0, &size);
-            std::vector<unsigned char> information(size);
-            if (size == 0 || !GetTokenInformation(token, kind, information.data(), size, &size)) {
-                continue;
-            }
-            const PSID sid = kind == TokenUser
-                                 ? reinterpret_cast<TOKEN_USER*>(information.data())->User.Sid
-                                 : reinterpret_cast<TOKEN_OWNER*>(information.data())->Owner;
-            owned = owned || EqualSid(owner, sid);
-        }
-        CloseHandle(token);
-    }
+    const bool owned = IsThisUsersOwner(owner);
     LocalFree(descriptor);
     return owned;
 }

@@ -253,12 +253,15 @@ TEST_P(LaterStart, BringsTheWindowBackToTheFront) {
     ASSERT_EQ(window->WhyNot(), "");
     const std::string key = "Tarnwell test later start " + GetParam().name;
     const auto noFile = [] { return std::string(); };
-    SingleWindow first(key, noFile, [&] { window->BringToFront(); });
+    SingleWindow first(key, noFile, [&] {
+        window->BringToFront();
+        return true;
+    });
     ASSERT_EQ(first.Claim(), CatalogueClaim::Granted);
     window->Show();
     ShowWindow(window->Handle(), GetParam().show);
 
-    SingleWindow later(key, noFile, [] {});
+    SingleWindow later(key, noFile, [] { return true; });
     EXPECT_EQ(later.Claim(), CatalogueClaim::HandedOver);
     EXPECT_FALSE(IsIconic(window->Handle()));
     EXPECT_TRUE(IsWindowVisible(window->Handle()));

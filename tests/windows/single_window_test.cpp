@@ -1,7 +1,10 @@
 #include "platform/win32/single_window.h"
+#include "platform/win32/this_user.h"
 
 #include <atomic>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sddl.h>
 #include <string>
 #include <thread>
 #include <windows.h>
@@ -10,13 +13,15 @@ namespace {
 
 const auto NoFile = [] { return std::string(); };
 
-// The start that holds the catalogue, on a thread of its own: it claims
-// it, and reads its messages only after a while, as a start still reading
-// its catalogue does.
+// The start that holds a catalogue, on a thread of its own: it claims it,
+// and reads its messages only after a while, as a start still reading its
+// catalogue does.
 class HoldingStart {
 public:
-    HoldingStart(const std::string& key, DWORD messagesAfterMilliseconds)
-        : thread_([this, key, messagesAfterMilliseconds] { Run(key, messagesAfterMilliseconds); }) {
+    HoldingStart(const std::string& key, DWORD messagesAfterMilliseconds, bool hasWindow = true)
+        : thread_([this, key, messagesAfterMilliseconds, hasWindow] {
+              Run(key, messagesAfterMilliseconds, hasWindow);
+          }) {
         while (claim_ == Unclaimed) {
             Sleep(1);
         }
@@ -29,13 +34,16 @@ public:
     HoldingStart& operator=(const HoldingStart&) = delete;
 
     CatalogueClaim Claim() const { return claim_; }
-    int TimesBroughtToFront() const { return broughtToFront_; }
+    int TimesAsked() const { return asked_; }
 
 private:
     static constexpr auto Unclaimed = static_cast<CatalogueClaim>(-1);
 
-    void Run(const std::string& key, DWORD messagesAfterMilliseconds) {
-        SingleWindow holder(key, NoFile, [this] { ++broughtToFront_; });
+    void Run(const std::string& key, DWORD messagesAfterMilliseconds, bool hasWindow) {
+        SingleWindow holder(key, NoFile, [this, hasWindow] {
+            ++asked_;
+            return hasWindow;
+        });
         claim_ = holder.Claim();
         Sleep(messagesAfterMilliseconds);
         while (!stop_) {
@@ -48,7 +56,7 @@ private:
     }
 
     std::atomic<CatalogueClaim> claim_{Unclaimed};
-    std::atomic<int> broughtToFront_{0};
+    std::atomic<int> asked_{0};
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
@@ -56,6 +64,9 @@ private:
 struct QuickStart {
     std::string name;
     DWORD messagesAfterMilliseconds; // from the holder's claim to its message loop
+    bool hasWindow;                  // whether the holder has a window to bring
+    CatalogueClaim later;            // what the later start is told
+    int fewestAsked, mostAsked;      // how often the holder was asked meanwhile
 };
 
 void PrintTo(const QuickStart& c, std::ostream* out) {
@@ -65,41 +76,139 @@ void PrintTo(const QuickStart& c, std::ostream* out) {
 class SecondStart : public testing::TestWithParam<QuickStart> {};
 
 // Two quick starts on one catalogue: the second is handed over to the first
-// once the first reads its messages, not told that a window does not answer,
-// and the first comes to the front once.
-TEST_P(SecondStart, IsHandedOverToAHolderThatIsStillStarting) {
+// once the first reads its messages and has brought its window forward, and
+// told apart from it when it does neither.
+TEST_P(SecondStart, IsHandedOverOnlyWhenTheHolderBringsItsWindow) {
     const std::string key = "Tarnwell test quick starts " + GetParam().name;
-    const HoldingStart holder(key, GetParam().messagesAfterMilliseconds);
+    const HoldingStart holder(key, GetParam().messagesAfterMilliseconds, GetParam().hasWindow);
     ASSERT_EQ(holder.Claim(), CatalogueClaim::Granted);
 
-    SingleWindow second(key, NoFile, [] {});
-    EXPECT_EQ(second.Claim(), CatalogueClaim::HandedOver);
-    EXPECT_EQ(holder.TimesBroughtToFront(), 1);
+    SingleWindow second(key, NoFile, [] { return true; });
+    EXPECT_EQ(second.Claim(), GetParam().later);
+    EXPECT_GE(holder.TimesAsked(), GetParam().fewestAsked);
+    EXPECT_LE(holder.TimesAsked(), GetParam().mostAsked);
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, SecondStart,
                          testing::Values(QuickStart{.name = "reading_its_messages",
-                                                    .messagesAfterMilliseconds = 0},
+                                                    .messagesAfterMilliseconds = 0,
+                                                    .hasWindow = true,
+                                                    .later = CatalogueClaim::HandedOver,
+                                                    .fewestAsked = 1,
+                                                    .mostAsked = 1},
                                          QuickStart{.name = "reading_them_meanwhile",
-                                                    .messagesAfterMilliseconds = 300}));
+                                                    .messagesAfterMilliseconds = 300,
+                                                    .hasWindow = true,
+                                                    .later = CatalogueClaim::HandedOver,
+                                                    .fewestAsked = 1,
+                                                    .mostAsked = 1},
+                                         QuickStart{.name = "reading_none_while_asked",
+                                                    .messagesAfterMilliseconds = 4000,
+                                                    .hasWindow = true,
+                                                    .later = CatalogueClaim::Unanswered,
+                                                    .fewestAsked = 0,
+                                                    .mostAsked = 0},
+                                         // Asked again while the later start waits.
+                                         QuickStart{.name = "with_no_window_to_bring",
+                                                    .messagesAfterMilliseconds = 0,
+                                                    .hasWindow = false,
+                                                    .later = CatalogueClaim::Unanswered,
+                                                    .fewestAsked = 1,
+                                                    .mostAsked = 1000}));
 
-// A holder that reads no message while a later start waits is told apart.
-TEST(SecondStartOnABusyHolder, IsToldItDoesNotAnswer) {
-    const HoldingStart holder("Tarnwell test busy holder", 4000);
-    ASSERT_EQ(holder.Claim(), CatalogueClaim::Granted);
+class TwoHolders : public testing::TestWithParam<bool> {};
 
-    SingleWindow second("Tarnwell test busy holder", NoFile, [] {});
-    EXPECT_EQ(second.Claim(), CatalogueClaim::Unanswered);
+// Of two windows on two catalogues, found in either order, only the one on
+// the later start's catalogue is asked.
+TEST_P(TwoHolders, OnlyTheOneOnTheSameCatalogueIsAsked) {
+    const bool askedOneFirst = GetParam();
+    const HoldingStart first(askedOneFirst ? "Tarnwell test asked" : "Tarnwell test other", 0);
+    const HoldingStart second(askedOneFirst ? "Tarnwell test other" : "Tarnwell test asked", 0);
+    const HoldingStart& asked = askedOneFirst ? first : second;
+    const HoldingStart& other = askedOneFirst ? second : first;
+
+    SingleWindow later("Tarnwell test asked", NoFile, [] { return true; });
+    EXPECT_EQ(later.Claim(), CatalogueClaim::HandedOver);
+    EXPECT_EQ(asked.TimesAsked(), 1);
+    EXPECT_EQ(other.TimesAsked(), 0);
 }
 
-// Another catalogue's holder is not the one asked.
-TEST(SecondStartOnAnotherCatalogue, IsGrantedItsOwn) {
-    const HoldingStart holder("Tarnwell test one catalogue", 0);
-    ASSERT_EQ(holder.Claim(), CatalogueClaim::Granted);
+INSTANTIATE_TEST_SUITE_P(Orders, TwoHolders, testing::Bool());
 
-    SingleWindow other("Tarnwell test another catalogue", NoFile, [] {});
-    EXPECT_EQ(other.Claim(), CatalogueClaim::Granted);
-    EXPECT_EQ(holder.TimesBroughtToFront(), 0);
+// A named object made by another user: the descriptor names the system as
+// its owner.
+class AnotherUsersObject {
+public:
+    enum class Kind { Mutex, Mark };
+
+    // A mark holds the name of a catalogue, as a start's mark does.
+    AnotherUsersObject(Kind kind, const std::string& name, const std::string& markedKey = {}) {
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        ConvertStringSecurityDescriptorToSecurityDescriptorA("O:SYD:(A;;GA;;;WD)", SDDL_REVISION_1,
+                                                             &descriptor, nullptr);
+        SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+        const std::string local = "Local\\" + name;
+        object_ = kind == Kind::Mutex
+                      ? CreateMutexA(&attributes, FALSE, local.c_str())
+                      : CreateFileMappingA(INVALID_HANDLE_VALUE, &attributes, PAGE_READWRITE, 0,
+                                           static_cast<DWORD>(markedKey.size() + 1), local.c_str());
+        LocalFree(descriptor);
+        if (kind == Kind::Mark && object_ != nullptr) {
+            void* view = MapViewOfFile(object_, FILE_MAP_WRITE, 0, 0, 0);
+            std::memcpy(view, markedKey.c_str(), markedKey.size() + 1);
+            UnmapViewOfFile(view);
+        }
+    }
+    ~AnotherUsersObject() { CloseHandle(object_); }
+    AnotherUsersObject(const AnotherUsersObject&) = delete;
+    AnotherUsersObject& operator=(const AnotherUsersObject&) = delete;
+
+    HANDLE Handle() const { return object_; }
+
+private:
+    HANDLE object_ = nullptr;
+};
+
+struct Squat {
+    std::string name;
+    AnotherUsersObject::Kind kind;
+};
+
+void PrintTo(const Squat& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class AnotherUser : public testing::TestWithParam<Squat> {};
+
+// Another user who takes a catalogue's name first, or marks its file as
+// another catalogue's, stops no start on it: the window opens, unguarded.
+TEST_P(AnotherUser, WhoTakesTheGuardNamesFirstStopsNothing) {
+    const std::string key = "Tarnwell test squatted " + GetParam().name;
+    const std::string fileKey = key + " file";
+    const AnotherUsersObject squatter(
+        GetParam().kind, GetParam().kind == AnotherUsersObject::Kind::Mutex ? key : fileKey,
+        "Tarnwell test nobody's catalogue");
+    ASSERT_NE(squatter.Handle(), nullptr);
+    if (IsThisUsersObject(squatter.Handle())) {
+        GTEST_SKIP() << "the system here made the object this user's";
+    }
+
+    SingleWindow start(
+        key, [&] { return fileKey; }, [] { return true; });
+    EXPECT_EQ(start.Claim(), CatalogueClaim::Granted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, AnotherUser,
+    testing::Values(Squat{.name = "catalogue_name", .kind = AnotherUsersObject::Kind::Mutex},
+                    Squat{.name = "file_mark", .kind = AnotherUsersObject::Kind::Mark}));
+
+TEST(ThisUser, OwnsWhatThisProgramMakesAndRunsIt) {
+    const HANDLE mutex = CreateMutexA(nullptr, FALSE, "Local\\Tarnwell test own mutex");
+    ASSERT_NE(mutex, nullptr);
+    EXPECT_TRUE(IsThisUsersObject(mutex));
+    CloseHandle(mutex);
+    EXPECT_TRUE(RunsAsThisUser(GetCurrentProcessId()));
 }
 
 } // namespace
