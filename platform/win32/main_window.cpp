@@ -10,9 +10,6 @@
 
 namespace {
 
-// The window's class, by which screen readers and tools may find it.
-constexpr const char* ClassName = "TarnwellMainWindow";
-
 constexpr int FirstControlId = 100; // clear of IDOK and IDCANCEL, which press nothing here
 
 // A screen reader's default action on a control, posted to the window.
@@ -49,7 +46,7 @@ bool RegisterWindowClass(WNDPROC procedure, HICON icon) {
     windowClass.hIcon = icon;
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = ClassName;
+    windowClass.lpszClassName = MainWindow::ClassName;
     return RegisterClassExA(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 

@@ -16,6 +16,9 @@ struct AccessibleTree;
 // handler calls.
 class MainWindow {
 public:
+    // The window's class, by which tools find the window.
+    static constexpr const char* ClassName = "TarnwellMainWindow";
+
     // Builds the window and its controls; WhyNot tells what the system would
     // not make of them, if anything.
     MainWindow(const WindowDescription& window, const EventTable& events);

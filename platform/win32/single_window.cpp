@@ -63,39 +63,41 @@ HANDLE MakeMark(const std::string& fileKey, const std::string& key) {
     return mark;
 }
 
-struct Search {
-    UINT message;
-    DWORD started; // the tick the later start began asking at
-    bool answered = false;
-};
+// The caption of the hidden windows that answer for a catalogue: the number
+// of its message, so that a later start asks those windows alone.
+std::string AnswererCaption(UINT message) {
+    return std::to_string(message);
+}
 
-// Asks each window of the class of this user's in turn, for no longer than
-// the time left; the holder answers. Another user's windows are never
-// asked: what they answer could stop this start.
-BOOL CALLBACK AskWindow(HWND window, LPARAM parameter) {
-    auto* search = reinterpret_cast<Search*>(parameter);
-    const DWORD waited = GetTickCount() - search->started;
-    if (waited >= AnswerWithinMilliseconds) {
-        return FALSE;
+// Asks the windows that answer for the catalogue of this message, those of
+// this user's alone, for no longer than the time left since started; true
+// when one has brought its window to the front. Another user's windows are
+// never asked: what they answer could stop this start.
+bool HolderAnswers(UINT message, DWORD started) {
+    const std::string caption = AnswererCaption(message);
+    for (HWND window = FindWindowExA(nullptr, nullptr, AnswererClass, caption.c_str());
+         window != nullptr;
+         window = FindWindowExA(nullptr, window, AnswererClass, caption.c_str())) {
+        const DWORD waited = GetTickCount() - started;
+        if (waited >= AnswerWithinMilliseconds) {
+            return false;
+        }
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (!RunsAsThisUser(process)) {
+            continue;
+        }
+        // This start is the one the user just made, so it may hand the
+        // foreground on to the window that answers.
+        AllowSetForegroundWindow(process);
+        DWORD_PTR answer = 0;
+        if (SendMessageTimeoutA(window, message, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK,
+                                AnswerWithinMilliseconds - waited, &answer) != 0 &&
+            answer == static_cast<DWORD_PTR>(BroughtToFront)) {
+            return true;
+        }
     }
-    char className[64] = {};
-    GetClassNameA(window, className, sizeof className);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    if (lstrcmpA(className, AnswererClass) != 0 || !RunsAsThisUser(process)) {
-        return TRUE;
-    }
-    // This start is the one the user just made, so it may hand the
-    // foreground on to the window that answers.
-    AllowSetForegroundWindow(process);
-    DWORD_PTR answer = 0;
-    if (SendMessageTimeoutA(window, search->message, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK,
-                            AnswerWithinMilliseconds - waited, &answer) != 0 &&
-        answer == static_cast<DWORD_PTR>(BroughtToFront)) {
-        search->answered = true;
-        return FALSE;
-    }
-    return TRUE;
+    return false;
 }
 
 } // namespace
@@ -146,14 +148,14 @@ CatalogueClaim SingleWindow::Claim() {
         holderKey = key_;
     }
     // The holder may not be reading its messages yet.
-    Search search{RegisterWindowMessageA(holderKey.c_str()), GetTickCount()};
+    const UINT holderMessage = RegisterWindowMessageA(holderKey.c_str());
+    const DWORD started = GetTickCount();
     do {
-        EnumWindows(AskWindow, reinterpret_cast<LPARAM>(&search));
-        if (search.answered) {
+        if (HolderAnswers(holderMessage, started)) {
             return CatalogueClaim::HandedOver;
         }
         Sleep(50);
-    } while (GetTickCount() - search.started < AnswerWithinMilliseconds);
+    } while (GetTickCount() - started < AnswerWithinMilliseconds);
     return CatalogueClaim::Unanswered;
 }
 
@@ -165,8 +167,8 @@ bool SingleWindow::MakeAnswerer() {
     RegisterClassA(&answerer); // a class another guard of this process registered serves too
     // A top-level window, so that later starts find it among the others;
     // never shown.
-    answerer_ = CreateWindowExA(0, AnswererClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                Instance(), this);
+    answerer_ = CreateWindowExA(0, AnswererClass, AnswererCaption(activationMessage_).c_str(),
+                                WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, Instance(), this);
     return answerer_ != nullptr;
 }
 

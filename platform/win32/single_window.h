@@ -10,15 +10,15 @@
 // namespace, named after the catalogue's name, tells that a start holds the
 // catalogue, and a hidden window of the holder answers a window message
 // registered under the same name, which asks the holder to bring its window
-// to the front. The
-// same file reached by another name (a hard link from another folder) is
-// found by a mark named after the file itself, which holds that name; a save
-// puts a new file in place, and the mark follows it. The system drops them
-// all with the process, so a crash leaves nothing behind.
+// to the front. The same file reached by another name (a hard link from
+// another folder) is found by a mark named after the file itself, which
+// holds that name; a save puts a new file in place, and the mark follows
+// it. The system drops them all with the process, so a crash leaves nothing
+// behind.
 //
 // Anyone in the session may make those names, so a start trusts only the
-// names and windows of its own user's: another user's take nothing from it
-// but the guard.
+// names and windows of its own user's: another user who takes them first
+// stops no start, which opens its window unguarded.
 class SingleWindow {
 public:
     // key: the name of the catalogue; fileKey: the name of its file as it

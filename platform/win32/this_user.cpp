@@ -21,8 +21,8 @@ std::vector<unsigned char> TokenFact(HANDLE process, TOKEN_INFORMATION_CLASS kin
     return fact;
 }
 
-PSID UserOf(std::vector<unsigned char>& fact) {
-    return fact.empty() ? nullptr : reinterpret_cast<TOKEN_USER*>(fact.data())->User.Sid;
+PSID UserOf(const std::vector<unsigned char>& fact) {
+    return fact.empty() ? nullptr : reinterpret_cast<const TOKEN_USER*>(fact.data())->User.Sid;
 }
 
 } // namespace

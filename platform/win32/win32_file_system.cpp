@@ -8,7 +8,6 @@
 #include <aclapi.h>
 #include <algorithm>
 #include <functional>
-#include <vector>
 #include <windows.h>
 
 namespace {

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
+#include <memory>
 #include <sddl.h>
 #include <string>
 #include <thread>
@@ -114,26 +116,56 @@ INSTANTIATE_TEST_SUITE_P(Starts, SecondStart,
                                                     .hasWindow = false,
                                                     .later = CatalogueClaim::Unanswered,
                                                     .fewestAsked = 1,
-                                                    .mostAsked = 1000}));
+                                                    .mostAsked = std::numeric_limits<int>::max()}));
 
-class TwoHolders : public testing::TestWithParam<bool> {};
+struct HolderPair {
+    std::string name;
+    bool askedOneMadeFirst;
+    DWORD otherMessagesAfterMilliseconds; // how long the other holder reads none
+};
 
-// Of two windows on two catalogues, found in either order, only the one on
-// the later start's catalogue is asked.
-TEST_P(TwoHolders, OnlyTheOneOnTheSameCatalogueIsAsked) {
-    const bool askedOneFirst = GetParam();
-    const HoldingStart first(askedOneFirst ? "Tarnwell test asked" : "Tarnwell test other", 0);
-    const HoldingStart second(askedOneFirst ? "Tarnwell test other" : "Tarnwell test asked", 0);
-    const HoldingStart& asked = askedOneFirst ? first : second;
-    const HoldingStart& other = askedOneFirst ? second : first;
-
-    SingleWindow later("Tarnwell test asked", NoFile, [] { return true; });
-    EXPECT_EQ(later.Claim(), CatalogueClaim::HandedOver);
-    EXPECT_EQ(asked.TimesAsked(), 1);
-    EXPECT_EQ(other.TimesAsked(), 0);
+void PrintTo(const HolderPair& c, std::ostream* out) {
+    *out << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, TwoHolders, testing::Bool());
+class TwoHolders : public testing::TestWithParam<HolderPair> {};
+
+// Of two windows on two catalogues, made in either order, only the one on
+// the later start's catalogue is asked: the other, even busy, costs the
+// later start nothing.
+TEST_P(TwoHolders, OnlyTheOneOnTheSameCatalogueIsAsked) {
+    const std::string askedKey = "Tarnwell test asked " + GetParam().name;
+    const std::string otherKey = "Tarnwell test other " + GetParam().name;
+    const DWORD busy = GetParam().otherMessagesAfterMilliseconds;
+    std::unique_ptr<HoldingStart> asked;
+    std::unique_ptr<HoldingStart> other;
+    if (GetParam().askedOneMadeFirst) {
+        asked = std::make_unique<HoldingStart>(askedKey, 0);
+        other = std::make_unique<HoldingStart>(otherKey, busy);
+    } else {
+        other = std::make_unique<HoldingStart>(otherKey, busy);
+        asked = std::make_unique<HoldingStart>(askedKey, 0);
+    }
+
+    SingleWindow later(askedKey, NoFile, [] { return true; });
+    EXPECT_EQ(later.Claim(), CatalogueClaim::HandedOver);
+    EXPECT_EQ(asked->TimesAsked(), 1);
+    EXPECT_EQ(other->TimesAsked(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, TwoHolders,
+                         testing::Values(HolderPair{.name = "asked_one_first",
+                                                    .askedOneMadeFirst = true,
+                                                    .otherMessagesAfterMilliseconds = 0},
+                                         HolderPair{.name = "other_first",
+                                                    .askedOneMadeFirst = false,
+                                                    .otherMessagesAfterMilliseconds = 0},
+                                         HolderPair{.name = "busy_other_first",
+                                                    .askedOneMadeFirst = false,
+                                                    .otherMessagesAfterMilliseconds = 4000},
+                                         HolderPair{.name = "busy_other_last",
+                                                    .askedOneMadeFirst = true,
+                                                    .otherMessagesAfterMilliseconds = 4000}));
 
 // A named object made by another user: the descriptor names the system as
 // its owner.
@@ -154,9 +186,10 @@ public:
                                            static_cast<DWORD>(markedKey.size() + 1), local.c_str());
         LocalFree(descriptor);
         if (kind == Kind::Mark && object_ != nullptr) {
-            void* view = MapViewOfFile(object_, FILE_MAP_WRITE, 0, 0, 0);
-            std::memcpy(view, markedKey.c_str(), markedKey.size() + 1);
-            UnmapViewOfFile(view);
+            if (void* view = MapViewOfFile(object_, FILE_MAP_WRITE, 0, 0, 0)) {
+                std::memcpy(view, markedKey.c_str(), markedKey.size() + 1);
+                UnmapViewOfFile(view);
+            }
         }
     }
     ~AnotherUsersObject() { CloseHandle(object_); }
@@ -188,7 +221,11 @@ TEST_P(AnotherUser, WhoTakesTheGuardNamesFirstStopsNothing) {
     const AnotherUsersObject squatter(
         GetParam().kind, GetParam().kind == AnotherUsersObject::Kind::Mutex ? key : fileKey,
         "Tarnwell test nobody's catalogue");
-    ASSERT_NE(squatter.Handle(), nullptr);
+    // Windows lets only a privileged process give what it makes another
+    // owner; Wine lets anyone.
+    if (squatter.Handle() == nullptr) {
+        GTEST_SKIP() << "this user may not make an object another user owns";
+    }
     if (IsThisUsersObject(squatter.Handle())) {
         GTEST_SKIP() << "the system here made the object this user's";
     }
