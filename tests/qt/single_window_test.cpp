@@ -1,11 +1,15 @@
 #include "platform/posix/file_names.h"
+#include "platform/qt/single_window.h"
 #include "platform/shared/catalogue_key.h"
 #include "tests/qt/modal_answers.h"
 #include "tests/qt/window_fixture.h"
 #include "tests/support/other_user.h"
 
+#include <QEventLoop>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <sys/socket.h>
@@ -259,6 +263,78 @@ TEST(SingleWindowClaim, AHolderOfTheFilesNumberAloneThatDoesNotAnswerStopsNothin
     EXPECT_EQ(runtime.ClaimCatalogue("Tarnwell", "ziplog.ini"), CatalogueClaim::Granted);
     close(stale);
 }
+
+// A start that holds a catalogue, answering from the event loop of a thread
+// of its own; hasWindow tells whether it has a window to bring forward.
+class HoldingThread {
+public:
+    HoldingThread(const std::string& key, bool hasWindow)
+        : thread_(QThread::create([this, key, hasWindow] {
+              SingleWindow holder(
+                  "test display", [key] { return std::vector<std::string>{key}; },
+                  [this, hasWindow] {
+                      ++asked_;
+                      return hasWindow;
+                  });
+              claim_ = holder.Claim();
+              QEventLoop().exec(); // until the thread is told to quit
+          })) {
+        thread_->start();
+        while (claim_ == Unclaimed) {
+            QThread::msleep(1);
+        }
+    }
+    ~HoldingThread() {
+        thread_->quit();
+        thread_->wait();
+    }
+    HoldingThread(const HoldingThread&) = delete;
+    HoldingThread& operator=(const HoldingThread&) = delete;
+
+    CatalogueClaim Claim() const { return claim_; }
+    int TimesAsked() const { return asked_; }
+
+private:
+    static constexpr auto Unclaimed = static_cast<CatalogueClaim>(-1);
+
+    std::atomic<CatalogueClaim> claim_{Unclaimed};
+    std::atomic<int> asked_{0};
+    std::unique_ptr<QThread> thread_;
+};
+
+struct HolderCase {
+    std::string name;
+    bool hasWindow;
+    CatalogueClaim later; // what a later start is told
+};
+
+void PrintTo(const HolderCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LaterStart : public testing::TestWithParam<HolderCase> {};
+
+// A later start is handed over only when the holder had a window to bring
+// forward; a holder with none is told apart.
+TEST_P(LaterStart, IsHandedOverOnlyWhenTheHolderBringsItsWindow) {
+    const std::string key =
+        "Tarnwell test holder " + std::to_string(getpid()) + " " + GetParam().name;
+    const HoldingThread holder(key, GetParam().hasWindow);
+    ASSERT_EQ(holder.Claim(), CatalogueClaim::Granted);
+
+    SingleWindow later(
+        "test display", [key] { return std::vector<std::string>{key}; }, [] { return true; });
+    EXPECT_EQ(later.Claim(), GetParam().later);
+    EXPECT_EQ(holder.TimesAsked(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, LaterStart,
+                         testing::Values(HolderCase{.name = "with_a_window",
+                                                    .hasWindow = true,
+                                                    .later = CatalogueClaim::HandedOver},
+                                         HolderCase{.name = "with_no_window_to_bring",
+                                                    .hasWindow = false,
+                                                    .later = CatalogueClaim::Unanswered}));
 
 // The window is found by names of its own user's: another user's start on
 // the same catalogue works out other names, and is never handed over to it.
