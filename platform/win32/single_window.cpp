@@ -3,8 +3,8 @@
 #include "platform/win32/this_user.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <utility>
-#include <vector>
 
 namespace {
 
