@@ -55,17 +55,20 @@ bool ZipLog::LoadZipLog() {
     startUpRefreshNext_ = true;
 
     const ZipLogReading reading = ReadZipLog(start.Bytes(), catalogue_);
-    if (!check.writable) {
+    readOnly_ = !check.writable;
+    if (readOnly_) {
         runtime_.ShowMessage(ZipLogMessages::ReadOnly());
-        LeaveFileAlone(ZipLogMessages::ReadOnlyReason());
-        return true;
     }
     // UTF-16 breaks its lines in two bytes, of which the rewrite keeps one
     // as a line of its own: the lines survive, but not the text.
     const std::optional<std::string> rewrite = WriteZipLog(catalogue_);
     if (!rewrite || reading.unicodeMark ||
         (*rewrite != start.Bytes() && !SameLines(start.Bytes(), *rewrite))) {
-        KeepBeforeRewrite(reading);
+        if (readOnly_) { // kept once the file can be written, before the first save
+            backupBeforeFirstSave_ = reading;
+        } else {
+            KeepBeforeRewrite(reading);
+        }
     }
     return true;
 }
@@ -87,7 +90,7 @@ void ZipLog::SaveZipLog() {
 }
 
 bool ZipLog::MayEndProgram() {
-    if (!unsavedChange_ || leftAloneBecause_) {
+    if (!unsavedChange_) {
         return true;
     }
     Save(Occasion::Close);
@@ -97,10 +100,11 @@ bool ZipLog::MayEndProgram() {
 // Each step either hands on to the next or ends the save, having told
 // the user whatever went wrong.
 void ZipLog::Save(Occasion occasion) {
-    if (leftAloneBecause_) {
-        if (occasion == Occasion::Change) { // at start-up the reason was told as the file was read
-            runtime_.ShowMessage(ZipLogMessages::ChangeNotSaved(*leftAloneBecause_));
-        }
+    if (readOnly_ && occasion != Occasion::StartUp) {
+        LookAgainWhetherReadOnly();
+    }
+    if (const std::optional<std::string> whyNot = WhyNotSaved()) {
+        ReportNotSaved(occasion, *whyNot);
         return;
     }
     const std::optional<std::string> text = WriteZipLog(catalogue_);
@@ -194,6 +198,45 @@ ZipLog::Backup ZipLog::KeepBackup() {
         }
     }
     return {std::nullopt, ZipLogMessages::EveryBackupNameTaken(BackupName(LastBackupNumber))};
+}
+
+// A file made writable since (chmod u+w, attrib -r) is saved from now on,
+// and kept first if the start-up rewrite would have kept it.
+void ZipLog::LookAgainWhetherReadOnly() {
+    const FileCheck check = files_.Check(FileName);
+    if (check.kind == FileCheck::Kind::File && !check.writable) {
+        return;
+    }
+    readOnly_ = false;
+    if (backupBeforeFirstSave_) {
+        KeepBeforeRewrite(*std::exchange(backupBeforeFirstSave_, std::nullopt));
+    }
+}
+
+std::optional<std::string> ZipLog::WhyNotSaved() const {
+    if (leftAloneBecause_) {
+        return leftAloneBecause_;
+    }
+    if (readOnly_) {
+        return ZipLogMessages::ReadOnlyReason();
+    }
+    return std::nullopt;
+}
+
+// What the list shows and the file lacks is never lost without a word: each
+// change says it is not saved, and Close asks.
+void ZipLog::ReportNotSaved(Occasion occasion, const std::string& whyNotSaved) {
+    switch (occasion) {
+    case Occasion::StartUp: // told as the file was read
+        return;
+    case Occasion::Change:
+        unsavedChange_ = true;
+        runtime_.ShowMessage(ZipLogMessages::ChangeNotSaved(whyNotSaved));
+        return;
+    case Occasion::Close:
+        closeQuestion_ = ZipLogMessages::ChangeNotSavedAtClose(whyNotSaved);
+        return;
+    }
 }
 
 void ZipLog::LeaveFileAlone(std::string whyNotSaved) {

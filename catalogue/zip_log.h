@@ -6,9 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "catalogue/zip_log_format.h"
+
 class DesktopRuntime;
 class FileSystem;
-struct ZipLogReading;
 
 // "ziplog.ini" in the current directory: read once at start, rewritten
 // whole after every change, and only when its bytes would change. A file
@@ -82,6 +83,9 @@ private:
     // than its line ends, and tells what was found.
     void KeepBeforeRewrite(const ZipLogReading& reading);
     void LeaveFileAlone(std::string whyNotSaved);
+    void LookAgainWhetherReadOnly();
+    std::optional<std::string> WhyNotSaved() const; // none while a save may be tried
+    void ReportNotSaved(Occasion occasion, const std::string& whyNotSaved);
     void ReportUnsaved(Occasion occasion, const std::string& reason,
                        const std::string& alsoTold = "");
     bool IsLastKnown(const std::string& start, std::uintmax_t length) const;
@@ -90,6 +94,9 @@ private:
     FileSystem& files_;
     DesktopRuntime& runtime_;
     std::optional<std::string> leftAloneBecause_;
+    bool readOnly_ = false; // when last looked at: each change looks again
+    // What the start-up rewrite of a read-only file would have kept first.
+    std::optional<ZipLogReading> backupBeforeFirstSave_;
     bool startUpRefreshNext_ = false; // the next save rewrites the file just read
     bool unsavedChange_ = false;      // the list shows a change the file lacks
     std::string closeQuestion_;       // why the last try at Close failed, as a question

@@ -82,7 +82,7 @@ std::string NotACatalogueReason() {
 
 std::string ReadOnly() {
     return Log() + " is read-only, so Tarnwell leaves it as it is: changes made now cannot be "
-                   "saved.";
+                   "saved while it stays so.";
 }
 
 std::string ReadOnlyReason() {
@@ -109,6 +109,10 @@ std::string NoBackupBeforeRewriteReason() {
 
 std::string ChangeNotSaved(const std::string& whyNotSaved) {
     return "This change cannot be saved: " + whyNotSaved + ", so " + Log() + " is left as it is.";
+}
+
+std::string ChangeNotSavedAtClose(const std::string& whyNotSaved) {
+    return "The list shows a change that " + Log() + " does not hold: " + whyNotSaved + ".";
 }
 
 std::string CatalogueNotWritable() {

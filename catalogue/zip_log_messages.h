@@ -26,8 +26,9 @@ std::string KeptBeforeRewrite(const std::string& backupName);
 std::string NoBackupBeforeRewrite(const std::string& problem);
 std::string NoBackupBeforeRewriteReason();
 
-// A change while the file is left alone.
+// A change while the file is left alone, and Close after one.
 std::string ChangeNotSaved(const std::string& whyNotSaved);
+std::string ChangeNotSavedAtClose(const std::string& whyNotSaved);
 
 // Why a save failed, for the messages below.
 std::string CatalogueNotWritable();

@@ -5,6 +5,8 @@
 #include "tests/support/scripted_runtime.h"
 #include "tests/support/temporary_folder.h"
 
+#include <filesystem>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -152,5 +154,78 @@ TEST(ClosingAfterStaying, SavesOnceTheFileCanBeWrittenAgain) {
     EXPECT_EQ(runtime.questions.size(), 1u);
     EXPECT_EQ(ReadBytes("ziplog.ini"), WithB);
 }
+
+// A catalogue that is not saved for the whole run (read-only, unreadable, no
+// catalogue at all): each change says so, and Close asks before the list's
+// changes are lost, as after a failed save.
+struct LeftAloneCase {
+    std::string name;
+    std::function<void()> makeFile;
+    std::string whyNotSaved; // in the question at Close
+};
+
+void PrintTo(const LeftAloneCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ClosingLeftAlone : public testing::TestWithParam<LeftAloneCase> {
+protected:
+    TemporaryFolder folder;
+    FaultyFileSystem files;
+    ScriptedRuntime runtime;
+    Form1 form{runtime, files};
+};
+
+TEST_P(ClosingLeftAlone, AsksBeforeTheListsChangeIsLost) {
+    const LeftAloneCase& c = GetParam();
+    c.makeFile();
+    form.Form_Load();
+    runtime.answers = {"b.zip", "B"};
+    form.Command1_Click();
+    ASSERT_THAT(runtime.messages, testing::Not(testing::IsEmpty()));
+    EXPECT_THAT(runtime.messages.back(), HasSubstr("This change cannot be saved"));
+
+    runtime.yesOrNoAnswers = {false, true};
+    form.Command4_Click();
+    EXPECT_FALSE(runtime.ended) << "No keeps the window";
+    form.Command4_Click();
+    EXPECT_TRUE(runtime.ended) << "Yes closes all the same";
+
+    ASSERT_EQ(runtime.questions.size(), 2u);
+    EXPECT_THAT(runtime.questions[0], HasSubstr(c.whyNotSaved));
+    EXPECT_THAT(runtime.questions[0], HasSubstr("Close Tarnwell anyway"));
+}
+
+TEST_P(ClosingLeftAlone, EndsAtOnceWhenNothingChanged) {
+    GetParam().makeFile();
+    form.Form_Load();
+    form.Command4_Click();
+    EXPECT_TRUE(runtime.ended);
+    EXPECT_THAT(runtime.questions, testing::IsEmpty());
+}
+
+void WriteReadOnly(const std::string& bytes) {
+    namespace fs = std::filesystem;
+    WriteBytes("ziplog.ini", bytes);
+    fs::permissions("ziplog.ini",
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClosingLeftAlone,
+    testing::Values(
+        LeftAloneCase{.name = "read_only",
+                      .makeFile = [] { WriteReadOnly(StartLog); },
+                      .whyNotSaved = "\"ziplog.ini\" is read-only"},
+        LeftAloneCase{.name = "read_only_in_another_form",
+                      .makeFile = [] { WriteReadOnly("ark\nA\na.zip\n\n"); },
+                      .whyNotSaved = "\"ziplog.ini\" is read-only"},
+        LeftAloneCase{.name = "a_folder_of_that_name",
+                      .makeFile = [] { std::filesystem::create_directory("ziplog.ini"); },
+                      .whyNotSaved = "could not be read when Tarnwell started"},
+        LeftAloneCase{.name = "a_line_over_64_KiB",
+                      .makeFile = [] { WriteBytes("ziplog.ini", std::string(70000, 'x')); },
+                      .whyNotSaved = "is not a catalogue Tarnwell can read"}));
 
 } // namespace

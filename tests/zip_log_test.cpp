@@ -417,7 +417,7 @@ INSTANTIATE_TEST_SUITE_P(
             .readOnlyAtStart = true,
             .toldOf =
                 {"\"ziplog.ini\" is read-only, so Tarnwell leaves it as it is: changes made now "
-                 "cannot be saved.",
+                 "cannot be saved while it stays so.",
                  "This change cannot be saved: \"ziplog.ini\" is read-only"}},
         ReadOnly{.name = "in_another_form",
                  .bytes = "ark\nA\na.zip\n",
@@ -429,6 +429,54 @@ INSTANTIATE_TEST_SUITE_P(
                  .bytes = "ark\r\nA\r\na.zip\r\n",
                  .readOnlyAtStart = false,
                  .toldOf = {"\"ziplog.ini\" could not be saved (it is read-only)"}}));
+
+// A file made writable again while the window is open is saved by the next
+// change, and one the start-up rewrite would have kept is kept first.
+struct WritableAgain {
+    std::string name;
+    std::string bytes;
+    std::string backup; // none when no backup is due
+};
+
+void PrintTo(const WritableAgain& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class MadeWritableAgain : public ZipLogFolder, public testing::WithParamInterface<WritableAgain> {};
+
+TEST_P(MadeWritableAgain, IsSavedByTheNextChange) {
+    const WritableAgain& c = GetParam();
+    WriteBytes("ziplog.ini", c.bytes);
+    MakeReadOnly(true);
+    form.Form_Load();
+    runtime.answers = {"b.zip", "B"};
+    form.Command1_Click();
+    EXPECT_EQ(ReadBytes("ziplog.ini"), c.bytes);
+
+    MakeReadOnly(false);
+    runtime.answers = {"c.zip", "C"};
+    form.Command1_Click();
+
+    EXPECT_EQ(ReadBytes("ziplog.ini"),
+              ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}}));
+    if (c.backup.empty()) {
+        EXPECT_EQ(FolderListing("."), "ziplog.ini\n");
+    } else {
+        EXPECT_EQ(ReadBytes("ziplog.ini.bak"), c.backup);
+        EXPECT_THAT(runtime.messages.back(), HasSubstr("\"ziplog.ini.bak\""));
+    }
+    form.Command4_Click();
+    EXPECT_TRUE(runtime.ended);
+    EXPECT_THAT(runtime.questions, testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MadeWritableAgain,
+                         testing::Values(WritableAgain{.name = "as_written",
+                                                       .bytes = "ark\r\nA\r\na.zip\r\n",
+                                                       .backup = ""},
+                                         WritableAgain{.name = "with_a_blank_line_at_the_end",
+                                                       .bytes = "ark\r\nA\r\na.zip\r\n\r\n",
+                                                       .backup = "ark\r\nA\r\na.zip\r\n\r\n"}));
 
 // The link is the user's: an empty catalogue behind it goes, the link stays,
 // and the first Add writes through it again.
