@@ -158,27 +158,51 @@ bool ReplaceAsPosixDoes(const std::string& from, const std::string& to) {
                                       static_cast<DWORD>(buffer.size())) != FALSE;
 }
 
-// Elsewhere a virus scanner, an indexer or a backup tool that holds the file
-// open for a moment makes the replacing move fail; it is tried again for up
-// to two seconds before the save counts as failed.
-bool ReplaceByMove(const std::string& from, const std::string& to) {
-    if (ReplaceAsPosixDoes(from, to)) {
-        return true;
-    }
+// A virus scanner, an indexer or a backup tool that holds the file open for
+// a moment makes an open or a move fail with one of these: the step is tried
+// again for up to two seconds before it counts as failed. The last failure's
+// error stays for the caller.
+template <typename Step> bool TriedWhileHeld(const Step& step, bool deniedMayBeAHold) {
     constexpr int Tries = 40;
     constexpr DWORD PauseMilliseconds = 50;
     for (int tried = 1;; ++tried) {
-        if (MoveFileExA(from.c_str(), to.c_str(),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        if (step()) {
             return true;
         }
         const DWORD error = GetLastError();
-        if (tried == Tries || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION &&
-                               error != ERROR_LOCK_VIOLATION)) {
+        const bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+                          (deniedMayBeAHold && error == ERROR_ACCESS_DENIED);
+        if (tried == Tries || !held) {
             return false;
         }
         Sleep(PauseMilliseconds);
     }
+}
+
+// A move onto a file that is being deleted, or held without sharing its
+// deletion, is refused as access denied.
+bool ReplaceByMove(const std::string& from, const std::string& to) {
+    if (ReplaceAsPosixDoes(from, to)) {
+        return true;
+    }
+    return TriedWhileHeld(
+        [&] {
+            return MoveFileExA(from.c_str(), to.c_str(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+        },
+        true);
+}
+
+// A file that no permission lets this user read is told at once.
+HANDLE OpenForReadingWhenLetGo(const std::string& name) {
+    HANDLE opened = INVALID_HANDLE_VALUE;
+    TriedWhileHeld(
+        [&] {
+            opened = OpenForReading(name);
+            return opened != INVALID_HANDLE_VALUE;
+        },
+        false);
+    return opened;
 }
 
 bool ProcessIsGone(DWORD process) {
@@ -230,7 +254,7 @@ FileCheck Win32FileSystem::Check(const std::string& name) const {
 
 std::optional<std::string> Win32FileSystem::ReadFromStart(const std::string& name,
                                                           const TakeBlock& take) const {
-    FileHandle file(OpenForReading(name));
+    FileHandle file(OpenForReadingWhenLetGo(name));
     if (!file.IsOpen()) {
         return SystemWords(GetLastError());
     }

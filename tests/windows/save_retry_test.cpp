@@ -13,7 +13,7 @@ struct HeldCase {
     std::string name;
     DWORD sharing; // what the other program lets others do meanwhile
     int heldMilliseconds;
-    bool saved;
+    bool done; // saved, or read
 };
 
 void PrintTo(const HeldCase& c, std::ostream* out) {
@@ -41,8 +41,8 @@ TEST_P(SaveWhileHeld, LandsOnceTheFileIsLetGoOrFailsLeavingTheOldFileWhole) {
         CreateFileSystem()->ReplaceWhole("ziplog.ini", "new\r\n");
     letGo.join();
 
-    EXPECT_EQ(!problem.has_value(), GetParam().saved) << problem.value_or("");
-    EXPECT_EQ(ReadBytes("ziplog.ini"), GetParam().saved ? "new\r\n" : "old\r\n");
+    EXPECT_EQ(!problem.has_value(), GetParam().done) << problem.value_or("");
+    EXPECT_EQ(ReadBytes("ziplog.ini"), GetParam().done ? "new\r\n" : "old\r\n");
     EXPECT_EQ(FolderListing("."), "ziplog.ini\n") << "a temporary file stayed";
 }
 
@@ -53,16 +53,51 @@ INSTANTIATE_TEST_SUITE_P(Holders, SaveWhileHeld,
                          testing::Values(HeldCase{.name = "sharing_everything_for_half_a_second",
                                                   .sharing = Everything,
                                                   .heldMilliseconds = 500,
-                                                  .saved = true},
+                                                  .done = true},
                                          HeldCase{.name = "sharing_no_deletion_for_half_a_second",
                                                   .sharing = ReadingAndWriting,
                                                   .heldMilliseconds = 500,
-                                                  .saved = true},
+                                                  .done = true},
                                          HeldCase{
                                              .name = "sharing_no_deletion_for_longer_than_the_wait",
                                              .sharing = ReadingAndWriting,
                                              .heldMilliseconds = 4000,
-                                             .saved = false}));
+                                             .done = false}));
+
+class ReadWhileHeld : public testing::TestWithParam<HeldCase> {
+protected:
+    TemporaryFolder folder;
+};
+
+// The same program holding the catalogue without sharing it as Tarnwell
+// starts: the read waits for it a little too, and fails only if it stays.
+TEST_P(ReadWhileHeld, ReadsOnceTheFileIsLetGo) {
+    WriteBytes("ziplog.ini", "old\r\n");
+    HANDLE held = CreateFileA("ziplog.ini", GENERIC_READ | GENERIC_WRITE, GetParam().sharing,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::thread letGo([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(GetParam().heldMilliseconds));
+        CloseHandle(held);
+    });
+
+    const FileContent content = CreateFileSystem()->ReadUpTo("ziplog.ini", 100);
+    letGo.join();
+
+    EXPECT_EQ(content.read, GetParam().done) << content.problem;
+    EXPECT_EQ(content.bytes, GetParam().done ? "old\r\n" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, ReadWhileHeld,
+                         testing::Values(HeldCase{.name = "sharing_nothing_for_half_a_second",
+                                                  .sharing = 0,
+                                                  .heldMilliseconds = 500,
+                                                  .done = true},
+                                         HeldCase{
+                                             .name = "sharing_nothing_for_longer_than_the_wait",
+                                             .sharing = 0,
+                                             .heldMilliseconds = 4000,
+                                             .done = false}));
 
 // Windows 10 and later replace a file as POSIX's rename does, so a reader
 // that shares the file's deletion holds nothing up at all. Wine 8 has no
