@@ -85,9 +85,15 @@ void Form1::Picture1_Click() {
 }
 
 void Form1::List1_Reshow() {
+    ShowEntries();
+    if (zipLog_.SaveZipLog()) {
+        ShowEntries(); // with what was saved elsewhere meanwhile
+    }
+}
+
+void Form1::ShowEntries() {
     std::vector<std::string> rows;
     catalogue_.ZipEntries.ForEachEntry(
         [&](const ZipEntry& entry) { rows.push_back(entry.ZipName); });
     runtime_.ShowListRows(rows);
-    zipLog_.SaveZipLog();
 }

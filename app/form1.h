@@ -35,11 +35,14 @@ public:
 
     // Rebuilds the list whole from the table, one row per entry in slot
     // order and none selected, then saves the table: after every change.
+    // What the save took in from another Tarnwell's save shows too.
     void List1_Reshow();
 
     const Catalogue& CatalogueState() const { return catalogue_; }
 
 private:
+    void ShowEntries();
+
     DesktopRuntime& runtime_;
     Catalogue catalogue_;
     ZipLog zipLog_;

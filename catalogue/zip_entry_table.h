@@ -9,6 +9,7 @@ struct ZipEntry {
     std::string ZipPath;
 
     bool IsFree() const { return ZipName.empty(); }
+    bool operator==(const ZipEntry&) const = default;
 };
 
 // The catalogue in memory: a fixed block of slots, entries in slot order.

@@ -1,5 +1,6 @@
 #include "catalogue/zip_log.h"
 
+#include "catalogue/entry_merge.h"
 #include "catalogue/zip_log_format.h"
 #include "catalogue/zip_log_messages.h"
 #include "platform/desktop_runtime.h"
@@ -7,6 +8,7 @@
 #include "platform/temporary_names.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -85,8 +87,9 @@ void ZipLog::KeepBeforeRewrite(const ZipLogReading& reading) {
     runtime_.ShowMessage(notice);
 }
 
-void ZipLog::SaveZipLog() {
+bool ZipLog::SaveZipLog() {
     Save(std::exchange(startUpRefreshNext_, false) ? Occasion::StartUp : Occasion::Change);
+    return std::exchange(tookInOutsideChange_, false);
 }
 
 bool ZipLog::MayEndProgram() {
@@ -139,7 +142,51 @@ std::optional<ZipLog::Replacement> ZipLog::PrepareReplacement(Occasion occasion,
     if (IsLastKnown(current.bytes, check.length) || current.bytes.empty()) {
         return Replacement{};
     }
+    if (std::optional<std::string> merged = MergeOutsideChange(check.length)) {
+        return Replacement{.text = std::move(merged), .outsideChangeKeptAs = std::nullopt};
+    }
     return KeepOutsideChange(occasion, KnownFile{current.bytes, check.length});
+}
+
+// Another Tarnwell (on another machine, through a share or a sync tool) or a
+// text editor saved the catalogue since this window last read or wrote it:
+// both sides' changes are kept, and the list shows them. Only a catalogue in
+// Tarnwell's own form, with the same archive program, is merged; anything
+// else is kept as a backup instead.
+std::optional<std::string> ZipLog::MergeOutsideChange(std::uintmax_t length) {
+    ZipLogStart outsideStart;
+    if (files_.ReadFromStart(FileName,
+                             [&](std::string_view block) { return outsideStart.Take(block); }) ||
+        outsideStart.HasOverlongLine()) {
+        return std::nullopt;
+    }
+    const auto outside = std::make_unique<Catalogue>();
+    const ZipLogReading reading = ReadZipLog(outsideStart.Bytes(), *outside);
+    const std::optional<std::string> outsideText = WriteZipLog(*outside);
+    if (!outsideText || reading.entriesLeftOut || reading.unicodeMark ||
+        !SameLines(outsideStart.Bytes(), *outsideText) ||
+        outside->ZipProgram != catalogue_.ZipProgram) {
+        return std::nullopt;
+    }
+    const auto common = std::make_unique<Catalogue>();
+    if (lastKnown_) {
+        ReadZipLog(lastKnown_->start, *common);
+    }
+    const std::optional<EntryList> merged =
+        MergeEntries(EntriesOf(common->ZipEntries), EntriesOf(outside->ZipEntries),
+                     EntriesOf(catalogue_.ZipEntries));
+    if (!merged || merged->size() > static_cast<std::size_t>(ZipEntryTable::Capacity)) {
+        return std::nullopt;
+    }
+    for (int slot = 0; slot < ZipEntryTable::SlotCount; ++slot) {
+        const auto place = static_cast<std::size_t>(slot);
+        catalogue_.ZipEntries[slot] = place < merged->size() ? (*merged)[place] : ZipEntry{};
+    }
+    // The table holds that version now: should this save fail, the next one
+    // finds nothing new there.
+    lastKnown_ = KnownFile{outsideStart.Bytes(), length};
+    tookInOutsideChange_ = true;
+    return WriteZipLog(catalogue_);
 }
 
 std::optional<ZipLog::Replacement> ZipLog::KeepOutsideChange(Occasion occasion,
@@ -157,11 +204,13 @@ std::optional<ZipLog::Replacement> ZipLog::KeepOutsideChange(Occasion occasion,
     }
     // Safe in the backup: replacing it loses nothing.
     lastKnown_ = std::move(outsideChange);
-    return Replacement{backup.name};
+    return Replacement{.text = std::nullopt, .outsideChangeKeptAs = backup.name};
 }
 
-void ZipLog::Replace(Occasion occasion, const std::string& text, const Replacement& replacement) {
+void ZipLog::Replace(Occasion occasion, const std::string& tableText,
+                     const Replacement& replacement) {
     const std::optional<std::string>& keptAs = replacement.outsideChangeKeptAs;
+    const std::string& text = replacement.text.value_or(tableText);
     if (const std::optional<std::string> failure = files_.ReplaceWhole(FileName, text)) {
         ReportUnsaved(occasion, *failure,
                       keptAs ? ZipLogMessages::OutsideChangeAlsoKept(*keptAs) : "");

@@ -32,8 +32,10 @@ public:
     bool LoadZipLog();
 
     // Rewrites the zip log from the catalogue. A failure is told to the user
-    // and leaves the file as it was; the next save tries again.
-    void SaveZipLog();
+    // and leaves the file as it was; the next save tries again. True when the
+    // catalogue took in what another Tarnwell or an editor saved meanwhile,
+    // so that the list must show it.
+    bool SaveZipLog();
 
     // Whether the program may end now: the list shows nothing that the file
     // lacks, or the save tried once more has failed and the user chose to
@@ -65,6 +67,7 @@ private:
     // The replacement of the file, once what was there is safe: with the
     // backup that keeps what another program wrote there, if it did.
     struct Replacement {
+        std::optional<std::string> text; // the merged catalogue's, when not the table's as it was
         std::optional<std::string> outsideChangeKeptAs;
     };
 
@@ -74,7 +77,8 @@ private:
     // kept.
     std::optional<Replacement> PrepareReplacement(Occasion occasion, const std::string& text);
     std::optional<Replacement> KeepOutsideChange(Occasion occasion, KnownFile outsideChange);
-    void Replace(Occasion occasion, const std::string& text, const Replacement& replacement);
+    std::optional<std::string> MergeOutsideChange(std::uintmax_t length);
+    void Replace(Occasion occasion, const std::string& tableText, const Replacement& replacement);
     void RememberSaved(const std::string& text); // the file holds text, and so does the list
     // Keeps the file as it stands under the first backup name that nothing
     // has yet.
@@ -97,9 +101,10 @@ private:
     bool readOnly_ = false; // when last looked at: each change looks again
     // What the start-up rewrite of a read-only file would have kept first.
     std::optional<ZipLogReading> backupBeforeFirstSave_;
-    bool startUpRefreshNext_ = false; // the next save rewrites the file just read
-    bool unsavedChange_ = false;      // the list shows a change the file lacks
-    std::string closeQuestion_;       // why the last try at Close failed, as a question
+    bool startUpRefreshNext_ = false;  // the next save rewrites the file just read
+    bool unsavedChange_ = false;       // the list shows a change the file lacks
+    bool tookInOutsideChange_ = false; // since the list was last shown
+    std::string closeQuestion_;        // why the last try at Close failed, as a question
     // None while there was no file. Anything else found there was written by
     // someone else.
     std::optional<KnownFile> lastKnown_;

@@ -225,6 +225,103 @@ TEST_P(FailedSaveAfterAnOutsideEdit, TheNextChangeKeepsTheOutsideVersionOnceAndS
 
 INSTANTIATE_TEST_SUITE_P(Cases, FailedSaveAfterAnOutsideEdit, testing::ValuesIn(FailuresThenSaves));
 
+// Another Tarnwell saved the same catalogue meanwhile (on another machine,
+// through a share): when the two sides changed different entries, the next
+// change keeps both, shows both and needs no backup; otherwise the other
+// version is kept as a backup, as after any outside edit.
+struct TwoSides {
+    std::string name;
+    std::string theirs;    // what the other side saved
+    std::string fileAfter; // after this window deleted A and added M
+    std::vector<std::string> rows;
+    bool keptAsBackup;
+};
+
+void PrintTo(const TwoSides& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const std::string CommonLog = ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}});
+
+// This window deletes A while the other side's version is already there.
+const TwoSides TwoSidesCases[] = {
+    {.name = "they_added_an_entry",
+     .theirs = ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}, {"T", "t.zip"}}),
+     .fileAfter = ZipLogText("ark", {{"B", "b.zip"}, {"C", "c.zip"}, {"T", "t.zip"}}),
+     .rows = {"B", "C", "T"},
+     .keptAsBackup = false},
+    {.name = "they_edited_one_and_deleted_another",
+     .theirs = ZipLogText("ark", {{"A", "a.zip"}, {"B", "elsewhere/b.zip"}}),
+     .fileAfter = ZipLogText("ark", {{"B", "elsewhere/b.zip"}}),
+     .rows = {"B"},
+     .keptAsBackup = false},
+    {.name = "with_their_line_ends",
+     .theirs = "ark\nA\na.zip\nB\nb.zip\nC\nc.zip\nT\nt.zip\n",
+     .fileAfter = ZipLogText("ark", {{"B", "b.zip"}, {"C", "c.zip"}, {"T", "t.zip"}}),
+     .rows = {"B", "C", "T"},
+     .keptAsBackup = false},
+    {.name = "they_edited_the_entry_I_deleted",
+     .theirs = ZipLogText("ark", {{"A", "new.zip"}, {"B", "b.zip"}, {"C", "c.zip"}}),
+     .fileAfter = ZipLogText("ark", {{"B", "b.zip"}, {"C", "c.zip"}}),
+     .rows = {"B", "C"},
+     .keptAsBackup = true},
+    {.name = "they_changed_line_1",
+     .theirs = ZipLogText("ark2", {{"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}, {"T", "t.zip"}}),
+     .fileAfter = ZipLogText("ark", {{"B", "b.zip"}, {"C", "c.zip"}}),
+     .rows = {"B", "C"},
+     .keptAsBackup = true},
+    {.name = "edited_by_hand_with_a_blank_line",
+     .theirs = ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}, {"T", "t.zip"}}) +
+               "\r\n",
+     .fileAfter = ZipLogText("ark", {{"B", "b.zip"}, {"C", "c.zip"}}),
+     .rows = {"B", "C"},
+     .keptAsBackup = true},
+};
+
+class AnotherTarnwell : public CatalogueFolder, public testing::WithParamInterface<TwoSides> {};
+
+TEST_P(AnotherTarnwell, SavedMeanwhileAndBothSidesChangesAreKept) {
+    const TwoSides& c = GetParam();
+    WriteBytes("ziplog.ini", CommonLog);
+    form.Form_Load();
+    WriteBytes("ziplog.ini", c.theirs);
+    runtime.selectedRow = 0;
+    form.Command2_Click();
+
+    EXPECT_EQ(ReadBytes("ziplog.ini"), c.fileAfter);
+    EXPECT_EQ(runtime.rows, c.rows);
+    if (c.keptAsBackup) {
+        EXPECT_EQ(Backups(), (Files{{"ziplog.ini.bak", c.theirs}}));
+        ASSERT_EQ(runtime.messages.size(), 1u);
+        EXPECT_THAT(runtime.messages[0], HasSubstr("kept as \"ziplog.ini.bak\""));
+    } else {
+        EXPECT_THAT(Backups(), testing::IsEmpty());
+        EXPECT_THAT(runtime.messages, testing::IsEmpty());
+    }
+    // The next change finds only what this window wrote.
+    runtime.selectedRow = 0;
+    form.Command2_Click();
+    EXPECT_EQ(runtime.rows, std::vector<std::string>(c.rows.begin() + 1, c.rows.end()));
+    EXPECT_EQ(runtime.messages.size(), c.keptAsBackup ? 1u : 0u);
+}
+
+TEST_F(CatalogueFolder, AMergedChangeThatCouldNotBeSavedIsSavedByTheNextOneOnce) {
+    WriteBytes("ziplog.ini", StartLog);
+    form.Form_Load();
+    WriteBytes("ziplog.ini", ZipLogText("ark", {{"A", "a.zip"}, {"T", "t.zip"}}));
+    files.replacementsFail = true;
+    Add("b.zip", "B");
+    EXPECT_EQ(runtime.rows, (std::vector<std::string>{"A", "T", "B"}));
+    files.replacementsFail = false;
+    Add("c.zip", "C");
+
+    EXPECT_EQ(ReadBytes("ziplog.ini"),
+              ZipLogText("ark", {{"A", "a.zip"}, {"T", "t.zip"}, {"B", "b.zip"}, {"C", "c.zip"}}));
+    EXPECT_THAT(Backups(), testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AnotherTarnwell, testing::ValuesIn(TwoSidesCases));
+
 struct OverlongStart {
     std::string name;
     Files backupsBefore;
