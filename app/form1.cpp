@@ -3,7 +3,9 @@
 #include "app/form1_window.h"
 #include "platform/desktop_runtime.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 Form1::Form1(DesktopRuntime& runtime, FileSystem& files)
@@ -12,40 +14,62 @@ Form1::Form1(DesktopRuntime& runtime, FileSystem& files)
 
 EventTable Form1::Events() {
     namespace name = Form1Names;
-    return {
-        {name::Form1, WindowEvent::Load, [this] { Form_Load(); }},
-        {name::Form1, WindowEvent::CloseRequest, [this] { Form_QueryUnload(); }},
-        {name::Command1, WindowEvent::Click, [this] { Command1_Click(); }},
-        {name::Command2, WindowEvent::Click, [this] { Command2_Click(); }},
-        {name::Command3, WindowEvent::Click, [this] { Command3_Click(); }},
-        {name::Command4, WindowEvent::Click, [this] { Command4_Click(); }},
-        {name::List1, WindowEvent::DoubleClick, [this] { List1_DblClick(); }},
-        {name::Form1, WindowEvent::PointerMove, [this] { Form_MouseMove(); }},
-        {name::List1, WindowEvent::PointerMove, [this] { List1_MouseMove(); }},
-        {name::Picture1, WindowEvent::PointerMove, [this] { Picture1_MouseMove(); }},
-        {name::Picture1, WindowEvent::Click, [this] { Picture1_Click(); }},
+    const auto handle = [this](void (Form1::*handler)()) {
+        return [this, handler] { Handle(handler); };
     };
+    return {
+        {name::Form1, WindowEvent::Load, handle(&Form1::Form_Load)},
+        {name::Form1, WindowEvent::CloseRequest, handle(&Form1::Form_QueryUnload)},
+        {name::Command1, WindowEvent::Click, handle(&Form1::Command1_Click)},
+        {name::Command2, WindowEvent::Click, handle(&Form1::Command2_Click)},
+        {name::Command3, WindowEvent::Click, handle(&Form1::Command3_Click)},
+        {name::Command4, WindowEvent::Click, handle(&Form1::Command4_Click)},
+        {name::List1, WindowEvent::DoubleClick, handle(&Form1::List1_DblClick)},
+        {name::Form1, WindowEvent::PointerMove, handle(&Form1::Form_MouseMove)},
+        {name::List1, WindowEvent::PointerMove, handle(&Form1::List1_MouseMove)},
+        {name::Picture1, WindowEvent::PointerMove, handle(&Form1::Picture1_MouseMove)},
+        {name::Picture1, WindowEvent::Click, handle(&Form1::Picture1_Click)},
+        {name::Form1, WindowEvent::Activate, handle(&Form1::Form_Activate)},
+        {name::Form1, WindowEvent::FileChange, handle(&Form1::Form_FileChange)},
+    };
+}
+
+// A prompt or a box runs the desktop's events while it is open, so a handler
+// may start inside another: what changed outside then waits until the
+// outer one ends, and never changes the list under a question about it.
+void Form1::Handle(void (Form1::*handler)()) {
+    ++handlersRunning_;
+    (this->*handler)();
+    if (--handlersRunning_ == 0 && std::exchange(changesOutsideDue_, false)) {
+        ShowChangesMadeOutside();
+    }
 }
 
 void Form1::Form_Load() {
     if (zipLog_.LoadZipLog()) {
         List1_Reshow();
     }
+    runtime_.WatchFile(ZipLog::FileName);
 }
 
+// Each change starts from the list as the file has it now: a folder on a
+// network may send no notice of another machine's save.
 void Form1::Command1_Click() {
+    ShowChangesMadeOutside();
     if (entryCommands_.Add()) {
         List1_Reshow();
     }
 }
 
 void Form1::Command2_Click() {
+    ShowChangesMadeOutside();
     if (entryCommands_.Delete()) {
         List1_Reshow();
     }
 }
 
 void Form1::Command3_Click() {
+    ShowChangesMadeOutside();
     if (entryCommands_.Edit()) {
         List1_Reshow();
     }
@@ -56,6 +80,7 @@ void Form1::Command3_Click() {
 // lacks is lost only when the user says so.
 void Form1::Command4_Click() {
     if (zipLog_.MayEndProgram()) {
+        ended_ = true;
         runtime_.EndProgram();
     }
 }
@@ -82,6 +107,38 @@ void Form1::Picture1_MouseMove() {
 
 void Form1::Picture1_Click() {
     webLink_.Follow();
+}
+
+void Form1::Form_Activate() {
+    ShowChangesMadeOutside();
+}
+
+void Form1::Form_FileChange() {
+    ShowChangesMadeOutside();
+}
+
+// What another Tarnwell or an editor saved shows in the list, with the same
+// entry still selected when it is there.
+void Form1::ShowChangesMadeOutside() {
+    if (handlersRunning_ > 1) {
+        changesOutsideDue_ = true;
+        return;
+    }
+    const std::optional<int> slot = catalogue_.ZipEntries.SlotForRow(runtime_.SelectedListRow());
+    std::optional<ZipEntry> selected =
+        slot ? std::optional<ZipEntry>(catalogue_.ZipEntries[*slot]) : std::nullopt;
+    if (ended_ || !zipLog_.ReadAgainIfChangedOutside()) {
+        return;
+    }
+    ShowEntries();
+    int row = 0;
+    catalogue_.ZipEntries.ForEachEntry([&](const ZipEntry& entry) {
+        if (selected && entry == *selected) {
+            runtime_.SelectListRow(row);
+            selected.reset();
+        }
+        ++row;
+    });
 }
 
 void Form1::List1_Reshow() {

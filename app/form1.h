@@ -32,6 +32,8 @@ public:
     void List1_MouseMove();
     void Picture1_MouseMove();
     void Picture1_Click();
+    void Form_Activate();   // the window became the active one
+    void Form_FileChange(); // "ziplog.ini" changed, perhaps outside Tarnwell
 
     // Rebuilds the list whole from the table, one row per entry in slot
     // order and none selected, then saves the table: after every change.
@@ -41,7 +43,10 @@ public:
     const Catalogue& CatalogueState() const { return catalogue_; }
 
 private:
+    // Runs a handler handed out by Events(), noting that one runs.
+    void Handle(void (Form1::*handler)());
     void ShowEntries();
+    void ShowChangesMadeOutside();
 
     DesktopRuntime& runtime_;
     Catalogue catalogue_;
@@ -49,4 +54,7 @@ private:
     EntryCommands entryCommands_;
     ArchiveOpener archiveOpener_;
     WebLink webLink_;
+    int handlersRunning_ = 0;        // more than one: a prompt or a box of another is open
+    bool changesOutsideDue_ = false; // to show once that prompt or box has closed
+    bool ended_ = false;
 };

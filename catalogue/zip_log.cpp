@@ -154,18 +154,9 @@ std::optional<ZipLog::Replacement> ZipLog::PrepareReplacement(Occasion occasion,
 // Tarnwell's own form, with the same archive program, is merged; anything
 // else is kept as a backup instead.
 std::optional<std::string> ZipLog::MergeOutsideChange(std::uintmax_t length) {
-    ZipLogStart outsideStart;
-    if (files_.ReadFromStart(FileName,
-                             [&](std::string_view block) { return outsideStart.Take(block); }) ||
-        outsideStart.HasOverlongLine()) {
-        return std::nullopt;
-    }
-    const auto outside = std::make_unique<Catalogue>();
-    const ZipLogReading reading = ReadZipLog(outsideStart.Bytes(), *outside);
-    const std::optional<std::string> outsideText = WriteZipLog(*outside);
-    if (!outsideText || reading.entriesLeftOut || reading.unicodeMark ||
-        !SameLines(outsideStart.Bytes(), *outsideText) ||
-        outside->ZipProgram != catalogue_.ZipProgram) {
+    std::string outsideBytes;
+    const std::unique_ptr<Catalogue> outside = ReadOutsideVersion(outsideBytes);
+    if (!outside) {
         return std::nullopt;
     }
     const auto common = std::make_unique<Catalogue>();
@@ -184,7 +175,7 @@ std::optional<std::string> ZipLog::MergeOutsideChange(std::uintmax_t length) {
     }
     // The table holds that version now: should this save fail, the next one
     // finds nothing new there.
-    lastKnown_ = KnownFile{outsideStart.Bytes(), length};
+    lastKnown_ = KnownFile{std::move(outsideBytes), length};
     tookInOutsideChange_ = true;
     return WriteZipLog(catalogue_);
 }
@@ -205,6 +196,43 @@ std::optional<ZipLog::Replacement> ZipLog::KeepOutsideChange(Occasion occasion,
     // Safe in the backup: replacing it loses nothing.
     lastKnown_ = std::move(outsideChange);
     return Replacement{.text = std::nullopt, .outsideChangeKeptAs = backup.name};
+}
+
+std::unique_ptr<Catalogue> ZipLog::ReadOutsideVersion(std::string& bytes) const {
+    ZipLogStart start;
+    if (files_.ReadFromStart(FileName, [&](std::string_view block) { return start.Take(block); }) ||
+        start.HasOverlongLine()) {
+        return nullptr;
+    }
+    auto outside = std::make_unique<Catalogue>();
+    const ZipLogReading reading = ReadZipLog(start.Bytes(), *outside);
+    const std::optional<std::string> outsideText = WriteZipLog(*outside);
+    if (!outsideText || reading.entriesLeftOut || reading.unicodeMark ||
+        !SameLines(start.Bytes(), *outsideText) || outside->ZipProgram != catalogue_.ZipProgram) {
+        return nullptr;
+    }
+    bytes = start.Bytes();
+    return outside;
+}
+
+bool ZipLog::ReadAgainIfChangedOutside() {
+    if (unsavedChange_ || leftAloneBecause_) {
+        return false;
+    }
+    const FileCheck check = files_.Check(FileName);
+    if (check.kind !=
+        FileCheck::Kind::File) { // one gone meanwhile is written again by the next change
+        return false;
+    }
+    std::string bytes;
+    const std::unique_ptr<Catalogue> outside = ReadOutsideVersion(bytes);
+    if (!outside || IsLastKnown(bytes, check.length)) {
+        return false;
+    }
+    catalogue_.ZipEntries = outside->ZipEntries;
+    lastKnown_ = KnownFile{std::move(bytes), check.length};
+    backupBeforeFirstSave_.reset(); // what it would have kept is gone from the file
+    return true;
 }
 
 void ZipLog::Replace(Occasion occasion, const std::string& tableText,

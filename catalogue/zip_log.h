@@ -3,6 +3,7 @@
 #include "catalogue/catalogue.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -36,6 +37,13 @@ public:
     // catalogue took in what another Tarnwell or an editor saved meanwhile,
     // so that the list must show it.
     bool SaveZipLog();
+
+    // Reads the file again when another program changed it since it was
+    // last read or written, while the list shows nothing the file lacks.
+    // Only a catalogue in Tarnwell's own form with the same archive program
+    // is taken in; anything else waits for the next change, which keeps it
+    // as a backup. Nothing is written. True when the catalogue changed.
+    bool ReadAgainIfChangedOutside();
 
     // Whether the program may end now: the list shows nothing that the file
     // lacks, or the save tried once more has failed and the user chose to
@@ -78,6 +86,9 @@ private:
     std::optional<Replacement> PrepareReplacement(Occasion occasion, const std::string& text);
     std::optional<Replacement> KeepOutsideChange(Occasion occasion, KnownFile outsideChange);
     std::optional<std::string> MergeOutsideChange(std::uintmax_t length);
+    // The file as it stands, read as a catalogue, when it is one in Tarnwell's
+    // own form with this window's archive program.
+    std::unique_ptr<Catalogue> ReadOutsideVersion(std::string& bytes) const;
     void Replace(Occasion occasion, const std::string& tableText, const Replacement& replacement);
     void RememberSaved(const std::string& text); // the file holds text, and so does the list
     // Keeps the file as it stands under the first backup name that nothing

@@ -89,6 +89,13 @@ public:
     // when the list has as many rows.
     virtual void ShowListRows(const std::vector<std::string>& rows) = 0;
     virtual int SelectedListRow() const = 0; // -1 when no row is selected
+    // Selects the row as a click on it does.
+    virtual void SelectListRow(int row) = 0;
+
+    // From now on the window's FileChange event follows each change of the
+    // named file, one replaced by a rename included: soon after it, a burst
+    // of changes as one, and only while the program runs.
+    virtual void WatchFile(const std::string& name) = 0;
 
     // Ends the program at once: the window goes and no further handler runs.
     virtual void EndProgram() = 0;

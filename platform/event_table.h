@@ -17,6 +17,8 @@ enum class WindowEvent {
     // window stays, unless its handler ends the program; with no handler,
     // the program ends at once.
     CloseRequest,
+    Activate,   // the window became the active one
+    FileChange, // the file the window watches changed (DesktopRuntime::WatchFile)
 };
 
 struct EventBinding {

@@ -24,14 +24,16 @@ static_assert(Unduplicable<WebLink>);
 static_assert(Unduplicable<ScriptedRuntime>); // as every DesktopRuntime
 
 // The events each kind of control reports; the window itself reports its
-// load, the pointer moving over its own surface and its close box.
+// load, the pointer moving over its own surface, its close box, its
+// activation and a change of the file it watches.
 const std::map<ControlKind, std::set<WindowEvent>> Reported = {
     {ControlKind::PushButton, {WindowEvent::Click}},
     {ControlKind::ListBox, {WindowEvent::DoubleClick, WindowEvent::PointerMove}},
     {ControlKind::PictureBox, {WindowEvent::Click, WindowEvent::PointerMove}},
 };
 const std::set<WindowEvent> ReportedByTheWindow = {WindowEvent::Load, WindowEvent::PointerMove,
-                                                   WindowEvent::CloseRequest};
+                                                   WindowEvent::CloseRequest, WindowEvent::Activate,
+                                                   WindowEvent::FileChange};
 
 class Form1Events : public testing::Test, protected FormInFolder {};
 
@@ -52,7 +54,7 @@ TEST_F(Form1Events, EveryHandlerIsBoundOnceToAnEventItsControlReports) {
         ASSERT_NE(control, window.controls.end()) << "no such control";
         EXPECT_TRUE(Reported.at(control->kind).contains(binding.event));
     }
-    EXPECT_EQ(bound.size(), 11u) << "one binding per handler of Form1";
+    EXPECT_EQ(bound.size(), 13u) << "one binding per handler of Form1";
 }
 
 } // namespace

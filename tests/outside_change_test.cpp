@@ -1,6 +1,7 @@
 #include "app/form1.h"
 #include "catalogue/zip_log.h"
 #include "catalogue/zip_log_format.h"
+#include "platform/event_table.h"
 #include "tests/support/catalogue_files.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/scripted_runtime.h"
@@ -116,14 +117,15 @@ const OutsideChange OutsideChanges[] = {
      .fileAfter = TableLog,
      .backupsAfter = {},
      .toldOf = {}},
-    {.name = "the_bytes_about_to_be_written_need_no_backup",
+    {.name = "a_save_in_tarnwells_form_shows_before_the_change",
      .atStart = StartLog,
      .backupsBefore = {},
      .meanwhile = [] { WriteBytes("ziplog.ini", TableLog); },
      .newFilesFail = false,
-     .fileAfter = TableLog,
+     .fileAfter = ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}, {"B", "b.zip"}}),
      .backupsAfter = {},
-     .toldOf = {}},
+     .toldOf = {},
+     .rows = {"A", "B", "B"}},
     {.name = "no_outside_change_no_backup",
      .atStart = StartLog,
      .backupsBefore = {},
@@ -225,15 +227,14 @@ TEST_P(FailedSaveAfterAnOutsideEdit, TheNextChangeKeepsTheOutsideVersionOnceAndS
 
 INSTANTIATE_TEST_SUITE_P(Cases, FailedSaveAfterAnOutsideEdit, testing::ValuesIn(FailuresThenSaves));
 
-// Another Tarnwell saved the same catalogue meanwhile (on another machine,
-// through a share): when the two sides changed different entries, the next
-// change keeps both, shows both and needs no backup; otherwise the other
-// version is kept as a backup, as after any outside edit.
+// Another Tarnwell saved the same catalogue while this window's prompt was
+// open (on another machine, through a share): when the two sides changed
+// different entries, the change keeps both, shows both and needs no backup;
+// otherwise the other version is kept as a backup, as after any outside edit.
 struct TwoSides {
     std::string name;
     std::string theirs;    // what the other side saved
-    std::string fileAfter; // after this window deleted A and added M
-    std::vector<std::string> rows;
+    std::string fileAfter; // after this window added M
     bool keptAsBackup;
 };
 
@@ -242,54 +243,50 @@ void PrintTo(const TwoSides& c, std::ostream* out) {
 }
 
 const std::string CommonLog = ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}});
+const std::string CommonAndM =
+    ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}, {"M", "m.zip"}});
 
-// This window deletes A while the other side's version is already there.
 const TwoSides TwoSidesCases[] = {
     {.name = "they_added_an_entry",
      .theirs = ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}, {"T", "t.zip"}}),
-     .fileAfter = ZipLogText("ark", {{"B", "b.zip"}, {"C", "c.zip"}, {"T", "t.zip"}}),
-     .rows = {"B", "C", "T"},
+     .fileAfter = ZipLogText(
+         "ark", {{"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}, {"T", "t.zip"}, {"M", "m.zip"}}),
      .keptAsBackup = false},
     {.name = "they_edited_one_and_deleted_another",
      .theirs = ZipLogText("ark", {{"A", "a.zip"}, {"B", "elsewhere/b.zip"}}),
-     .fileAfter = ZipLogText("ark", {{"B", "elsewhere/b.zip"}}),
-     .rows = {"B"},
+     .fileAfter = ZipLogText("ark", {{"A", "a.zip"}, {"B", "elsewhere/b.zip"}, {"M", "m.zip"}}),
      .keptAsBackup = false},
     {.name = "with_their_line_ends",
      .theirs = "ark\nA\na.zip\nB\nb.zip\nC\nc.zip\nT\nt.zip\n",
-     .fileAfter = ZipLogText("ark", {{"B", "b.zip"}, {"C", "c.zip"}, {"T", "t.zip"}}),
-     .rows = {"B", "C", "T"},
+     .fileAfter = ZipLogText(
+         "ark", {{"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}, {"T", "t.zip"}, {"M", "m.zip"}}),
      .keptAsBackup = false},
-    {.name = "they_edited_the_entry_I_deleted",
-     .theirs = ZipLogText("ark", {{"A", "new.zip"}, {"B", "b.zip"}, {"C", "c.zip"}}),
-     .fileAfter = ZipLogText("ark", {{"B", "b.zip"}, {"C", "c.zip"}}),
-     .rows = {"B", "C"},
-     .keptAsBackup = true},
     {.name = "they_changed_line_1",
      .theirs = ZipLogText("ark2", {{"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}, {"T", "t.zip"}}),
-     .fileAfter = ZipLogText("ark", {{"B", "b.zip"}, {"C", "c.zip"}}),
-     .rows = {"B", "C"},
+     .fileAfter = CommonAndM,
      .keptAsBackup = true},
     {.name = "edited_by_hand_with_a_blank_line",
      .theirs = ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}, {"T", "t.zip"}}) +
                "\r\n",
-     .fileAfter = ZipLogText("ark", {{"B", "b.zip"}, {"C", "c.zip"}}),
-     .rows = {"B", "C"},
+     .fileAfter = CommonAndM,
      .keptAsBackup = true},
 };
 
 class AnotherTarnwell : public CatalogueFolder, public testing::WithParamInterface<TwoSides> {};
 
-TEST_P(AnotherTarnwell, SavedMeanwhileAndBothSidesChangesAreKept) {
+TEST_P(AnotherTarnwell, SavedDuringAPromptAndBothSidesChangesAreKept) {
     const TwoSides& c = GetParam();
     WriteBytes("ziplog.ini", CommonLog);
     form.Form_Load();
-    WriteBytes("ziplog.ini", c.theirs);
-    runtime.selectedRow = 0;
-    form.Command2_Click();
+    runtime.whilePrompting = [&] { WriteBytes("ziplog.ini", c.theirs); };
+    Add("m.zip", "M");
 
     EXPECT_EQ(ReadBytes("ziplog.ini"), c.fileAfter);
-    EXPECT_EQ(runtime.rows, c.rows);
+    Catalogue shown;
+    ReadZipLog(c.fileAfter, shown);
+    std::vector<std::string> rows;
+    shown.ZipEntries.ForEachEntry([&](const ZipEntry& entry) { rows.push_back(entry.ZipName); });
+    EXPECT_EQ(runtime.rows, rows);
     if (c.keptAsBackup) {
         EXPECT_EQ(Backups(), (Files{{"ziplog.ini.bak", c.theirs}}));
         ASSERT_EQ(runtime.messages.size(), 1u);
@@ -301,14 +298,32 @@ TEST_P(AnotherTarnwell, SavedMeanwhileAndBothSidesChangesAreKept) {
     // The next change finds only what this window wrote.
     runtime.selectedRow = 0;
     form.Command2_Click();
-    EXPECT_EQ(runtime.rows, std::vector<std::string>(c.rows.begin() + 1, c.rows.end()));
+    EXPECT_EQ(runtime.rows, std::vector<std::string>(rows.begin() + 1, rows.end()));
     EXPECT_EQ(runtime.messages.size(), c.keptAsBackup ? 1u : 0u);
+}
+
+// Both edited the same entry, each in its own way: neither wins silently.
+TEST_F(CatalogueFolder, TheSameEntryEditedOnBothSidesKeepsTheirsAsABackup) {
+    const std::string theirs = ZipLogText("ark", {{"A", "theirs.zip"}, {"B", "b.zip"}});
+    WriteBytes("ziplog.ini", ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}}));
+    form.Form_Load();
+    runtime.selectedRow = 0;
+    runtime.whilePrompting = [&] { WriteBytes("ziplog.ini", theirs); };
+    runtime.answers = {"mine.zip", "A"};
+    form.Command3_Click();
+
+    EXPECT_EQ(ReadBytes("ziplog.ini"), ZipLogText("ark", {{"A", "mine.zip"}, {"B", "b.zip"}}));
+    EXPECT_EQ(Backups(), (Files{{"ziplog.ini.bak", theirs}}));
+    ASSERT_EQ(runtime.messages.size(), 1u);
+    EXPECT_THAT(runtime.messages[0], HasSubstr("kept as \"ziplog.ini.bak\""));
 }
 
 TEST_F(CatalogueFolder, AMergedChangeThatCouldNotBeSavedIsSavedByTheNextOneOnce) {
     WriteBytes("ziplog.ini", StartLog);
     form.Form_Load();
-    WriteBytes("ziplog.ini", ZipLogText("ark", {{"A", "a.zip"}, {"T", "t.zip"}}));
+    runtime.whilePrompting = [] {
+        WriteBytes("ziplog.ini", ZipLogText("ark", {{"A", "a.zip"}, {"T", "t.zip"}}));
+    };
     files.replacementsFail = true;
     Add("b.zip", "B");
     EXPECT_EQ(runtime.rows, (std::vector<std::string>{"A", "T", "B"}));
@@ -321,6 +336,140 @@ TEST_F(CatalogueFolder, AMergedChangeThatCouldNotBeSavedIsSavedByTheNextOneOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AnotherTarnwell, testing::ValuesIn(TwoSidesCases));
+
+// An idle window shows what another Tarnwell or an editor saved, as soon
+// as it hears of it, and writes nothing; what it cannot take in as it stands
+// waits for the next change.
+struct ReadAgain {
+    std::string name;
+    std::function<void()> meanwhile;
+    std::vector<std::string> rows; // after the notice
+    int selectedRow;               // the entry that was selected: B, on row 1
+};
+
+void PrintTo(const ReadAgain& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const std::string Abc = ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}});
+
+const ReadAgain ReadAgainCases[] = {
+    {.name = "an_entry_added_before_the_selected_one",
+     .meanwhile =
+         [] {
+             WriteBytes(
+                 "ziplog.ini",
+                 ZipLogText("ark",
+                            {{"N", "n.zip"}, {"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}}));
+         },
+     .rows = {"N", "A", "B", "C"},
+     .selectedRow = 2},
+    {.name = "the_selected_entry_deleted",
+     .meanwhile =
+         [] {
+             WriteBytes("ziplog.ini", ZipLogText("ark", {{"A", "a.zip"}, {"C", "c.zip"}}));
+         },
+     .rows = {"A", "C"},
+     .selectedRow = -1},
+    {.name = "lines_ended_as_an_editor_ends_them",
+     .meanwhile = [] { WriteBytes("ziplog.ini", "ark\nA\na.zip\nB\nb.zip\n"); },
+     .rows = {"A", "B"},
+     .selectedRow = 1},
+    {.name = "only_appended_to",
+     .meanwhile = [] { WriteBytes("ziplog.ini", Abc + "D\r\nd.zip\r\n"); },
+     .rows = {"A", "B", "C", "D"},
+     .selectedRow = 1},
+    {.name = "another_archive_program",
+     .meanwhile =
+         [] {
+             WriteBytes("ziplog.ini", ZipLogText("ark2", {{"A", "a.zip"}}));
+         },
+     .rows = {"A", "B", "C"},
+     .selectedRow = 1},
+    {.name = "a_blank_line_typed_in",
+     .meanwhile = [] { WriteBytes("ziplog.ini", "ark\r\n\r\nA\r\na.zip\r\n"); },
+     .rows = {"A", "B", "C"},
+     .selectedRow = 1},
+    {.name = "the_file_gone",
+     .meanwhile = [] { fs::remove("ziplog.ini"); },
+     .rows = {"A", "B", "C"},
+     .selectedRow = 1},
+    {.name = "nothing_changed", .meanwhile = [] {}, .rows = {"A", "B", "C"}, .selectedRow = 1},
+};
+
+class OutsideSave : public CatalogueFolder, public testing::WithParamInterface<ReadAgain> {};
+
+TEST_P(OutsideSave, ShowsInAnIdleWindowWithoutWritingAnything) {
+    const ReadAgain& c = GetParam();
+    WriteBytes("ziplog.ini", Abc);
+    form.Form_Load();
+    EXPECT_EQ(runtime.watched, "ziplog.ini");
+    runtime.selectedRow = 1;
+    c.meanwhile();
+    const std::optional<std::string> before =
+        fs::exists("ziplog.ini") ? std::optional(ReadBytes("ziplog.ini")) : std::nullopt;
+
+    FireEvent(form.Events(), "Form1", WindowEvent::FileChange);
+
+    EXPECT_EQ(runtime.rows, c.rows);
+    EXPECT_EQ(runtime.selectedRow, c.selectedRow);
+    EXPECT_EQ(fs::exists("ziplog.ini") ? std::optional(ReadBytes("ziplog.ini")) : std::nullopt,
+              before);
+    EXPECT_THAT(runtime.messages, testing::IsEmpty());
+    EXPECT_THAT(Backups(), testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OutsideSave, testing::ValuesIn(ReadAgainCases));
+
+// While a prompt is open the list stays as the question found it; what was
+// saved outside shows once the handler ends, and the change it made is
+// merged with it.
+TEST_F(CatalogueFolder, AnOutsideSaveDuringAPromptShowsWhenTheHandlerEnds) {
+    WriteBytes("ziplog.ini", StartLog);
+    form.Form_Load();
+    const EventTable events = form.Events();
+    std::vector<std::string> rowsDuringPrompt;
+    runtime.whilePrompting = [&] {
+        WriteBytes("ziplog.ini", ZipLogText("ark", {{"A", "a.zip"}, {"T", "t.zip"}}));
+        FireEvent(events, "Form1", WindowEvent::FileChange);
+        FireEvent(events, "Form1", WindowEvent::Activate);
+        rowsDuringPrompt = runtime.rows;
+    };
+    runtime.answers = {"b.zip", "B"};
+    FireEvent(events, "Command1", WindowEvent::Click);
+
+    EXPECT_EQ(rowsDuringPrompt, std::vector<std::string>{"A"});
+    EXPECT_EQ(runtime.rows, (std::vector<std::string>{"A", "T", "B"}));
+    EXPECT_EQ(ReadBytes("ziplog.ini"),
+              ZipLogText("ark", {{"A", "a.zip"}, {"T", "t.zip"}, {"B", "b.zip"}}));
+}
+
+// A window with a change the file lacks keeps showing it.
+TEST_F(CatalogueFolder, AnUnsavedChangeIsNotReplacedByTheFile) {
+    WriteBytes("ziplog.ini", StartLog);
+    form.Form_Load();
+    files.replacementsFail = true;
+    Add("b.zip", "B");
+    WriteBytes("ziplog.ini", ZipLogText("ark", {{"A", "a.zip"}, {"T", "t.zip"}}));
+
+    FireEvent(form.Events(), "Form1", WindowEvent::Activate);
+
+    EXPECT_EQ(runtime.rows, (std::vector<std::string>{"A", "B"}));
+}
+
+// A folder on a network may send no notice: each change starts from the
+// file as it is.
+TEST_F(CatalogueFolder, EachChangeStartsFromTheFileAsItIs) {
+    WriteBytes("ziplog.ini", Abc);
+    form.Form_Load();
+    runtime.selectedRow = 1; // B
+    WriteBytes("ziplog.ini", ZipLogText("ark", {{"N", "n.zip"}, {"A", "a.zip"}, {"B", "b.zip"}}));
+
+    form.Command2_Click();
+
+    EXPECT_EQ(ReadBytes("ziplog.ini"), ZipLogText("ark", {{"N", "n.zip"}, {"A", "a.zip"}}));
+    EXPECT_THAT(Backups(), testing::IsEmpty());
+}
 
 struct OverlongStart {
     std::string name;

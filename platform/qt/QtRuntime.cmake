@@ -38,6 +38,7 @@ add_library(tarnwell_qt_runtime STATIC
   platform/qt/accessible_list.cpp
   platform/qt/banner_link.cpp
   platform/qt/box_sizes.cpp
+  platform/qt/file_watch.cpp
   platform/qt/create_runtime.cpp
   platform/qt/icon_pointer.cpp
   platform/qt/list_box.cpp

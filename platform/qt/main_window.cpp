@@ -222,6 +222,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 // to all but Alt+Tab, and openbox offers to minimise every dialog: the
 // window comes straight back.
 void MainWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        Fire(name_, WindowEvent::Activate);
+    }
     if (event->type() == QEvent::WindowStateChange && isMinimized()) {
         QTimer::singleShot(0, this, [this] {
             setWindowState(windowState() & ~Qt::WindowMinimized);

@@ -73,6 +73,7 @@ QtDesktopRuntime::~QtDesktopRuntime() = default;
 void QtDesktopRuntime::Open(const WindowDescription& window, const EventTable& events) {
     QApplication::setApplicationName(ToQString(window.applicationTitle));
     QApplication::setApplicationVersion(ToQString(window.version));
+    windowName_ = window.name;
     window_ = std::make_unique<MainWindow>(window, events);
     window_->Fire(window.name, WindowEvent::Load);
     window_->show();
@@ -195,6 +196,16 @@ void QtDesktopRuntime::ShowListRows(const std::vector<std::string>& rows) {
 int QtDesktopRuntime::SelectedListRow() const {
     const QList<QListWidgetItem*> selected = window_->List().selectedItems();
     return selected.isEmpty() ? -1 : window_->List().row(selected.first());
+}
+
+void QtDesktopRuntime::SelectListRow(int row) {
+    window_->List().setCurrentRow(row);
+}
+
+void QtDesktopRuntime::WatchFile(const std::string& name) {
+    fileWatch_ = std::make_unique<FileWatch>(QString::fromLocal8Bit(name), [this] {
+        window_->Fire(windowName_, WindowEvent::FileChange);
+    });
 }
 
 void QtDesktopRuntime::EndProgram() {

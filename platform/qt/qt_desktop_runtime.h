@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/desktop_runtime.h"
+#include "platform/qt/file_watch.h"
 #include "platform/qt/main_window.h"
 #include "platform/qt/single_window.h"
 
@@ -35,6 +36,8 @@ public:
     void SetCaption(const std::string& caption) override;
     void ShowListRows(const std::vector<std::string>& rows) override;
     int SelectedListRow() const override;
+    void SelectListRow(int row) override;
+    void WatchFile(const std::string& name) override;
     void EndProgram() override;
 
 private:
@@ -43,5 +46,7 @@ private:
     std::unique_ptr<QApplication> ownedApplication_; // before the window: it outlives it
     std::unique_ptr<SingleWindow> singleWindow_;
     std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<FileWatch> fileWatch_;
+    std::string windowName_;
     std::string applicationTitle_;
 };

@@ -446,6 +446,9 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE:
         Fire(name_, WindowEvent::PointerMove);
         return 0;
+    case FileChangeMessage:
+        Fire(name_, WindowEvent::FileChange);
+        return 0;
     case WM_ACTIVATE:
         // As a dialog does: the control that had the focus when the window
         // was left gets it back when the window is active again, after a
@@ -455,6 +458,8 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (focus != nullptr && IsChild(window_, focus)) {
                 focusWhenLeft_ = focus;
             }
+        } else {
+            Fire(name_, WindowEvent::Activate);
         }
         return DefWindowProcA(window_, message, wParam, lParam);
     case WM_SETFOCUS:

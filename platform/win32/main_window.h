@@ -16,6 +16,8 @@ struct AccessibleTree;
 // handler calls.
 class MainWindow {
 public:
+    // Posted when the watched catalogue changed (FileWatch).
+    static constexpr UINT FileChangeMessage = WM_APP + 2;
     // The window's class, by which tools find the window.
     static constexpr const char* ClassName = "TarnwellMainWindow";
 

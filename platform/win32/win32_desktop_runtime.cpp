@@ -183,6 +183,15 @@ int Win32DesktopRuntime::SelectedListRow() const {
     return row == LB_ERR ? -1 : static_cast<int>(row);
 }
 
+void Win32DesktopRuntime::SelectListRow(int row) {
+    SendMessageA(window_->List(), LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+}
+
+void Win32DesktopRuntime::WatchFile(const std::string& name) {
+    fileWatch_ =
+        std::make_unique<FileWatch>(name, window_->Handle(), MainWindow::FileChangeMessage);
+}
+
 void Win32DesktopRuntime::EndProgram() {
     window_->Close();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/desktop_runtime.h"
+#include "platform/win32/file_watch.h"
 #include "platform/win32/main_window.h"
 #include "platform/win32/single_window.h"
 
@@ -25,6 +26,8 @@ public:
     void SetCaption(const std::string& caption) override;
     void ShowListRows(const std::vector<std::string>& rows) override;
     int SelectedListRow() const override;
+    void SelectListRow(int row) override;
+    void WatchFile(const std::string& name) override;
     void EndProgram() override;
 
 private:
@@ -32,5 +35,6 @@ private:
 
     std::unique_ptr<SingleWindow> singleWindow_;
     std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<FileWatch> fileWatch_; // posts to the window: goes first
     std::string applicationTitle_;
 };

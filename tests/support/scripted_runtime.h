@@ -3,6 +3,7 @@
 #include "platform/desktop_runtime.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +37,9 @@ public:
     std::string PromptText(const std::string& prompt, const std::string& title,
                            const std::string& defaultText) override {
         prompts.push_back({prompt, title, defaultText});
+        if (whilePrompting) {
+            std::exchange(whilePrompting, nullptr)();
+        }
         if (answers.empty()) {
             return {}; // an unscripted prompt is cancelled
         }
@@ -76,9 +80,14 @@ public:
         selectedRow = -1;
     }
     int SelectedListRow() const override { return selectedRow; }
+    void SelectListRow(int row) override { selectedRow = row; }
+    void WatchFile(const std::string& name) override { watched = name; }
     void EndProgram() override { ended = true; }
 
     CatalogueClaim claim = CatalogueClaim::Granted;
+    // What happens while the next prompt is open, as the desktop's events
+    // go on under a modal prompt.
+    std::function<void()> whilePrompting;
     std::deque<std::string> answers;
     std::deque<bool> yesOrNoAnswers;
     ProgramStart programStart{ProgramStart::Outcome::Started, {}};
@@ -99,4 +108,5 @@ public:
     std::string applicationTitle;
     std::pair<std::string, std::string> claimedFor; // application, file name
     bool ran = false;
+    std::string watched; // the file whose changes the window hears of
 };

@@ -1,0 +1,65 @@
+#include "app/form1_window.h"
+#include "platform/win32/file_watch.h"
+#include "platform/win32/main_window.h"
+#include "tests/support/temporary_folder.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// How another program puts its version in place.
+enum class Writer { InPlace, ByRename };
+
+void Save(Writer writer, const std::string& bytes) {
+    if (writer == Writer::InPlace) {
+        WriteBytes("ziplog.ini", bytes);
+        return;
+    }
+    WriteBytes("ziplog.ini.editor-save", bytes);
+    fs::rename("ziplog.ini.editor-save", "ziplog.ini");
+}
+
+class WatchedCatalogue : public testing::TestWithParam<Writer> {
+protected:
+    // Delivers the window's messages until it heard of a change, for two
+    // seconds at most.
+    bool HeardOfAChange() {
+        const ULONGLONG until = GetTickCount64() + 2000;
+        const int before = changes;
+        while (changes == before && GetTickCount64() < until) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                DispatchMessageW(&message);
+            }
+        }
+        return changes != before;
+    }
+
+    TemporaryFolder folder;
+    int changes = 0;
+    MainWindow window{Form1Window(), {{"Form1", WindowEvent::FileChange, [this] { ++changes; }}}};
+};
+
+// Twice in a row: a rename replaces the file, and the new file is watched too.
+TEST_P(WatchedCatalogue, EachChangeReachesTheWindow) {
+    WriteBytes("ziplog.ini", "ark\r\n");
+    ASSERT_EQ(window.WhyNot(), "");
+    const FileWatch watch("ziplog.ini", window.Handle(), MainWindow::FileChangeMessage);
+
+    Save(GetParam(), "ark\r\nT\r\nt.zip\r\n");
+    EXPECT_TRUE(HeardOfAChange()) << "no change notice within two seconds of the first save";
+    Save(GetParam(), "ark\r\nU\r\nu.zip\r\n");
+    EXPECT_TRUE(HeardOfAChange()) << "no change notice within two seconds of the second save";
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, WatchedCatalogue,
+                         testing::Values(Writer::InPlace, Writer::ByRename),
+                         [](const testing::TestParamInfo<Writer>& info) {
+                             return info.param == Writer::InPlace ? "in_place" : "by_rename";
+                         });
+
+} // namespace
