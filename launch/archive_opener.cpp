@@ -2,8 +2,11 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/zip_log.h"
+#include "launch/program_line_trust.h"
 #include "platform/desktop_runtime.h"
 #include "platform/file_system.h"
+
+#include <utility>
 
 namespace {
 
@@ -55,6 +58,11 @@ void ArchiveOpener::OpenSelected() {
         runtime_.ShowMessage("File doesn't exist!");
         return;
     }
+    const ProgramLineTrust trust(catalogue_.ZipProgramWriters);
+    if (!trust.IsTrusted()) {
+        OpenWithoutProgramLine(path, trust);
+        return;
+    }
     const ProgramStart program = runtime_.LaunchProgram(catalogue_.ZipProgram, path);
     if (program.outcome == ProgramStart::Outcome::Started) {
         return;
@@ -76,6 +84,21 @@ void ArchiveOpener::OpenSelected() {
     runtime_.ShowMessage("The archive program could not be started:\n" +
                          Quoted(catalogue_.ZipProgram) + "\n" + program.problem + ".\n" +
                          zipProgram.problem + ".\n\n" + WhatToDo());
+}
+
+// The archive goes to the desktop's program for ZIP files, as when line 1
+// names nothing; why line 1 is passed over is told once.
+void ArchiveOpener::OpenWithoutProgramLine(const std::string& path, const ProgramLineTrust& trust) {
+    const ProgramStart zipProgram = runtime_.OpenAsZipArchive(path);
+    const std::string why =
+        std::exchange(toldProgramLineDistrusted_, true) ? std::string() : trust.WhyNotStarted();
+    if (zipProgram.outcome != ProgramStart::Outcome::Started) {
+        runtime_.ShowMessage("The archive could not be opened: " + zipProgram.problem + "." +
+                             (why.empty() ? "" : "\n\n" + why));
+    } else if (!why.empty()) {
+        runtime_.ShowMessage(why + "\nThe archive was opened with the desktop's program for ZIP "
+                                   "files instead.");
+    }
 }
 
 // Only a file with something in it that can be read counts: a folder, an

@@ -3,6 +3,7 @@
 # Look-up, reading, and replacement that a crash cannot leave half done.
 add_library(tarnwell_files STATIC
   platform/posix/file_names.cpp
+  platform/posix/file_writers.cpp
   platform/posix/posix_file_system.cpp
 )
 target_link_libraries(tarnwell_files PUBLIC tarnwell_platform)

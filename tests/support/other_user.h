@@ -57,6 +57,7 @@ public:
         }
         return uid_ == 0 ? "useradd could not make a user" : "";
     }
+    const std::string& Name() const { return name_; }
     uid_t Uid() const { return uid_; }
     gid_t Gid() const { return gid_; }
 
