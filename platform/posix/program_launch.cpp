@@ -1,8 +1,11 @@
 #include "platform/posix/program_launch.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -88,11 +91,48 @@ std::string WhyNotStarted(const std::string& program, int error) {
     }
 }
 
+// The program a name without a slash stands for: the first executable file
+// of that name in an absolute folder of PATH. An empty entry, "." or any
+// other relative one would mean the current folder, which may be anyone's.
+std::optional<std::string> FoundOnPath(const std::string& name) {
+    const char* variable = std::getenv("PATH");
+    std::string path;
+    if (variable != nullptr) {
+        path = variable;
+    } else { // the system's own default, as the exec functions use
+        path.resize(confstr(_CS_PATH, nullptr, 0));
+        confstr(_CS_PATH, path.data(), path.size());
+        path.resize(std::strlen(path.c_str()));
+    }
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find(':', start), path.size());
+        const std::string folder = path.substr(start, end - start);
+        start = end + 1;
+        if (!folder.starts_with('/')) {
+            continue;
+        }
+        const std::string candidate = folder + "/" + name;
+        struct stat status {};
+        if (stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+            access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 ProgramStart StartProgram(const std::string& program, const std::vector<std::string>& arguments) {
     if (program.empty()) {
         return {ProgramStart::Outcome::NotFound, "It names no program"};
+    }
+    const std::optional<std::string> found =
+        program.find('/') == std::string::npos ? FoundOnPath(program) : program;
+    if (!found) {
+        return {ProgramStart::Outcome::NotFound,
+                "No program of that name is on the search path (PATH)"};
     }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -103,13 +143,10 @@ ProgramStart StartProgram(const std::string& program, const std::vector<std::str
 
     const SpawnSettings settings;
     pid_t pid = 0;
-    const int error = posix_spawnp(&pid, argv[0], settings.Actions(), settings.Attributes(),
-                                   argv.data(), environ);
+    const int error = posix_spawn(&pid, found->c_str(), settings.Actions(), settings.Attributes(),
+                                  argv.data(), environ);
     if (error == ENOENT) {
-        return {ProgramStart::Outcome::NotFound,
-                program.find('/') == std::string::npos
-                    ? "No program of that name is on the search path (PATH)"
-                    : "No file has that name"};
+        return {ProgramStart::Outcome::NotFound, "No file has that name"};
     }
     if (error == ENOTDIR) {
         return {ProgramStart::Outcome::NotFound, "A part of its path is not a folder"};

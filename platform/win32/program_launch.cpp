@@ -4,7 +4,9 @@
 #include "platform/win32/system_words.h"
 #include "platform/win32/wide_path.h"
 
+#include <algorithm>
 #include <cwctype>
+#include <vector>
 #include <windows.h>
 // After windows.h, whose types they use.
 #include <objbase.h>
@@ -14,22 +16,67 @@ namespace {
 
 constexpr std::wstring_view LongPrefix = L"\\\\?\\";
 
-// The file to run: as given when it names a folder, else found on the
-// system's search path.
+// Whether a folder of PATH names one place whatever the current folder and
+// drive: "C:\tools" or "\\server\share", never "", ".", "tools", "\tools" or
+// "C:tools".
+bool IsAbsoluteFolder(const std::wstring& folder) {
+    const bool drive = folder.size() >= 3 && std::iswalpha(folder[0]) && folder[1] == L':' &&
+                       (folder[2] == L'\\' || folder[2] == L'/');
+    return drive || folder.starts_with(L"\\\\") || folder.starts_with(L"//");
+}
+
+// The folders a program named without one is looked for in, in Windows's
+// own order less the folder of the start and the current one, either of
+// which may hold anything: the system's folders, then PATH's absolute ones.
+std::vector<std::wstring> SearchFolders() {
+    std::vector<std::wstring> folders;
+    wchar_t folder[MAX_PATH];
+    const UINT system = GetSystemDirectoryW(folder, MAX_PATH);
+    if (system > 0 && system < MAX_PATH) {
+        folders.emplace_back(folder, system);
+    }
+    const UINT windows = GetWindowsDirectoryW(folder, MAX_PATH);
+    if (windows > 0 && windows < MAX_PATH) {
+        folders.emplace_back(folder, windows);
+    }
+    const DWORD needed = GetEnvironmentVariableW(L"PATH", nullptr, 0);
+    std::wstring path(needed, L'\0');
+    path.resize(needed == 0 ? 0 : GetEnvironmentVariableW(L"PATH", path.data(), needed));
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t end = std::min(path.find(L';', start), path.size());
+        std::wstring entry = path.substr(start, end - start);
+        start = end + 1;
+        if (entry.size() >= 2 && entry.front() == L'"' && entry.back() == L'"') {
+            entry = entry.substr(1, entry.size() - 2);
+        }
+        if (IsAbsoluteFolder(entry)) {
+            folders.push_back(entry);
+        }
+    }
+    return folders;
+}
+
+// The file to run: as given when it names a folder, else the first file of
+// that name (with ".exe" when it has no ending) in the search folders, by
+// its full path.
 bool FindApplication(const std::wstring& program, std::wstring& application) {
     if (program.find_first_of(L"\\/:") != std::wstring::npos) {
         application = program;
         return true;
     }
-    std::wstring found(MAX_PATH, L'\0');
-    const DWORD length =
-        SearchPathW(nullptr, program.c_str(), L".exe", MAX_PATH, found.data(), nullptr);
-    if (length == 0 || length >= MAX_PATH) {
-        return false;
+    const std::wstring name =
+        program.find(L'.') == std::wstring::npos ? program + L".exe" : program;
+    for (std::wstring folder : SearchFolders()) {
+        if (folder.back() != L'\\' && folder.back() != L'/') {
+            folder += L'\\';
+        }
+        const DWORD attributes = GetFileAttributesW(WidePath(folder + name).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            application = folder + name;
+            return true;
+        }
     }
-    found.resize(length);
-    application = found;
-    return true;
+    return false;
 }
 
 // The plain form of a path in the "\\?\" form: its short (8.3) name, where

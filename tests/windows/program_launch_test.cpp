@@ -227,6 +227,66 @@ INSTANTIATE_TEST_SUITE_P(
                                .outcome = Outcome::NotFound,
                                .reason = "It names no program"}));
 
+struct SearchCase {
+    std::string name;
+    std::string path; // PATH: "$" stands for the test's folder, "@" for PATH as it was
+    bool found;
+};
+
+void PrintTo(const SearchCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// Line 1 names "zip", without a folder or ".exe": the stand-in is zip.exe
+// in "Tools" below the test's folder, and the current folder holds a
+// zip.exe that is no program, so a search of it could not go unseen.
+class BareProgramName : public testing::TestWithParam<SearchCase> {
+protected:
+    void SetUp() override {
+        char path[32767];
+        const DWORD length = GetEnvironmentVariableA("PATH", path, sizeof path);
+        oldPath.assign(path, length < sizeof path ? length : 0);
+        PlaceStandIn(folder.Path() / "Tools");
+        WriteBytes("zip.exe", "this is no program");
+    }
+    void TearDown() override { SetEnvironmentVariableA("PATH", oldPath.c_str()); }
+
+    TemporaryFolder folder;
+    std::string oldPath;
+};
+
+// Only the system's folders and PATH's absolute ones are searched, never the
+// current folder, which another user may share.
+TEST_P(BareProgramName, IsFoundOnlyInTheAbsoluteFoldersOfPath) {
+    std::string path = InFolder(GetParam().path, folder.Path());
+    if (const std::size_t at = path.find('@'); at != std::string::npos) {
+        path.replace(at, 1, oldPath);
+    }
+    ASSERT_TRUE(SetEnvironmentVariableA("PATH", path.c_str()));
+
+    const ProgramStart start = LaunchProgramLine("zip", "tax.zip");
+    if (GetParam().found) {
+        ASSERT_EQ(start.outcome, Outcome::Started) << start.problem;
+        EXPECT_EQ(RecordOnceRun().arguments, (Words{"zip", "tax.zip"}));
+    } else {
+        EXPECT_EQ(start.outcome, Outcome::NotFound) << start.problem;
+        EXPECT_EQ(start.problem, "No program of that name is on the search path");
+        EXPECT_FALSE(fs::exists("command line.txt")) << "a program ran";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, BareProgramName,
+    testing::Values(SearchCase{.name = "the_systems_own_path", .path = "@", .found = false},
+                    SearchCase{.name = "dot", .path = "@;.", .found = false},
+                    SearchCase{.name = "empty_entries", .path = ";@;;", .found = false},
+                    SearchCase{.name = "relative", .path = "Tools;@", .found = false},
+                    SearchCase{.name = "dot_relative", .path = ".\\Tools", .found = false},
+                    SearchCase{.name = "absolute", .path = "@;$\\Tools", .found = true},
+                    SearchCase{.name = "absolute_quoted", .path = "\"$\\Tools\"", .found = true},
+                    SearchCase{
+                        .name = "absolute_with_a_slash", .path = "$/Tools/", .found = true}));
+
 // cmd.exe reads a batch file's command line as commands of its own, so an
 // archive's name could run anything: batch files are never started.
 class BatchFileOnLineOne : public testing::TestWithParam<const char*> {
