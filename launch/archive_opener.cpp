@@ -34,6 +34,11 @@ std::string Quoted(const std::string& line) {
     return "\"" + shown + "\"";
 }
 
+// A value from the file may hold any byte, but no file name a zero.
+bool HoldsNul(const std::string& value) {
+    return value.find('\0') != std::string::npos;
+}
+
 std::string WhatToDo() {
     return std::string("Put the path of your archive program on the first line of \"") +
            ZipLog::FileName + "\" while Tarnwell is closed.";
@@ -63,7 +68,11 @@ void ArchiveOpener::OpenSelected() {
         OpenWithoutProgramLine(path, trust);
         return;
     }
-    const ProgramStart program = runtime_.LaunchProgram(catalogue_.ZipProgram, path);
+    const ProgramStart program = HoldsNul(catalogue_.ZipProgram)
+                                     ? ProgramStart{ProgramStart::Outcome::NotStarted,
+                                                    "It holds a zero byte (NUL), which no "
+                                                    "program's name can hold"}
+                                     : runtime_.LaunchProgram(catalogue_.ZipProgram, path);
     if (program.outcome == ProgramStart::Outcome::Started) {
         return;
     }
@@ -102,8 +111,12 @@ void ArchiveOpener::OpenWithoutProgramLine(const std::string& path, const Progra
 }
 
 // Only a file with something in it that can be read counts: a folder, an
-// empty file or a path that leads nowhere does not.
+// empty file or a path that leads nowhere does not, nor a path holding a
+// zero byte, which the system would read as the shorter name before it.
 bool ArchiveOpener::IsPresent(const std::string& path) const {
+    if (HoldsNul(path)) {
+        return false;
+    }
     const FileCheck check = files_.Check(path);
     return check.kind == FileCheck::Kind::File && check.length > 0 && check.readable;
 }

@@ -121,6 +121,12 @@ INSTANTIATE_TEST_SUITE_P(Paths, OpenPath,
                                                   .pathAfter = "folder.zip",
                                                   .launched = std::nullopt,
                                                   .messages = {Missing}},
+                                         OpenCase{
+                                             .name = "a_zero_byte_after_a_present_name",
+                                             .storedPath = std::string("archive.zip\0.txt", 16),
+                                             .pathAfter = std::string("archive.zip\0.txt", 16),
+                                             .launched = std::nullopt,
+                                             .messages = {Missing}},
                                          OpenCase{.name = "an_empty_path",
                                                   .storedPath = "",
                                                   .pathAfter = "",
@@ -242,6 +248,26 @@ TEST_F(Opening, LineOneGoesToTheDesktopAsWrittenAndTheFileKeepsIt) {
     runtime.selectedRow = 0;
     form.List1_DblClick();
     EXPECT_EQ(runtime.launches, (std::vector<Launch>{{line, "archive.zip"}}));
+    EXPECT_EQ(ReadBytes("ziplog.ini"), log);
+}
+
+// The system would read the line only up to its zero byte, another program
+// than the one shown: none is started, the line stays in the file, and the
+// archive opens as when line 1 cannot start.
+TEST_F(Opening, ALineOneHoldingAZeroByteStartsNothingAndStaysInTheFile) {
+    MakeArchives();
+    const std::string line("ark\0 --run-anything", 20);
+    const std::string log = ZipLogText(line, {{"A", "archive.zip"}});
+    WriteBytes("ziplog.ini", log);
+    form.Form_Load();
+    runtime.selectedRow = 0;
+    form.List1_DblClick();
+    EXPECT_TRUE(runtime.launches.empty()) << "a program was started";
+    EXPECT_EQ(runtime.zipOpens, std::vector<std::string>{"archive.zip"});
+    ASSERT_EQ(runtime.messages.size(), 1u);
+    EXPECT_THAT(runtime.messages[0],
+                testing::HasSubstr("\nIt holds a zero byte (NUL), which no program's name can "
+                                   "hold.\nThe archive was opened with the desktop's program"));
     EXPECT_EQ(ReadBytes("ziplog.ini"), log);
 }
 
