@@ -2,6 +2,7 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/zip_log.h"
+#include "catalogue/zip_log_messages.h"
 #include "launch/program_line_trust.h"
 #include "platform/desktop_runtime.h"
 #include "platform/file_system.h"
@@ -27,11 +28,9 @@ std::string ForMessage(const std::string& value) {
     return value.substr(0, cut) + "...";
 }
 
-// The line as it stands in the file, in quotes, so that a space at either
-// end can be seen.
+// The line as it stands in the file, as far as a message shows it.
 std::string Quoted(const std::string& line) {
-    const std::string shown = ForMessage(line);
-    return "\"" + shown + "\"";
+    return ZipLogMessages::Quoted(ForMessage(line));
 }
 
 // A value from the file may hold any byte, but no file name a zero.
@@ -40,8 +39,8 @@ bool HoldsNul(const std::string& value) {
 }
 
 std::string WhatToDo() {
-    return std::string("Put the path of your archive program on the first line of \"") +
-           ZipLog::FileName + "\" while Tarnwell is closed.";
+    return "Put the path of your archive program on the first line of " +
+           ZipLogMessages::Quoted(ZipLog::FileName) + " while Tarnwell is closed.";
 }
 
 } // namespace

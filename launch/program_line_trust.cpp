@@ -1,6 +1,7 @@
 #include "launch/program_line_trust.h"
 
 #include "catalogue/zip_log.h"
+#include "catalogue/zip_log_messages.h"
 
 #include <vector>
 
@@ -26,7 +27,8 @@ ProgramLineTrust::ProgramLineTrust(const std::optional<FileWriters>& writers) {
         others.push_back("every user");
     }
     if (!writers->sharedGroup.empty()) {
-        others.push_back("the members of the group \"" + writers->sharedGroup + "\"");
+        others.push_back("the members of the group " +
+                         ZipLogMessages::Quoted(writers->sharedGroup));
     }
     if (writers->ownerIsThisUser && others.empty()) {
         return;
@@ -39,8 +41,8 @@ ProgramLineTrust::ProgramLineTrust(const std::optional<FileWriters>& writers) {
 }
 
 std::string ProgramLineTrust::WhyNotStarted() const {
-    return std::string("The program on line 1 of \"") + ZipLog::FileName +
-           "\" is not started, since someone other than you could have put it there: " +
+    return "The program on line 1 of " + ZipLogMessages::Quoted(ZipLog::FileName) +
+           " is not started, since someone other than you could have put it there: " +
            whoElse_.value_or("") +
            ".\nLine 1 is started only from a catalogue that no one but you can change.";
 }

@@ -193,23 +193,13 @@ public:
             names += (names.empty() ? "" : ",") + member->Name();
         }
         name_ = "twg" + role + std::to_string(getpid());
-        // As with useradd, another test may hold the lock for a moment.
-        for (int attempt = 0; attempt < 20 && !made_; ++attempt) {
-            made_ = std::system(
-                        ("groupadd -U '" + names + "' " + name_ + " >/dev/null 2>&1").c_str()) == 0;
-            if (!made_) {
-                usleep(250000);
-            }
-        }
+        made_ = ChangeAccounts("groupadd -U '" + names + "' " + name_);
         const group* entry = made_ ? getgrnam(name_.c_str()) : nullptr;
         gid_ = entry != nullptr ? entry->gr_gid : 0;
     }
     ~OtherGroup() {
-        for (int attempt = 0; attempt < 20 && made_; ++attempt) {
-            made_ = std::system(("groupdel " + name_ + " >/dev/null 2>&1").c_str()) != 0;
-            if (made_) {
-                usleep(250000);
-            }
+        if (made_) {
+            ChangeAccounts("groupdel " + name_);
         }
     }
     OtherGroup(const OtherGroup&) = delete;

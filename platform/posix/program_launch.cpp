@@ -1,5 +1,7 @@
 #include "platform/posix/program_launch.h"
 
+#include "platform/shared/program_line.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -74,7 +76,7 @@ std::string WhyNotStarted(const std::string& program, int error) {
     switch (error) {
     case EACCES:
         if (stat(program.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-            return "It is a folder, not a program";
+            return ProgramLine::IsAFolder;
         }
         return "It may not be run: it is not marked as a program, or a folder on its way may "
                "not be entered";
@@ -92,8 +94,7 @@ std::string WhyNotStarted(const std::string& program, int error) {
 }
 
 // The program a name without a slash stands for: the first executable file
-// of that name in an absolute folder of PATH. An empty entry, "." or any
-// other relative one would mean the current folder, which may be anyone's.
+// of that name in an absolute folder of PATH.
 std::optional<std::string> FoundOnPath(const std::string& name) {
     const char* variable = std::getenv("PATH");
     std::string path;
@@ -104,35 +105,27 @@ std::optional<std::string> FoundOnPath(const std::string& name) {
         confstr(_CS_PATH, path.data(), path.size());
         path.resize(std::strlen(path.c_str()));
     }
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t end = std::min(path.find(':', start), path.size());
-        const std::string folder = path.substr(start, end - start);
-        start = end + 1;
-        if (!folder.starts_with('/')) {
-            continue;
-        }
-        const std::string candidate = folder + "/" + name;
+    const std::vector<std::string> folders =
+        ProgramLine::AbsoluteFolders(path, ':', [](const std::string& entry) {
+            return entry.starts_with('/') ? std::optional<std::string>(entry) : std::nullopt;
+        });
+    return ProgramLine::FindInFolders(folders, name, '/', [](const std::string& candidate) {
         struct stat status {};
-        if (stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-            access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-    }
-    return std::nullopt;
+        return stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+               access(candidate.c_str(), X_OK) == 0;
+    });
 }
 
 } // namespace
 
 ProgramStart StartProgram(const std::string& program, const std::vector<std::string>& arguments) {
     if (program.empty()) {
-        return {ProgramStart::Outcome::NotFound, "It names no program"};
+        return {ProgramStart::Outcome::NotFound, ProgramLine::NamesNoProgram};
     }
     const std::optional<std::string> found =
         program.find('/') == std::string::npos ? FoundOnPath(program) : program;
     if (!found) {
-        return {ProgramStart::Outcome::NotFound,
-                "No program of that name is on the search path (PATH)"};
+        return {ProgramStart::Outcome::NotFound, ProgramLine::NotOnSearchPath};
     }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));

@@ -1,11 +1,12 @@
 #include "platform/win32/program_launch.h"
 
+#include "platform/shared/program_line.h"
 #include "platform/win32/command_line.h"
 #include "platform/win32/system_words.h"
 #include "platform/win32/wide_path.h"
 
-#include <algorithm>
 #include <cwctype>
+#include <optional>
 #include <vector>
 #include <windows.h>
 // After windows.h, whose types they use.
@@ -16,13 +17,19 @@ namespace {
 
 constexpr std::wstring_view LongPrefix = L"\\\\?\\";
 
-// Whether a folder of PATH names one place whatever the current folder and
-// drive: "C:\tools" or "\\server\share", never "", ".", "tools", "\tools" or
-// "C:tools".
-bool IsAbsoluteFolder(const std::wstring& folder) {
-    const bool drive = folder.size() >= 3 && std::iswalpha(folder[0]) && folder[1] == L':' &&
-                       (folder[2] == L'\\' || folder[2] == L'/');
-    return drive || folder.starts_with(L"\\\\") || folder.starts_with(L"//");
+// A folder of PATH, without the quotes it may stand in, when it names one
+// place whatever the current folder and drive: "C:\tools" or
+// "\\server\share", never "", ".", "tools", "\tools" or "C:tools".
+std::optional<std::wstring> AbsoluteFolder(std::wstring entry) {
+    if (entry.size() >= 2 && entry.front() == L'"' && entry.back() == L'"') {
+        entry = entry.substr(1, entry.size() - 2);
+    }
+    const bool drive = entry.size() >= 3 && std::iswalpha(entry[0]) && entry[1] == L':' &&
+                       (entry[2] == L'\\' || entry[2] == L'/');
+    if (drive || entry.starts_with(L"\\\\") || entry.starts_with(L"//")) {
+        return entry;
+    }
+    return std::nullopt;
 }
 
 // The folders a program named without one is looked for in, in Windows's
@@ -42,16 +49,8 @@ std::vector<std::wstring> SearchFolders() {
     const DWORD needed = GetEnvironmentVariableW(L"PATH", nullptr, 0);
     std::wstring path(needed, L'\0');
     path.resize(needed == 0 ? 0 : GetEnvironmentVariableW(L"PATH", path.data(), needed));
-    for (std::size_t start = 0; start <= path.size();) {
-        const std::size_t end = std::min(path.find(L';', start), path.size());
-        std::wstring entry = path.substr(start, end - start);
-        start = end + 1;
-        if (entry.size() >= 2 && entry.front() == L'"' && entry.back() == L'"') {
-            entry = entry.substr(1, entry.size() - 2);
-        }
-        if (IsAbsoluteFolder(entry)) {
-            folders.push_back(entry);
-        }
+    for (std::wstring& found : ProgramLine::AbsoluteFolders(path, L';', AbsoluteFolder)) {
+        folders.push_back(std::move(found));
     }
     return folders;
 }
@@ -59,24 +58,16 @@ std::vector<std::wstring> SearchFolders() {
 // The file to run: as given when it names a folder, else the first file of
 // that name (with ".exe" when it has no ending) in the search folders, by
 // its full path.
-bool FindApplication(const std::wstring& program, std::wstring& application) {
+std::optional<std::wstring> FindApplication(const std::wstring& program) {
     if (program.find_first_of(L"\\/:") != std::wstring::npos) {
-        application = program;
-        return true;
+        return program;
     }
     const std::wstring name =
         program.find(L'.') == std::wstring::npos ? program + L".exe" : program;
-    for (std::wstring folder : SearchFolders()) {
-        if (folder.back() != L'\\' && folder.back() != L'/') {
-            folder += L'\\';
-        }
-        const DWORD attributes = GetFileAttributesW(WidePath(folder + name).c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            application = folder + name;
-            return true;
-        }
-    }
-    return false;
+    return ProgramLine::FindInFolders(SearchFolders(), name, L'\\', [](const std::wstring& file) {
+        const DWORD attributes = GetFileAttributesW(WidePath(file).c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    });
 }
 
 // The plain form of a path in the "\\?\" form: its short (8.3) name, where
@@ -203,20 +194,23 @@ bool ShellOpen(SHELLEXECUTEINFOW& execute) {
 } // namespace
 
 ProgramStart LaunchProgramLine(const std::string& programLine, const std::string& path) {
-    const std::wstring line = Wide(programLine);
-    const bool namesAFile =
-        GetFileAttributesW(WidePath(programLine).c_str()) != INVALID_FILE_ATTRIBUTES;
-    const ProgramAndOptions words =
-        namesAFile ? ProgramAndOptions{line, QuotedIfBlank(line), {}} : SplitProgram(line);
-    if (words.program.find_first_not_of(L" \t") == std::wstring::npos) {
-        return {ProgramStart::Outcome::NotFound, "It names no program"};
+    const std::optional<ProgramAndOptions> words = ProgramLine::Read<ProgramAndOptions>(
+        Wide(programLine),
+        GetFileAttributesW(WidePath(programLine).c_str()) != INVALID_FILE_ATTRIBUTES,
+        [](const std::wstring& whole) {
+            return ProgramAndOptions{whole, QuotedIfBlank(whole), {}};
+        },
+        SplitProgram, [](const ProgramAndOptions& parts) { return parts.program; });
+    if (!words) {
+        return {ProgramStart::Outcome::NotFound, ProgramLine::NamesNoProgram};
     }
-    std::wstring application;
-    if (!FindApplication(words.program, application)) {
-        return {ProgramStart::Outcome::NotFound, "No program of that name is on the search path"};
+    const std::optional<std::wstring> found = FindApplication(words->program);
+    if (!found) {
+        return {ProgramStart::Outcome::NotFound, ProgramLine::NotOnSearchPath};
     }
+    const std::wstring& application = *found;
     if (IsFolder(application)) {
-        return {ProgramStart::Outcome::NotStarted, "It is a folder, not a program"};
+        return {ProgramStart::Outcome::NotStarted, ProgramLine::IsAFolder};
     }
     if (IsBatchFile(application)) {
         return {ProgramStart::Outcome::NotStarted,
@@ -230,8 +224,8 @@ ProgramStart LaunchProgramLine(const std::string& programLine, const std::string
     const std::wstring shortPath =
         program.starts_with(LongPrefix) ? ShortForm(program) : std::wstring();
     const std::wstring argument = QuotedArgument(Wide(NeverAnOption(path)));
-    std::wstring commandLine = (shortPath.empty() ? words.written : L"\"" + shortPath + L"\"") +
-                               words.options + L" " + argument;
+    std::wstring commandLine = (shortPath.empty() ? words->written : L"\"" + shortPath + L"\"") +
+                               words->options + L" " + argument;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};

@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ReasonCase{.name = "not_on_the_search_path",
                                .line = "no-such-program-anywhere",
                                .outcome = Outcome::NotFound,
-                               .reason = "No program of that name is on the search path"},
+                               .reason = "No program of that name is on the search path (PATH)"},
                     ReasonCase{.name = "a_folder",
                                .line = "$\\folder.exe",
                                .outcome = Outcome::NotStarted,
@@ -270,7 +270,7 @@ TEST_P(BareProgramName, IsFoundOnlyInTheAbsoluteFoldersOfPath) {
         EXPECT_EQ(RecordOnceRun().arguments, (Words{"zip", "tax.zip"}));
     } else {
         EXPECT_EQ(start.outcome, Outcome::NotFound) << start.problem;
-        EXPECT_EQ(start.problem, "No program of that name is on the search path");
+        EXPECT_EQ(start.problem, "No program of that name is on the search path (PATH)");
         EXPECT_FALSE(fs::exists("command line.txt")) << "a program ran";
     }
 }
