@@ -191,9 +191,40 @@ bool ShellOpen(SHELLEXECUTEINFOW& execute) {
     return opened;
 }
 
+// cmd.exe, which runs a batch file, reads its whole command line for
+// variables ("%", and "!" where delayed expansion is on) even inside double
+// quotes, and a quote or a line break ends what quotes hold; any other text
+// in quotes it takes as it stands, "&", "^" and "(" included.
+bool CmdTakesAsText(const std::wstring& text) {
+    return text.find_first_of(L"%!\"\r\n") == std::wstring::npos;
+}
+
+// A batch file started as a careful runtime starts one: by cmd.exe from the
+// system's folder, without AutoRun commands or delayed expansion, the batch
+// file and the archive's path each in quotes, the whole in the quotes that
+// /s takes off. A path cmd.exe would not take as text is refused.
+ProgramCommand BatchFileCommand(const std::wstring& batchFile, const std::wstring& options,
+                                const std::wstring& argument) {
+    if (!CmdTakesAsText(batchFile) || !CmdTakesAsText(argument)) {
+        return {{},
+                {},
+                ProgramStart{ProgramStart::Outcome::NotStarted,
+                             "It is a batch file, which Tarnwell does not start: cmd.exe, which "
+                             "runs it, would read the archive's name as commands of its own"}};
+    }
+    wchar_t system[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+    const std::wstring cmd =
+        std::wstring(system, length > 0 && length < MAX_PATH ? length : 0) + L"\\cmd.exe";
+    return {cmd,
+            L"\"" + cmd + L"\" /d /e:on /v:off /s /c \"\"" + batchFile + L"\"" + options + L" \"" +
+                argument + L"\"\"",
+            std::nullopt};
+}
+
 } // namespace
 
-ProgramStart LaunchProgramLine(const std::string& programLine, const std::string& path) {
+ProgramCommand CommandFor(const std::string& programLine, const std::string& path) {
     const std::optional<ProgramAndOptions> words = ProgramLine::Read<ProgramAndOptions>(
         Wide(programLine),
         GetFileAttributesW(WidePath(programLine).c_str()) != INVALID_FILE_ATTRIBUTES,
@@ -202,35 +233,45 @@ ProgramStart LaunchProgramLine(const std::string& programLine, const std::string
         },
         SplitProgram, [](const ProgramAndOptions& parts) { return parts.program; });
     if (!words) {
-        return {ProgramStart::Outcome::NotFound, ProgramLine::NamesNoProgram};
+        return {{}, {}, ProgramStart{ProgramStart::Outcome::NotFound, ProgramLine::NamesNoProgram}};
     }
     const std::optional<std::wstring> found = FindApplication(words->program);
     if (!found) {
-        return {ProgramStart::Outcome::NotFound, ProgramLine::NotOnSearchPath};
+        return {
+            {}, {}, ProgramStart{ProgramStart::Outcome::NotFound, ProgramLine::NotOnSearchPath}};
     }
-    const std::wstring& application = *found;
-    if (IsFolder(application)) {
-        return {ProgramStart::Outcome::NotStarted, ProgramLine::IsAFolder};
+    if (IsFolder(*found)) {
+        return {{}, {}, ProgramStart{ProgramStart::Outcome::NotStarted, ProgramLine::IsAFolder}};
     }
-    if (IsBatchFile(application)) {
-        return {ProgramStart::Outcome::NotStarted,
-                "It is a batch file, which Tarnwell does not start: cmd.exe, which runs it, "
-                "would read the archive's name as commands of its own"};
-    }
-    // Line 1 keeps its own quoting. CreateProcess takes no program path of
-    // 260 characters or more, even in its long form, so such a program goes
-    // by its short name, as the first word of the command line.
-    const std::wstring program = WidePath(application);
+    // CreateProcess takes no program path of 260 characters or more, even in
+    // its long form, so such a program goes by its short name.
+    const std::wstring program = WidePath(*found);
     const std::wstring shortPath =
         program.starts_with(LongPrefix) ? ShortForm(program) : std::wstring();
+    if (IsBatchFile(*found)) {
+        return BatchFileCommand(shortPath.empty() ? program : shortPath, words->options,
+                                Wide(NeverAnOption(path)));
+    }
+    // Line 1 keeps its own quoting; a program by its short name is the first
+    // word of the command line.
     const std::wstring argument = QuotedArgument(Wide(NeverAnOption(path)));
-    std::wstring commandLine = (shortPath.empty() ? words->written : L"\"" + shortPath + L"\"") +
-                               words->options + L" " + argument;
+    return {shortPath.empty() ? program : std::wstring(),
+            (shortPath.empty() ? words->written : L"\"" + shortPath + L"\"") + words->options +
+                L" " + argument,
+            std::nullopt};
+}
+
+ProgramStart LaunchProgramLine(const std::string& programLine, const std::string& path) {
+    ProgramCommand command = CommandFor(programLine, path);
+    if (command.refused) {
+        return *command.refused;
+    }
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(shortPath.empty() ? program.c_str() : nullptr, commandLine.data(), nullptr,
-                        nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    if (!CreateProcessW(command.application.empty() ? nullptr : command.application.c_str(),
+                        command.commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
         return NotStarted(GetLastError());
     }
     CloseHandle(process.hThread);
