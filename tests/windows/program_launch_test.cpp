@@ -551,6 +551,26 @@ TEST_F(LongPath, AProgramThereStartsWithTheArchive) {
     EXPECT_EQ(arguments[1], archive);
 }
 
+// What the start above is given, which Wine cannot start: the program by its
+// short name, first on the command line, and no long name for CreateProcess.
+TEST_F(LongPath, AProgramThereIsGivenByItsShortName) {
+    const std::string archive = PlaceArchive();
+    const std::string program = Place("zip.exe");
+    ASSERT_TRUE(CopyFileW(StandIn().wstring().c_str(), Long(program).c_str(), TRUE));
+
+    const ProgramCommand command = CommandFor(program, archive);
+    ASSERT_FALSE(command.refused) << command.refused->problem;
+    EXPECT_TRUE(command.application.empty()) << "the long name went to CreateProcess";
+    const std::wstring& line = command.commandLine;
+    ASSERT_TRUE(line.starts_with(L"\"")) << "the program is not the first word";
+    const std::wstring shortName = line.substr(1, line.find(L'"', 1) - 1);
+    EXPECT_LT(shortName.size(), MAX_PATH);
+    EXPECT_TRUE(fs::equivalent(fs::path(Long(program)), fs::path(shortName)));
+    EXPECT_EQ(line.substr(shortName.size() + 2),
+              L" \"" + std::wstring(archive.begin(), archive.end()) + L"\"")
+        << "the archive's path is not the one argument after it";
+}
+
 // The shell's open takes no long path, so the program for ZIP files gets the
 // short name of the same file.
 TEST_F(LongPath, TheZipProgramGetsTheShortNameOfTheSameFile) {
