@@ -1,7 +1,9 @@
 #pragma once
 
 #include "catalogue/zip_entry_table.h"
+#include "platform/file_system.h"
 
+#include <optional>
 #include <string>
 
 // The user's catalogue: the entry table and the archive program that opens
@@ -12,4 +14,7 @@ public:
 
     ZipEntryTable ZipEntries;
     std::string ZipProgram = DefaultZipProgram;
+    // Who may have written the file ZipProgram was read from; none while it
+    // is the default, which no file gave.
+    std::optional<FileWriters> ZipProgramWriters;
 };

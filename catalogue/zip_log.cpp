@@ -26,6 +26,7 @@ std::string ZipLog::BackupName(int number) {
 
 bool ZipLog::LoadZipLog() {
     catalogue_.ZipProgram = Catalogue::DefaultZipProgram;
+    catalogue_.ZipProgramWriters.reset();
     files_.RemoveDebris(FileName);
     const FileCheck check = files_.Check(FileName);
     if (check.kind == FileCheck::Kind::Absent) {
@@ -38,10 +39,11 @@ bool ZipLog::LoadZipLog() {
     // Read no further than a full catalogue goes: the rest of a huge file
     // is copied into the backup as it stands, never held here.
     ZipLogStart start;
+    FileWriters writers;
     const std::optional<std::string> problem =
         check.kind == FileCheck::Kind::File
-            ? files_.ReadFromStart(FileName,
-                                   [&](std::string_view block) { return start.Take(block); })
+            ? files_.ReadFromStart(
+                  FileName, [&](std::string_view block) { return start.Take(block); }, &writers)
             : check.problem;
     if (problem) {
         runtime_.ShowMessage(ZipLogMessages::NotReadAtStart(*problem));
@@ -57,6 +59,7 @@ bool ZipLog::LoadZipLog() {
     startUpRefreshNext_ = true;
 
     const ZipLogReading reading = ReadZipLog(start.Bytes(), catalogue_);
+    catalogue_.ZipProgramWriters = writers; // of the file these bytes came from
     readOnly_ = !check.writable;
     if (readOnly_) {
         runtime_.ShowMessage(ZipLogMessages::ReadOnly());
@@ -200,7 +203,8 @@ std::optional<ZipLog::Replacement> ZipLog::KeepOutsideChange(Occasion occasion,
 
 std::unique_ptr<Catalogue> ZipLog::ReadOutsideVersion(std::string& bytes) const {
     ZipLogStart start;
-    if (files_.ReadFromStart(FileName, [&](std::string_view block) { return start.Take(block); }) ||
+    if (files_.ReadFromStart(
+            FileName, [&](std::string_view block) { return start.Take(block); }, nullptr) ||
         start.HasOverlongLine()) {
         return nullptr;
     }

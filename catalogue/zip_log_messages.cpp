@@ -7,11 +7,11 @@
 
 namespace ZipLogMessages {
 
-namespace {
-
-std::string Quoted(const std::string& name) {
-    return "\"" + name + "\"";
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
 }
+
+namespace {
 
 std::string Log() {
     return Quoted(ZipLog::FileName);

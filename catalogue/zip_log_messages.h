@@ -9,6 +9,10 @@ struct ZipLogReading;
 // whole box.
 namespace ZipLogMessages {
 
+// A name or a value in double quotes, as every message shows one, so that a
+// space at either end can be seen.
+std::string Quoted(const std::string& text);
+
 // At start, a file that cannot be read or is no catalogue: the list starts
 // empty and the file is left alone.
 std::string NotReadAtStart(const std::string& problem);

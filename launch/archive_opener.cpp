@@ -2,8 +2,12 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/zip_log.h"
+#include "catalogue/zip_log_messages.h"
+#include "launch/program_line_trust.h"
 #include "platform/desktop_runtime.h"
 #include "platform/file_system.h"
+
+#include <utility>
 
 namespace {
 
@@ -24,16 +28,19 @@ std::string ForMessage(const std::string& value) {
     return value.substr(0, cut) + "...";
 }
 
-// The line as it stands in the file, in quotes, so that a space at either
-// end can be seen.
+// The line as it stands in the file, as far as a message shows it.
 std::string Quoted(const std::string& line) {
-    const std::string shown = ForMessage(line);
-    return "\"" + shown + "\"";
+    return ZipLogMessages::Quoted(ForMessage(line));
+}
+
+// A value from the file may hold any byte, but no file name a zero.
+bool HoldsNul(const std::string& value) {
+    return value.find('\0') != std::string::npos;
 }
 
 std::string WhatToDo() {
-    return std::string("Put the path of your archive program on the first line of \"") +
-           ZipLog::FileName + "\" while Tarnwell is closed.";
+    return "Put the path of your archive program on the first line of " +
+           ZipLogMessages::Quoted(ZipLog::FileName) + " while Tarnwell is closed.";
 }
 
 } // namespace
@@ -55,7 +62,16 @@ void ArchiveOpener::OpenSelected() {
         runtime_.ShowMessage("File doesn't exist!");
         return;
     }
-    const ProgramStart program = runtime_.LaunchProgram(catalogue_.ZipProgram, path);
+    const ProgramLineTrust trust(catalogue_.ZipProgramWriters);
+    if (!trust.IsTrusted()) {
+        OpenWithoutProgramLine(path, trust);
+        return;
+    }
+    const ProgramStart program = HoldsNul(catalogue_.ZipProgram)
+                                     ? ProgramStart{ProgramStart::Outcome::NotStarted,
+                                                    "It holds a zero byte (NUL), which no "
+                                                    "program's name can hold"}
+                                     : runtime_.LaunchProgram(catalogue_.ZipProgram, path);
     if (program.outcome == ProgramStart::Outcome::Started) {
         return;
     }
@@ -78,9 +94,28 @@ void ArchiveOpener::OpenSelected() {
                          zipProgram.problem + ".\n\n" + WhatToDo());
 }
 
+// The archive goes to the desktop's program for ZIP files, as when line 1
+// names nothing; why line 1 is passed over is told once.
+void ArchiveOpener::OpenWithoutProgramLine(const std::string& path, const ProgramLineTrust& trust) {
+    const ProgramStart zipProgram = runtime_.OpenAsZipArchive(path);
+    const std::string why =
+        std::exchange(toldProgramLineDistrusted_, true) ? std::string() : trust.WhyNotStarted();
+    if (zipProgram.outcome != ProgramStart::Outcome::Started) {
+        runtime_.ShowMessage("The archive could not be opened: " + zipProgram.problem + "." +
+                             (why.empty() ? "" : "\n\n" + why));
+    } else if (!why.empty()) {
+        runtime_.ShowMessage(why + "\nThe archive was opened with the desktop's program for ZIP "
+                                   "files instead.");
+    }
+}
+
 // Only a file with something in it that can be read counts: a folder, an
-// empty file or a path that leads nowhere does not.
+// empty file or a path that leads nowhere does not, nor a path holding a
+// zero byte, which the system would read as the shorter name before it.
 bool ArchiveOpener::IsPresent(const std::string& path) const {
+    if (HoldsNul(path)) {
+        return false;
+    }
     const FileCheck check = files_.Check(path);
     return check.kind == FileCheck::Kind::File && check.length > 0 && check.readable;
 }

@@ -5,6 +5,7 @@
 class Catalogue;
 class DesktopRuntime;
 class FileSystem;
+class ProgramLineTrust;
 
 // Opens the archive of the selected list row in the archive program.
 class ArchiveOpener {
@@ -18,8 +19,10 @@ public:
 
 private:
     bool IsPresent(const std::string& path) const;
+    void OpenWithoutProgramLine(const std::string& path, const ProgramLineTrust& trust);
 
     Catalogue& catalogue_;
     DesktopRuntime& runtime_;
     const FileSystem& files_;
+    bool toldProgramLineDistrusted_ = false;
 };

@@ -36,6 +36,16 @@ struct NewFile {
     std::string problem; // when Failed, in plain words
 };
 
+// Who may have written a file besides the user running the program: the
+// facts of the file itself, as the system keeps them, for the program to
+// judge.
+struct FileWriters {
+    bool ownerIsThisUser = false; // or the system's own account (root)
+    std::string owner;            // the owner's name, as the system gives it
+    std::string sharedGroup;      // a group with members besides the owner that may write it
+    bool everyone = false;        // every user may write it
+};
+
 struct FileContent {
     bool read = false;
     std::string bytes;
@@ -55,18 +65,22 @@ public:
 
     // Reads the file from its start, handing each block to take, until take
     // answers false or the file ends. Returns the reason when it could not
-    // be read.
-    virtual std::optional<std::string> ReadFromStart(const std::string& name,
-                                                     const TakeBlock& take) const = 0;
+    // be read. writers, when given, is told who may write the very file that
+    // was opened, whatever its name leads to by now.
+    virtual std::optional<std::string> ReadFromStart(const std::string& name, const TakeBlock& take,
+                                                     FileWriters* writers) const = 0;
 
     // The first bytes of the file, at most limit of them (and perhaps a
     // block more): a file larger than that is never held whole.
     FileContent ReadUpTo(const std::string& name, std::size_t limit) const {
         FileContent content{true, {}, {}};
-        const std::optional<std::string> problem = ReadFromStart(name, [&](std::string_view block) {
-            content.bytes += block;
-            return content.bytes.size() <= limit;
-        });
+        const std::optional<std::string> problem = ReadFromStart(
+            name,
+            [&](std::string_view block) {
+                content.bytes += block;
+                return content.bytes.size() <= limit;
+            },
+            nullptr);
         if (problem) {
             return {false, {}, *problem};
         }

@@ -1,5 +1,6 @@
 #include "catalogue/zip_log_format.h"
 #include "tests/support/catalogue_files.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/form_in_folder.h"
 
 #include <gmock/gmock.h>
@@ -120,6 +121,12 @@ INSTANTIATE_TEST_SUITE_P(Paths, OpenPath,
                                                   .pathAfter = "folder.zip",
                                                   .launched = std::nullopt,
                                                   .messages = {Missing}},
+                                         OpenCase{
+                                             .name = "a_zero_byte_after_a_present_name",
+                                             .storedPath = std::string("archive.zip\0.txt", 16),
+                                             .pathAfter = std::string("archive.zip\0.txt", 16),
+                                             .launched = std::nullopt,
+                                             .messages = {Missing}},
                                          OpenCase{.name = "an_empty_path",
                                                   .storedPath = "",
                                                   .pathAfter = "",
@@ -244,6 +251,26 @@ TEST_F(Opening, LineOneGoesToTheDesktopAsWrittenAndTheFileKeepsIt) {
     EXPECT_EQ(ReadBytes("ziplog.ini"), log);
 }
 
+// The system would read the line only up to its zero byte, another program
+// than the one shown: none is started, the line stays in the file, and the
+// archive opens as when line 1 cannot start.
+TEST_F(Opening, ALineOneHoldingAZeroByteStartsNothingAndStaysInTheFile) {
+    MakeArchives();
+    const std::string line("ark\0 --run-anything", 20);
+    const std::string log = ZipLogText(line, {{"A", "archive.zip"}});
+    WriteBytes("ziplog.ini", log);
+    form.Form_Load();
+    runtime.selectedRow = 0;
+    form.List1_DblClick();
+    EXPECT_TRUE(runtime.launches.empty()) << "a program was started";
+    EXPECT_EQ(runtime.zipOpens, std::vector<std::string>{"archive.zip"});
+    ASSERT_EQ(runtime.messages.size(), 1u);
+    EXPECT_THAT(runtime.messages[0],
+                testing::HasSubstr("\nIt holds a zero byte (NUL), which no program's name can "
+                                   "hold.\nThe archive was opened with the desktop's program"));
+    EXPECT_EQ(ReadBytes("ziplog.ini"), log);
+}
+
 struct ProgramLine {
     std::string name;
     std::string program;
@@ -300,5 +327,116 @@ INSTANTIATE_TEST_SUITE_P(
                     ProgramLine{.name = "utf8_never_cut_inside_one",
                                 .program = Repeated("\xc3\xa9", 400, "x"),
                                 .shown = Repeated("\xc3\xa9", 149, "x") + "..."}));
+
+// The real files, except that the catalogue read is said to be of these
+// writers, as the system would tell of a file someone else made.
+class FilesWrittenBy : public FaultyFileSystem {
+public:
+    std::optional<std::string> ReadFromStart(const std::string& name, const TakeBlock& take,
+                                             FileWriters* writers) const override {
+        const std::optional<std::string> problem =
+            FaultyFileSystem::ReadFromStart(name, take, writers);
+        if (writers != nullptr) {
+            *writers = told;
+        }
+        return problem;
+    }
+
+    FileWriters told;
+};
+
+struct WritersCase {
+    std::string name;
+    FileWriters writers;
+    std::string whoElse; // how the message tells it; empty when line 1 starts
+};
+
+void PrintTo(const WritersCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CatalogueWrittenBy : public testing::TestWithParam<WritersCase>, protected FreshFolder {
+protected:
+    void Load() {
+        MakeArchives();
+        WriteBytes("ziplog.ini", ZipLogText("ark", {{"A", "archive.zip"}, {"B", "gone.zip"}}));
+        files.told = GetParam().writers;
+        form.Form_Load();
+    }
+    void DoubleClick(int row) {
+        runtime.selectedRow = row;
+        form.List1_DblClick();
+    }
+
+    FilesWrittenBy files;
+    ScriptedRuntime runtime;
+    Form1 form{runtime, files};
+};
+
+const std::string OpenedInstead =
+    "\nThe archive was opened with the desktop's program for ZIP files instead.";
+
+std::string NotStarted(const std::string& whoElse) {
+    return "The program on line 1 of \"ziplog.ini\" is not started, since someone other than "
+           "you could have put it there: the file belongs to " +
+           whoElse + ".\nLine 1 is started only from a catalogue that no one but you can change.";
+}
+
+// Only a catalogue no one else could have written starts line 1; any other
+// opens the archive as line 1 does when it names nothing, and says why once.
+TEST_P(CatalogueWrittenBy, StartsLineOneOnlyWhenNoOneElseCouldHaveWrittenIt) {
+    Load();
+    DoubleClick(0);
+    DoubleClick(0);
+    DoubleClick(1); // a missing archive is told as ever
+    const WritersCase& c = GetParam();
+    if (c.whoElse.empty()) {
+        EXPECT_EQ(runtime.launches, (std::vector<Launch>(2, {"ark", "archive.zip"})));
+        EXPECT_TRUE(runtime.zipOpens.empty());
+        EXPECT_EQ(runtime.messages, std::vector<std::string>{Missing});
+    } else {
+        EXPECT_TRUE(runtime.launches.empty()) << "line 1 was started";
+        EXPECT_EQ(runtime.zipOpens, std::vector<std::string>(2, "archive.zip"));
+        EXPECT_EQ(runtime.messages,
+                  (std::vector<std::string>{NotStarted(c.whoElse) + OpenedInstead, Missing}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, CatalogueWrittenBy,
+    testing::Values(
+        WritersCase{.name = "the_users_own", .writers = {true, "me", {}, false}, .whoElse = {}},
+        WritersCase{
+            .name = "another_users", .writers = {false, "ann", {}, false}, .whoElse = "ann"},
+        WritersCase{.name = "the_users_own_that_every_user_may_write",
+                    .writers = {true, "me", {}, true},
+                    .whoElse = "me, and every user can change it"},
+        WritersCase{.name = "the_users_own_that_a_group_of_others_may_write",
+                    .writers = {true, "me", "staff", false},
+                    .whoElse = "me, and the members of the group \"staff\" can change it"},
+        WritersCase{.name = "another_users_that_all_may_write",
+                    .writers = {false, "ann", "staff", true},
+                    .whoElse = "ann, and every user and the members of the group \"staff\" can "
+                               "change it"}));
+
+// With no program for ZIP files either, nothing opens, and why line 1 was
+// passed over is still told once.
+TEST_F(Opening, AnotherUsersCatalogueWithNoZipProgramSaysSoAndWhyLineOneWasNotStarted) {
+    FilesWrittenBy foreign;
+    foreign.told = {false, "ann", {}, false};
+    Form1 strangers{runtime, foreign};
+    MakeArchives();
+    WriteBytes("ziplog.ini", ZipLogText("ark", {{"A", "archive.zip"}}));
+    strangers.Form_Load();
+    runtime.zipProgramStart = NoZipProgram;
+    runtime.selectedRow = 0;
+    strangers.List1_DblClick();
+    strangers.List1_DblClick();
+    EXPECT_TRUE(runtime.launches.empty()) << "line 1 was started";
+    const std::string notOpened =
+        "The archive could not be opened: No program is set to open ZIP files.";
+    EXPECT_EQ(runtime.messages,
+              (std::vector<std::string>{notOpened + "\n\n" + NotStarted("ann"), notOpened}));
+}
 
 } // namespace

@@ -1,11 +1,14 @@
 // What another local account can do to a user's catalogue in a folder the
 // two share (a group's folder, a sticky one like /tmp), tried with two real
 // users of this machine.
+#include "tests/support/catalogue_files.h"
 #include "tests/support/ended_process.h"
 #include "tests/support/form_in_folder.h"
 #include "tests/support/other_user.h"
 
+#include <algorithm>
 #include <gmock/gmock.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -179,5 +182,130 @@ TEST_F(TwoUsers, AStrangersFileNamedAsALeftoverStaysAndTheUsersOwnGoes) {
         EXPECT_EQ(ReadBytes(strangers), "the stranger's");
     });
 }
+
+// A group of this machine, made with groupadd for a test and removed with
+// groupdel after it; made only where its members could be.
+class OtherGroup {
+public:
+    OtherGroup(const std::string& role, const std::vector<const OtherUser*>& members) {
+        std::string names;
+        for (const OtherUser* member : members) {
+            names += (names.empty() ? "" : ",") + member->Name();
+        }
+        name_ = "twg" + role + std::to_string(getpid());
+        made_ = ChangeAccounts("groupadd -U '" + names + "' " + name_);
+        const group* entry = made_ ? getgrnam(name_.c_str()) : nullptr;
+        gid_ = entry != nullptr ? entry->gr_gid : 0;
+    }
+    ~OtherGroup() {
+        if (made_) {
+            ChangeAccounts("groupdel " + name_);
+        }
+    }
+    OtherGroup(const OtherGroup&) = delete;
+    OtherGroup& operator=(const OtherGroup&) = delete;
+
+    bool Made() const { return gid_ != 0; }
+    gid_t Gid() const { return gid_; }
+
+private:
+    bool made_ = false;
+    std::string name_;
+    gid_t gid_ = 0;
+};
+
+struct ForeignCatalogue {
+    std::string name;
+    fs::perms folderMode; // of a folder of root's, whose group is the shared one
+    Who owner;            // of "ziplog.ini"
+    // The owner's primary group is that of every user the test makes, with
+    // no member named in it.
+    enum class Group { OwnersPrimary, Shared, VictimsPrivate } group;
+    fs::perms mode;
+    bool lineOneRuns;
+};
+
+void PrintTo(const ForeignCatalogue& c, std::ostream* out) {
+    *out << c.name;
+}
+
+constexpr fs::perms ReadOnlyForOthers =
+    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+constexpr fs::perms GroupMayWrite = ReadOnlyForOthers | fs::perms::group_write;
+constexpr fs::perms GroupFolder =
+    fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read | fs::perms::others_exec;
+using Group = ForeignCatalogue::Group;
+
+const ForeignCatalogue ForeignCatalogues[] = {
+    {"a_strangers_open_to_all_in_a_sticky_folder", Sticky, Who::Stranger, Group::OwnersPrimary,
+     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+         fs::perms::group_write | fs::perms::others_read | fs::perms::others_write,
+     false},
+    {"a_strangers_read_only_in_a_sticky_folder", Sticky, Who::Stranger, Group::OwnersPrimary,
+     ReadOnlyForOthers, false},
+    {"a_group_members_that_the_group_may_write", GroupFolder, Who::Stranger, Group::Shared,
+     GroupMayWrite, false},
+    {"the_users_own_that_a_group_of_others_may_write", GroupFolder, Who::Victim, Group::Shared,
+     GroupMayWrite, false},
+    {"the_users_own_that_the_primary_group_of_others_may_write", GroupFolder, Who::Victim,
+     Group::OwnersPrimary, GroupMayWrite, false},
+    {"the_users_own_that_its_private_group_may_write", GroupFolder, Who::Victim,
+     Group::VictimsPrivate, GroupMayWrite, true},
+    {"the_users_own_in_a_sticky_folder", Sticky, Who::Victim, Group::OwnersPrimary,
+     ReadOnlyForOthers, true},
+};
+
+class CatalogueOf : public TwoUsers, public testing::WithParamInterface<ForeignCatalogue> {
+protected:
+    const OtherUser& User(Who who) const { return who == Who::Victim ? victim : stranger; }
+
+    OtherGroup shared{"sh", {&victim, &stranger}};
+    OtherGroup victimsOwn{"pr", {&victim}};
+};
+
+// Line 1 starts as the user, so it is started only from a catalogue no one
+// else could have written; any other opens the archive in the desktop's
+// program for ZIP files, and says so once, naming whose file it is.
+TEST_P(CatalogueOf, LineOneStartsOnlyFromAFileNoOneElseCouldHaveWritten) {
+    const ForeignCatalogue& c = GetParam();
+    ASSERT_TRUE(shared.Made() && victimsOwn.Made()) << "groupadd could not make the groups";
+    const fs::path folderOfBoth = SharedFolder("shared", c.folderMode, nullptr);
+    ASSERT_EQ(chown(folderOfBoth.c_str(), 0, shared.Gid()), 0);
+    WriteBytes(folderOfBoth / "archive.zip", "PK\x03\x04");
+    const fs::path log = folderOfBoth / "ziplog.ini";
+    WriteBytes(log, ZipLogText("/bin/sh -c \"id > PWNED\" x", {{"A", "archive.zip"}}));
+    const OtherUser& owner = User(c.owner);
+    const gid_t group = c.group == Group::Shared           ? shared.Gid()
+                        : c.group == Group::VictimsPrivate ? victimsOwn.Gid()
+                                                           : owner.Gid();
+    ASSERT_EQ(chown(log.c_str(), owner.Uid(), group), 0);
+    fs::permissions(log, c.mode);
+
+    victim.Run([&] {
+        ASSERT_EQ(chdir(folderOfBoth.c_str()), 0);
+        FormOnRealFiles victims;
+        auto& [files, runtime, form] = victims;
+        form.Form_Load();
+        runtime.selectedRow = 0;
+        form.List1_DblClick();
+        form.List1_DblClick();
+        const std::vector<std::string> twice(2, "archive.zip");
+        const auto toldNotStarted =
+            std::count_if(runtime.messages.begin(), runtime.messages.end(),
+                          [](const std::string& m) { return m.find("is not started") != m.npos; });
+        if (c.lineOneRuns) {
+            EXPECT_EQ(runtime.launches.size(), 2u);
+            EXPECT_TRUE(runtime.zipOpens.empty());
+            EXPECT_EQ(toldNotStarted, 0);
+        } else {
+            EXPECT_TRUE(runtime.launches.empty()) << "line 1 was started";
+            EXPECT_EQ(runtime.zipOpens, twice);
+            EXPECT_EQ(toldNotStarted, 1);
+            EXPECT_THAT(runtime.messages.back(), HasSubstr("the file belongs to " + owner.Name()));
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CatalogueOf, testing::ValuesIn(ForeignCatalogues));
 
 } // namespace

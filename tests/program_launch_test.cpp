@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -240,5 +241,70 @@ INSTANTIATE_TEST_SUITE_P(
                    .line = "  ",
                    .outcome = Outcome::NotFound,
                    .reason = "It names no program"}));
+
+struct SearchCase {
+    std::string name;
+    std::string path; // PATH; "$" stands for the folder of the test
+    bool found;
+};
+
+void PrintTo(const SearchCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// A program of an unlikely name planted in the current folder and in a
+// folder below it, as another user could in a shared folder, each leaving
+// its mark when it runs.
+class BareProgramName : public testing::TestWithParam<SearchCase> {
+protected:
+    void SetUp() override {
+        const char* path = std::getenv("PATH");
+        if (path != nullptr) {
+            oldPath = path;
+        }
+        fs::create_directory("below");
+        for (const char* planted : {"tarnwell-planted", "below/tarnwell-planted"}) {
+            WriteBytes(planted, "#!/bin/sh\necho ran > ran\n");
+            fs::permissions(planted, fs::perms::owner_all);
+        }
+    }
+    void TearDown() override {
+        if (oldPath) {
+            setenv("PATH", oldPath->c_str(), 1);
+        } else {
+            unsetenv("PATH");
+        }
+    }
+
+    TemporaryFolder folder;
+    std::optional<std::string> oldPath;
+};
+
+// Only PATH's absolute folders are searched: an empty entry, "." or a
+// relative one would run whatever lies in the current folder.
+TEST_P(BareProgramName, IsLookedUpInTheAbsoluteFoldersOfPathAlone) {
+    setenv("PATH", InFolder(GetParam().path, folder.Path()).c_str(), 1);
+    const ProgramStart start = LaunchProgramLine("tarnwell-planted", "a.zip");
+    if (GetParam().found) {
+        ASSERT_EQ(start.outcome, ProgramStart::Outcome::Started);
+        EXPECT_TRUE(WaitFor([] { return fs::exists("ran"); })) << "it did not run in 10 seconds";
+    } else {
+        EXPECT_EQ(start.outcome, ProgramStart::Outcome::NotFound);
+        EXPECT_EQ(start.problem, "No program of that name is on the search path (PATH)");
+        EXPECT_FALSE(fs::exists("ran")); // nothing was started that could still write it
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, BareProgramName,
+    testing::Values(SearchCase{.name = "an_empty_entry", .path = "/usr/bin::/bin", .found = false},
+                    SearchCase{
+                        .name = "an_empty_entry_at_the_end", .path = "/bin:", .found = false},
+                    SearchCase{.name = "an_empty_path", .path = "", .found = false},
+                    SearchCase{.name = "dot", .path = ".", .found = false},
+                    SearchCase{.name = "dot_slash", .path = "/usr/bin:./", .found = false},
+                    SearchCase{.name = "relative", .path = "below:/bin", .found = false},
+                    SearchCase{.name = "absolute", .path = "/nowhere:$", .found = true},
+                    SearchCase{.name = "absolute_below", .path = "$/below", .found = true}));
 
 } // namespace

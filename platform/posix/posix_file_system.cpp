@@ -1,6 +1,7 @@
 #include "platform/posix/posix_file_system.h"
 
 #include "platform/posix/file_names.h"
+#include "platform/posix/file_writers.h"
 #include "platform/temporary_names.h"
 
 #include <algorithm>
@@ -199,7 +200,8 @@ FileCheck PosixFileSystem::Check(const std::string& name) const {
 }
 
 std::optional<std::string> PosixFileSystem::ReadFromStart(const std::string& name,
-                                                          const TakeBlock& take) const {
+                                                          const TakeBlock& take,
+                                                          FileWriters* writers) const {
     std::string whyNot;
     const std::optional<std::string> target = ResolveLinks(name, whyNot);
     if (!target) {
@@ -209,6 +211,9 @@ std::optional<std::string> PosixFileSystem::ReadFromStart(const std::string& nam
     const int descriptor = open(target->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
     if (descriptor < 0) {
         return Reason(errno);
+    }
+    if (writers != nullptr) {
+        *writers = WritersOf(descriptor);
     }
     std::optional<std::string> problem;
     char block[65536];

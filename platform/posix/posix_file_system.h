@@ -7,8 +7,8 @@
 class PosixFileSystem : public FileSystem {
 public:
     FileCheck Check(const std::string& name) const override;
-    std::optional<std::string> ReadFromStart(const std::string& name,
-                                             const TakeBlock& take) const override;
+    std::optional<std::string> ReadFromStart(const std::string& name, const TakeBlock& take,
+                                             FileWriters* writers) const override;
     bool Remove(const std::string& name) override;
     std::optional<std::string> ReplaceWhole(const std::string& name,
                                             std::string_view bytes) override;

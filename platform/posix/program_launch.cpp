@@ -1,8 +1,13 @@
 #include "platform/posix/program_launch.h"
 
+#include "platform/shared/program_line.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -71,7 +76,7 @@ std::string WhyNotStarted(const std::string& program, int error) {
     switch (error) {
     case EACCES:
         if (stat(program.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-            return "It is a folder, not a program";
+            return ProgramLine::IsAFolder;
         }
         return "It may not be run: it is not marked as a program, or a folder on its way may "
                "not be entered";
@@ -88,11 +93,39 @@ std::string WhyNotStarted(const std::string& program, int error) {
     }
 }
 
+// The program a name without a slash stands for: the first executable file
+// of that name in an absolute folder of PATH.
+std::optional<std::string> FoundOnPath(const std::string& name) {
+    const char* variable = std::getenv("PATH");
+    std::string path;
+    if (variable != nullptr) {
+        path = variable;
+    } else { // the system's own default, as the exec functions use
+        path.resize(confstr(_CS_PATH, nullptr, 0));
+        confstr(_CS_PATH, path.data(), path.size());
+        path.resize(std::strlen(path.c_str()));
+    }
+    const std::vector<std::string> folders =
+        ProgramLine::AbsoluteFolders(path, ':', [](const std::string& entry) {
+            return entry.starts_with('/') ? std::optional<std::string>(entry) : std::nullopt;
+        });
+    return ProgramLine::FindInFolders(folders, name, '/', [](const std::string& candidate) {
+        struct stat status {};
+        return stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+               access(candidate.c_str(), X_OK) == 0;
+    });
+}
+
 } // namespace
 
 ProgramStart StartProgram(const std::string& program, const std::vector<std::string>& arguments) {
     if (program.empty()) {
-        return {ProgramStart::Outcome::NotFound, "It names no program"};
+        return {ProgramStart::Outcome::NotFound, ProgramLine::NamesNoProgram};
+    }
+    const std::optional<std::string> found =
+        program.find('/') == std::string::npos ? FoundOnPath(program) : program;
+    if (!found) {
+        return {ProgramStart::Outcome::NotFound, ProgramLine::NotOnSearchPath};
     }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -103,13 +136,10 @@ ProgramStart StartProgram(const std::string& program, const std::vector<std::str
 
     const SpawnSettings settings;
     pid_t pid = 0;
-    const int error = posix_spawnp(&pid, argv[0], settings.Actions(), settings.Attributes(),
-                                   argv.data(), environ);
+    const int error = posix_spawn(&pid, found->c_str(), settings.Actions(), settings.Attributes(),
+                                  argv.data(), environ);
     if (error == ENOENT) {
-        return {ProgramStart::Outcome::NotFound,
-                program.find('/') == std::string::npos
-                    ? "No program of that name is on the search path (PATH)"
-                    : "No file has that name"};
+        return {ProgramStart::Outcome::NotFound, "No file has that name"};
     }
     if (error == ENOTDIR) {
         return {ProgramStart::Outcome::NotFound, "A part of its path is not a folder"};

@@ -6,10 +6,10 @@
 #include <vector>
 
 // Starts program with these arguments, exactly as given: no shell, no
-// splitting, no quoting. A program named without a slash is looked up on
-// PATH. It runs in a session of its own, holds none of our descriptors
-// beyond the standard three, and is never left as our zombie; nobody waits
-// for it to end. When it cannot be executed, the outcome says why.
+// splitting, no quoting. A program named without a slash is looked up in
+// the absolute folders of PATH alone, never in the current one. It runs in a session of its own,
+// holds none of our descriptors beyond the standard three, and is never left as our zombie; nobody
+// waits for it to end. When it cannot be executed, the outcome says why.
 ProgramStart StartProgram(const std::string& program, const std::vector<std::string>& arguments);
 
 // The words of a command line: blanks part them and double quotes group

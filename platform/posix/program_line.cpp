@@ -1,5 +1,7 @@
 #include "platform/posix/program_launch.h"
 
+#include "platform/shared/program_line.h"
+
 #include <sys/stat.h>
 
 std::vector<std::string> CommandWords(const std::string& line) {
@@ -25,19 +27,21 @@ std::vector<std::string> CommandWords(const std::string& line) {
 }
 
 std::string NeverAnOption(const std::string& path) {
-    return path.starts_with('-') ? "./" + path : path;
+    return ProgramLine::NeverAnOption(path, '/');
 }
 
 ProgramStart LaunchProgramLine(const std::string& programLine, const std::string& path) {
     struct stat status {};
-    std::vector<std::string> words = stat(programLine.c_str(), &status) == 0
-                                         ? std::vector<std::string>{programLine}
-                                         : CommandWords(programLine);
-    if (words.empty()) {
-        return {ProgramStart::Outcome::NotFound, "It names no program"};
+    using Words = std::vector<std::string>;
+    std::optional<Words> words = ProgramLine::Read<Words>(
+        programLine, stat(programLine.c_str(), &status) == 0,
+        [](const std::string& whole) { return Words{whole}; }, CommandWords,
+        [](const Words& parts) { return parts.empty() ? std::string() : parts.front(); });
+    if (!words) {
+        return {ProgramStart::Outcome::NotFound, ProgramLine::NamesNoProgram};
     }
-    const std::string program = words.front();
-    words.erase(words.begin());
-    words.push_back(NeverAnOption(path));
-    return StartProgram(program, words);
+    const std::string program = words->front();
+    words->erase(words->begin());
+    words->push_back(NeverAnOption(path));
+    return StartProgram(program, *words);
 }

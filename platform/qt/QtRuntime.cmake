@@ -3,6 +3,7 @@
 # Look-up, reading, and replacement that a crash cannot leave half done.
 add_library(tarnwell_files STATIC
   platform/posix/file_names.cpp
+  platform/posix/file_writers.cpp
   platform/posix/posix_file_system.cpp
 )
 target_link_libraries(tarnwell_files PUBLIC tarnwell_platform)
@@ -10,7 +11,8 @@ target_link_libraries(tarnwell_files PUBLIC tarnwell_platform)
 # Starting other programs, without a shell and without waiting for them.
 add_library(tarnwell_program_launch STATIC platform/posix/program_launch.cpp
   platform/posix/program_line.cpp)
-target_link_libraries(tarnwell_program_launch PUBLIC tarnwell_platform)
+target_link_libraries(tarnwell_program_launch PUBLIC tarnwell_platform
+  PRIVATE tarnwell_runtime_shared)
 
 find_package(PkgConfig REQUIRED)
 

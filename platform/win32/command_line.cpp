@@ -1,5 +1,7 @@
 #include "platform/win32/command_line.h"
 
+#include "platform/shared/program_line.h"
+
 namespace {
 
 bool IsBlank(wchar_t c) {
@@ -46,7 +48,7 @@ std::wstring QuotedArgument(const std::wstring& argument) {
 }
 
 std::string NeverAnOption(const std::string& path) {
-    return path.starts_with('-') ? ".\\" + path : path;
+    return ProgramLine::NeverAnOption(path, '\\');
 }
 
 ProgramAndOptions SplitProgram(const std::wstring& line) {

@@ -1,10 +1,13 @@
 #include "platform/win32/program_launch.h"
 
+#include "platform/shared/program_line.h"
 #include "platform/win32/command_line.h"
 #include "platform/win32/system_words.h"
 #include "platform/win32/wide_path.h"
 
 #include <cwctype>
+#include <optional>
+#include <vector>
 #include <windows.h>
 // After windows.h, whose types they use.
 #include <objbase.h>
@@ -14,22 +17,57 @@ namespace {
 
 constexpr std::wstring_view LongPrefix = L"\\\\?\\";
 
-// The file to run: as given when it names a folder, else found on the
-// system's search path.
-bool FindApplication(const std::wstring& program, std::wstring& application) {
+// A folder of PATH, without the quotes it may stand in, when it names one
+// place whatever the current folder and drive: "C:\tools" or
+// "\\server\share", never "", ".", "tools", "\tools" or "C:tools".
+std::optional<std::wstring> AbsoluteFolder(std::wstring entry) {
+    if (entry.size() >= 2 && entry.front() == L'"' && entry.back() == L'"') {
+        entry = entry.substr(1, entry.size() - 2);
+    }
+    const bool drive = entry.size() >= 3 && std::iswalpha(entry[0]) && entry[1] == L':' &&
+                       (entry[2] == L'\\' || entry[2] == L'/');
+    if (drive || entry.starts_with(L"\\\\") || entry.starts_with(L"//")) {
+        return entry;
+    }
+    return std::nullopt;
+}
+
+// The folders a program named without one is looked for in, in Windows's
+// own order less the folder of the start and the current one, either of
+// which may hold anything: the system's folders, then PATH's absolute ones.
+std::vector<std::wstring> SearchFolders() {
+    std::vector<std::wstring> folders;
+    wchar_t folder[MAX_PATH];
+    const UINT system = GetSystemDirectoryW(folder, MAX_PATH);
+    if (system > 0 && system < MAX_PATH) {
+        folders.emplace_back(folder, system);
+    }
+    const UINT windows = GetWindowsDirectoryW(folder, MAX_PATH);
+    if (windows > 0 && windows < MAX_PATH) {
+        folders.emplace_back(folder, windows);
+    }
+    const DWORD needed = GetEnvironmentVariableW(L"PATH", nullptr, 0);
+    std::wstring path(needed, L'\0');
+    path.resize(needed == 0 ? 0 : GetEnvironmentVariableW(L"PATH", path.data(), needed));
+    for (std::wstring& found : ProgramLine::AbsoluteFolders(path, L';', AbsoluteFolder)) {
+        folders.push_back(std::move(found));
+    }
+    return folders;
+}
+
+// The file to run: as given when it names a folder, else the first file of
+// that name (with ".exe" when it has no ending) in the search folders, by
+// its full path.
+std::optional<std::wstring> FindApplication(const std::wstring& program) {
     if (program.find_first_of(L"\\/:") != std::wstring::npos) {
-        application = program;
-        return true;
+        return program;
     }
-    std::wstring found(MAX_PATH, L'\0');
-    const DWORD length =
-        SearchPathW(nullptr, program.c_str(), L".exe", MAX_PATH, found.data(), nullptr);
-    if (length == 0 || length >= MAX_PATH) {
-        return false;
-    }
-    found.resize(length);
-    application = found;
-    return true;
+    const std::wstring name =
+        program.find(L'.') == std::wstring::npos ? program + L".exe" : program;
+    return ProgramLine::FindInFolders(SearchFolders(), name, L'\\', [](const std::wstring& file) {
+        const DWORD attributes = GetFileAttributesW(WidePath(file).c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    });
 }
 
 // The plain form of a path in the "\\?\" form: its short (8.3) name, where
@@ -153,43 +191,87 @@ bool ShellOpen(SHELLEXECUTEINFOW& execute) {
     return opened;
 }
 
+// cmd.exe, which runs a batch file, reads its whole command line for
+// variables ("%", and "!" where delayed expansion is on) even inside double
+// quotes, and a quote or a line break ends what quotes hold; any other text
+// in quotes it takes as it stands, "&", "^" and "(" included.
+bool CmdTakesAsText(const std::wstring& text) {
+    return text.find_first_of(L"%!\"\r\n") == std::wstring::npos;
+}
+
+// A batch file started as a careful runtime starts one: by cmd.exe from the
+// system's folder, without AutoRun commands or delayed expansion, the batch
+// file and the archive's path each in quotes, the whole in the quotes that
+// /s takes off. A path cmd.exe would not take as text is refused.
+ProgramCommand BatchFileCommand(const std::wstring& batchFile, const std::wstring& options,
+                                const std::wstring& argument) {
+    if (!CmdTakesAsText(batchFile) || !CmdTakesAsText(argument)) {
+        return {{},
+                {},
+                ProgramStart{ProgramStart::Outcome::NotStarted,
+                             "It is a batch file, which Tarnwell does not start: cmd.exe, which "
+                             "runs it, would read the archive's name as commands of its own"}};
+    }
+    wchar_t system[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+    const std::wstring cmd =
+        std::wstring(system, length > 0 && length < MAX_PATH ? length : 0) + L"\\cmd.exe";
+    return {cmd,
+            L"\"" + cmd + L"\" /d /e:on /v:off /s /c \"\"" + batchFile + L"\"" + options + L" \"" +
+                argument + L"\"\"",
+            std::nullopt};
+}
+
 } // namespace
 
-ProgramStart LaunchProgramLine(const std::string& programLine, const std::string& path) {
-    const std::wstring line = Wide(programLine);
-    const bool namesAFile =
-        GetFileAttributesW(WidePath(programLine).c_str()) != INVALID_FILE_ATTRIBUTES;
-    const ProgramAndOptions words =
-        namesAFile ? ProgramAndOptions{line, QuotedIfBlank(line), {}} : SplitProgram(line);
-    if (words.program.find_first_not_of(L" \t") == std::wstring::npos) {
-        return {ProgramStart::Outcome::NotFound, "It names no program"};
+ProgramCommand CommandFor(const std::string& programLine, const std::string& path) {
+    const std::optional<ProgramAndOptions> words = ProgramLine::Read<ProgramAndOptions>(
+        Wide(programLine),
+        GetFileAttributesW(WidePath(programLine).c_str()) != INVALID_FILE_ATTRIBUTES,
+        [](const std::wstring& whole) {
+            return ProgramAndOptions{whole, QuotedIfBlank(whole), {}};
+        },
+        SplitProgram, [](const ProgramAndOptions& parts) { return parts.program; });
+    if (!words) {
+        return {{}, {}, ProgramStart{ProgramStart::Outcome::NotFound, ProgramLine::NamesNoProgram}};
     }
-    std::wstring application;
-    if (!FindApplication(words.program, application)) {
-        return {ProgramStart::Outcome::NotFound, "No program of that name is on the search path"};
+    const std::optional<std::wstring> found = FindApplication(words->program);
+    if (!found) {
+        return {
+            {}, {}, ProgramStart{ProgramStart::Outcome::NotFound, ProgramLine::NotOnSearchPath}};
     }
-    if (IsFolder(application)) {
-        return {ProgramStart::Outcome::NotStarted, "It is a folder, not a program"};
+    if (IsFolder(*found)) {
+        return {{}, {}, ProgramStart{ProgramStart::Outcome::NotStarted, ProgramLine::IsAFolder}};
     }
-    if (IsBatchFile(application)) {
-        return {ProgramStart::Outcome::NotStarted,
-                "It is a batch file, which Tarnwell does not start: cmd.exe, which runs it, "
-                "would read the archive's name as commands of its own"};
-    }
-    // Line 1 keeps its own quoting. CreateProcess takes no program path of
-    // 260 characters or more, even in its long form, so such a program goes
-    // by its short name, as the first word of the command line.
-    const std::wstring program = WidePath(application);
+    // CreateProcess takes no program path of 260 characters or more, even in
+    // its long form, so such a program goes by its short name.
+    const std::wstring program = WidePath(*found);
     const std::wstring shortPath =
         program.starts_with(LongPrefix) ? ShortForm(program) : std::wstring();
+    if (IsBatchFile(*found)) {
+        return BatchFileCommand(shortPath.empty() ? program : shortPath, words->options,
+                                Wide(NeverAnOption(path)));
+    }
+    // Line 1 keeps its own quoting; a program by its short name is the first
+    // word of the command line.
     const std::wstring argument = QuotedArgument(Wide(NeverAnOption(path)));
-    std::wstring commandLine = (shortPath.empty() ? words.written : L"\"" + shortPath + L"\"") +
-                               words.options + L" " + argument;
+    return {shortPath.empty() ? program : std::wstring(),
+            (shortPath.empty() ? words->written : L"\"" + shortPath + L"\"") + words->options +
+                L" " + argument,
+            std::nullopt};
+}
+
+ProgramStart LaunchProgramLine(const std::string& programLine, const std::string& path) {
+    ProgramCommand command = CommandFor(programLine, path);
+    if (command.refused) {
+        return *command.refused;
+    }
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(shortPath.empty() ? program.c_str() : nullptr, commandLine.data(), nullptr,
-                        nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    if (!CreateProcessW(command.application.empty() ? nullptr : command.application.c_str(),
+                        command.commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
         return NotStarted(GetLastError());
     }
     CloseHandle(process.hThread);

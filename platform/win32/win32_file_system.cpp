@@ -1,6 +1,7 @@
 #include "platform/win32/win32_file_system.h"
 
 #include "platform/temporary_names.h"
+#include "platform/win32/file_writers.h"
 #include "platform/win32/system_words.h"
 #include "platform/win32/this_user.h"
 #include "platform/win32/wide_path.h"
@@ -253,10 +254,14 @@ FileCheck Win32FileSystem::Check(const std::string& name) const {
 }
 
 std::optional<std::string> Win32FileSystem::ReadFromStart(const std::string& name,
-                                                          const TakeBlock& take) const {
+                                                          const TakeBlock& take,
+                                                          FileWriters* writers) const {
     FileHandle file(OpenForReadingWhenLetGo(name));
     if (!file.IsOpen()) {
         return SystemWords(GetLastError());
+    }
+    if (writers != nullptr) {
+        *writers = WritersOf(file.Get());
     }
     char block[65536];
     for (;;) {

@@ -6,7 +6,9 @@
 #include <QAccessibleActionInterface>
 #include <QTest>
 #include <chrono>
+#include <gmock/gmock.h>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -166,6 +168,49 @@ TEST_P(WindowWithNoArchiveProgram, ADoubleClickOpensTheArchiveInTheDesktopsZipPr
 
 INSTANTIATE_TEST_SUITE_P(Names, WindowWithNoArchiveProgram,
                          testing::Values("tax.zip", "setup.exe", "archive.zip.sh", "-r.zip"));
+
+// A catalogue of another user's (nobody's, as root can make one), whose
+// line 1 names a program that would leave its mark: the archive goes to the
+// desktop's program for ZIP files instead, and the first double-click says
+// why in a box.
+class WindowOnAnotherUsersCatalogue : public WindowWithArchives {
+protected:
+    void PrepareFolder() override {
+        WindowWithArchives::PrepareFolder();
+        chowned = chown("ziplog.ini", NobodysId, NobodysId) == 0;
+    }
+
+    static constexpr uid_t NobodysId = 65534;
+    bool chowned = false;
+};
+
+TEST_F(WindowOnAnotherUsersCatalogue, OpensTheArchiveInTheDesktopsZipProgramAndSaysWhyOnce) {
+    if (!chowned) {
+        GTEST_SKIP() << "only root can give a file to another user";
+    }
+    auto& list = Control<QListWidget>("List1");
+    {
+        ModalAnswers answers({ModalAnswers::Kept()});
+        DoubleClickRow(list, 0);
+        for (int waited = 0; waited < 250 && !answers.AllAnswered(); ++waited) {
+            QTest::qWait(20);
+        }
+        ASSERT_TRUE(answers.AllAnswered()) << "no box within 5 seconds";
+        EXPECT_THAT(answers.SeenDialogs()[0].text.toStdString(),
+                    testing::StartsWith("The program on line 1 of \"ziplog.ini\" is not started"));
+    }
+    DoubleClickRow(list, 0); // and no box this time
+    const std::string archive = (folder.Path() / "tax papers.zip").string();
+    const std::string expected =
+        "desktop-zip-program " + archive + "\n" + "desktop-zip-program " + archive + "\n";
+    for (int waited = 0; waited < 500 && !(fs::exists("calls") && ReadBytes("calls") == expected);
+         ++waited) {
+        QTest::qWait(20);
+    }
+    EXPECT_EQ(fs::exists("calls") ? ReadBytes("calls") : "", expected)
+        << "the desktop's program for ZIP files was not started twice within 10 seconds";
+    EXPECT_FALSE(fs::exists("count")) << "line 1's program ran";
+}
 
 class PathsThatAShellWouldRead : public WindowWithArchives,
                                  public testing::WithParamInterface<std::string> {

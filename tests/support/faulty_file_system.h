@@ -9,9 +9,9 @@
 class FaultyFileSystem : public FileSystem {
 public:
     FileCheck Check(const std::string& name) const override { return real_->Check(name); }
-    std::optional<std::string> ReadFromStart(const std::string& name,
-                                             const TakeBlock& take) const override {
-        return real_->ReadFromStart(name, take);
+    std::optional<std::string> ReadFromStart(const std::string& name, const TakeBlock& take,
+                                             FileWriters* writers) const override {
+        return real_->ReadFromStart(name, take, writers);
     }
     bool Remove(const std::string& name) override { return real_->Remove(name); }
     std::optional<std::string> ReplaceWhole(const std::string& name,

@@ -10,6 +10,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// Runs a command that changes the machine's accounts (useradd, groupdel...),
+// which waits for a lock that other tests may hold: asked again then, for a
+// few seconds at most. True when it succeeded.
+inline bool ChangeAccounts(const std::string& command) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (std::system((command + " >/dev/null 2>&1").c_str()) == 0) {
+            return true;
+        }
+        usleep(250000);
+    }
+    return false;
+}
+
 // A real user of this machine, made with useradd for a test and removed with
 // userdel after it, to try what another local account can do. Only root can
 // make one; a test without it is skipped, saying so.
@@ -22,16 +35,7 @@ public:
         static int made = 0;
         const std::string name =
             "tw" + role + std::to_string(getpid()) + "x" + std::to_string(++made);
-        // useradd waits for a lock that other tests may hold; ask again then.
-        for (int attempt = 0; attempt < 20 && !made_; ++attempt) {
-            made_ =
-                std::system(
-                    ("useradd -M -N -s /usr/sbin/nologin " + name + " >/dev/null 2>&1").c_str()) ==
-                0;
-            if (!made_) {
-                usleep(250000);
-            }
-        }
+        made_ = ChangeAccounts("useradd -M -N -s /usr/sbin/nologin " + name);
         const passwd* entry = made_ ? getpwnam(name.c_str()) : nullptr;
         if (entry != nullptr) {
             name_ = name;
@@ -40,11 +44,8 @@ public:
         }
     }
     ~OtherUser() {
-        for (int attempt = 0; attempt < 20 && made_; ++attempt) {
-            made_ = std::system(("userdel " + name_ + " >/dev/null 2>&1").c_str()) != 0;
-            if (made_) {
-                usleep(250000);
-            }
+        if (made_) {
+            ChangeAccounts("userdel " + name_);
         }
     }
     OtherUser(const OtherUser&) = delete;
@@ -57,6 +58,7 @@ public:
         }
         return uid_ == 0 ? "useradd could not make a user" : "";
     }
+    const std::string& Name() const { return name_; }
     uid_t Uid() const { return uid_; }
     gid_t Gid() const { return gid_; }
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <windows.h>
@@ -209,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ReasonCase{.name = "not_on_the_search_path",
                                .line = "no-such-program-anywhere",
                                .outcome = Outcome::NotFound,
-                               .reason = "No program of that name is on the search path"},
+                               .reason = "No program of that name is on the search path (PATH)"},
                     ReasonCase{.name = "a_folder",
                                .line = "$\\folder.exe",
                                .outcome = Outcome::NotStarted,
@@ -227,31 +228,187 @@ INSTANTIATE_TEST_SUITE_P(
                                .outcome = Outcome::NotFound,
                                .reason = "It names no program"}));
 
-// cmd.exe reads a batch file's command line as commands of its own, so an
-// archive's name could run anything: batch files are never started.
-class BatchFileOnLineOne : public testing::TestWithParam<const char*> {
+struct SearchCase {
+    std::string name;
+    std::string path; // PATH: "$" stands for the test's folder, "@" for PATH as it was
+    bool found;
+};
+
+void PrintTo(const SearchCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// Line 1 names "zip", without a folder or ".exe": the stand-in is zip.exe
+// in "Tools" below the test's folder, and the current folder holds a
+// zip.exe that is no program, so a search of it could not go unseen.
+class BareProgramName : public testing::TestWithParam<SearchCase> {
 protected:
+    void SetUp() override {
+        char path[32767];
+        const DWORD length = GetEnvironmentVariableA("PATH", path, sizeof path);
+        oldPath.assign(path, length < sizeof path ? length : 0);
+        PlaceStandIn(folder.Path() / "Tools");
+        WriteBytes("zip.exe", "this is no program");
+    }
+    void TearDown() override { SetEnvironmentVariableA("PATH", oldPath.c_str()); }
+
+    TemporaryFolder folder;
+    std::string oldPath;
+};
+
+// Only the system's folders and PATH's absolute ones are searched, never the
+// current folder, which another user may share.
+TEST_P(BareProgramName, IsFoundOnlyInTheAbsoluteFoldersOfPath) {
+    std::string path = InFolder(GetParam().path, folder.Path());
+    if (const std::size_t at = path.find('@'); at != std::string::npos) {
+        path.replace(at, 1, oldPath);
+    }
+    ASSERT_TRUE(SetEnvironmentVariableA("PATH", path.c_str()));
+
+    const ProgramStart start = LaunchProgramLine("zip", "tax.zip");
+    if (GetParam().found) {
+        ASSERT_EQ(start.outcome, Outcome::Started) << start.problem;
+        EXPECT_EQ(RecordOnceRun().arguments, (Words{"zip", "tax.zip"}));
+    } else {
+        EXPECT_EQ(start.outcome, Outcome::NotFound) << start.problem;
+        EXPECT_EQ(start.problem, "No program of that name is on the search path (PATH)");
+        EXPECT_FALSE(fs::exists("command line.txt")) << "a program ran";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, BareProgramName,
+    testing::Values(SearchCase{.name = "the_systems_own_path", .path = "@", .found = false},
+                    SearchCase{.name = "dot", .path = "@;.", .found = false},
+                    SearchCase{.name = "empty_entries", .path = ";@;;", .found = false},
+                    SearchCase{.name = "relative", .path = "Tools;@", .found = false},
+                    SearchCase{.name = "dot_relative", .path = ".\\Tools", .found = false},
+                    SearchCase{.name = "absolute", .path = "@;$\\Tools", .found = true},
+                    SearchCase{.name = "absolute_quoted", .path = "\"$\\Tools\"", .found = true},
+                    SearchCase{
+                        .name = "absolute_with_a_slash", .path = "$/Tools/", .found = true}));
+
+// A wrapper batch file on line 1, which keeps what it is given, in
+// "received.txt" in its current folder.
+class BatchFileOnLineOne : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"open.bat", "OPEN.CMD", "a & b (1)\\open.bat"}) {
+            fs::create_directories(fs::path(name).parent_path().empty()
+                                       ? fs::path(".")
+                                       : fs::path(name).parent_path());
+            WriteBytes(name,
+                       "@echo %*> received.part\r\n@move received.part received.txt > nul\r\n");
+        }
+    }
+
+    // What the batch file received, once it has run; nothing if it never
+    // did within ten seconds.
+    std::optional<std::string> Received() {
+        for (int waited = 0; waited < 200 && !fs::exists("received.txt"); ++waited) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (!fs::exists("received.txt")) {
+            return std::nullopt;
+        }
+        std::string received = ReadBytes("received.txt");
+        while (!received.empty() && (received.back() == '\n' || received.back() == '\r')) {
+            received.pop_back();
+        }
+        return received;
+    }
+
     TemporaryFolder folder;
 };
 
-TEST_P(BatchFileOnLineOne, IsRefusedAndNoPartOfTheArchivesNameRuns) {
-    WriteBytes("open.bat", "@echo ran> ran.txt\r\n");
-    WriteBytes("open.cmd", "@echo ran> ran.txt\r\n");
-    const std::string line = InFolder(GetParam(), folder.Path());
+struct BatchCase {
+    std::string name;
+    std::string line; // "$" stands for the test's folder
+    std::string archive;
+    std::string received; // as the batch file's %* holds it
+};
 
-    const ProgramStart start = LaunchProgramLine(line, "x&mkdir INJECTED&.zip");
-    EXPECT_EQ(start.outcome, Outcome::NotStarted);
-    EXPECT_EQ(start.problem, "It is a batch file, which Tarnwell does not start: cmd.exe, which "
-                             "runs it, would read the archive's name as commands of its own");
+void PrintTo(const BatchCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_FALSE(fs::exists("ran.txt")) << "the batch file ran";
+class SafeBatchFile : public BatchFileOnLineOne, public testing::WithParamInterface<BatchCase> {};
+
+// cmd.exe takes a path in quotes as it stands when the path holds no "%",
+// "!", quote or line break: the batch file gets it exactly, and nothing in
+// it runs as a command.
+TEST_P(SafeBatchFile, StartsAndGetsTheArchivesPathExactly) {
+    const BatchCase& c = GetParam();
+    const ProgramStart start = LaunchProgramLine(InFolder(c.line, folder.Path()), c.archive);
+    ASSERT_EQ(start.outcome, Outcome::Started) << start.problem;
+    EXPECT_EQ(Received(), c.received) << "as the batch file got it";
     EXPECT_FALSE(fs::exists("INJECTED")) << "the archive's name ran as a command";
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, BatchFileOnLineOne,
-                         testing::Values("$\\open.bat", "$\\OPEN.CMD", "$\\Open.Bat.",
-                                         "$\\open.cmd  ", "\"$\\open.bat\" /x"));
+INSTANTIATE_TEST_SUITE_P(Paths, SafeBatchFile,
+                         testing::Values(BatchCase{.name = "spaces",
+                                                   .line = "$\\open.bat",
+                                                   .archive = "c:\\zips\\tax papers.zip",
+                                                   .received = "\"c:\\zips\\tax papers.zip\""},
+                                         BatchCase{.name = "commands_of_cmd",
+                                                   .line = "$\\OPEN.CMD",
+                                                   .archive = "x&mkdir INJECTED&.zip",
+                                                   .received = "\"x&mkdir INJECTED&.zip\""},
+                                         BatchCase{.name = "what_else_cmd_reads",
+                                                   .line = "$\\open.bat. ",
+                                                   .archive = "a ^ b (c) ; d ' e | f > g.zip",
+                                                   .received = "\"a ^ b (c) ; d ' e | f > g.zip\""},
+                                         BatchCase{.name = "a_trailing_backslash",
+                                                   .line = "$\\open.bat",
+                                                   .archive = "c:\\zips\\",
+                                                   .received = "\"c:\\zips\\\""},
+                                         BatchCase{.name = "options_of_its_own",
+                                                   .line = "\"$\\open.bat\" /x",
+                                                   .archive = "-r.zip",
+                                                   .received = "/x \".\\-r.zip\""},
+                                         BatchCase{.name = "a_folder_cmd_would_read",
+                                                   .line = "$\\a & b (1)\\open.bat",
+                                                   .archive = "tax.zip",
+                                                   .received = "\"tax.zip\""}));
+
+class UnsafeBatchFile : public BatchFileOnLineOne, public testing::WithParamInterface<BatchCase> {};
+
+// What cmd.exe reads even inside quotes cannot be passed to it safely: such
+// a start is refused, and nothing runs.
+TEST_P(UnsafeBatchFile, IsRefusedAndNothingRuns) {
+    const BatchCase& c = GetParam();
+    const ProgramStart start = LaunchProgramLine(InFolder(c.line, folder.Path()), c.archive);
+    EXPECT_EQ(start.outcome, Outcome::NotStarted);
+    EXPECT_EQ(start.problem, "It is a batch file, which Tarnwell does not start: cmd.exe, which "
+                             "runs it, would read the archive's name as commands of its own");
+    EXPECT_FALSE(fs::exists("received.txt")) << "the batch file ran"; // nothing was started
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, UnsafeBatchFile,
+                         testing::Values(BatchCase{.name = "a_variable",
+                                                   .line = "$\\open.bat",
+                                                   .archive = "100%PATH%.zip",
+                                                   .received = {}},
+                                         BatchCase{.name = "a_percent_sign",
+                                                   .line = "$\\open.bat",
+                                                   .archive = "50%.zip",
+                                                   .received = {}},
+                                         BatchCase{.name = "an_exclamation_mark",
+                                                   .line = "$\\open.bat",
+                                                   .archive = "wow!.zip",
+                                                   .received = {}},
+                                         BatchCase{.name = "a_quote",
+                                                   .line = "$\\open.bat",
+                                                   .archive = "x\" & mkdir INJECTED & \".zip",
+                                                   .received = {}},
+                                         BatchCase{.name = "a_percent_sign_in_its_own_folder",
+                                                   .line = "$\\100%\\open.bat",
+                                                   .archive = "tax.zip",
+                                                   .received = {}},
+                                         BatchCase{.name = "a_line_break",
+                                                   .line = "$\\open.bat",
+                                                   .archive = "x\r\nmkdir INJECTED",
+                                                   .received = {}}));
 
 // A program of the test's own registered for ZIP files, for as long as the
 // test lasts. The ".zip" key itself may hold values of the system's, which
@@ -392,6 +549,26 @@ TEST_F(LongPath, AProgramThereStartsWithTheArchive) {
     const Words arguments = RecordOnceRun().arguments;
     ASSERT_EQ(arguments.size(), 2u);
     EXPECT_EQ(arguments[1], archive);
+}
+
+// What the start above is given, which Wine cannot start: the program by its
+// short name, first on the command line, and no long name for CreateProcess.
+TEST_F(LongPath, AProgramThereIsGivenByItsShortName) {
+    const std::string archive = PlaceArchive();
+    const std::string program = Place("zip.exe");
+    ASSERT_TRUE(CopyFileW(StandIn().wstring().c_str(), Long(program).c_str(), TRUE));
+
+    const ProgramCommand command = CommandFor(program, archive);
+    ASSERT_FALSE(command.refused) << command.refused->problem;
+    EXPECT_TRUE(command.application.empty()) << "the long name went to CreateProcess";
+    const std::wstring& line = command.commandLine;
+    ASSERT_TRUE(line.starts_with(L"\"")) << "the program is not the first word";
+    const std::wstring shortName = line.substr(1, line.find(L'"', 1) - 1);
+    EXPECT_LT(shortName.size(), MAX_PATH);
+    EXPECT_TRUE(fs::equivalent(fs::path(Long(program)), fs::path(shortName)));
+    EXPECT_EQ(line.substr(shortName.size() + 2),
+              L" \"" + std::wstring(archive.begin(), archive.end()) + L"\"")
+        << "the archive's path is not the one argument after it";
 }
 
 // The shell's open takes no long path, so the program for ZIP files gets the
