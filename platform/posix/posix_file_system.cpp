@@ -21,6 +21,8 @@ std::string Reason(int error) {
     return std::strerror(error);
 }
 
+constexpr const char* NotAPlainFile = "It is not a plain file";
+
 bool WriteAll(int descriptor, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = write(descriptor, bytes.data(), bytes.size());
@@ -145,6 +147,35 @@ void FlushFolder(const std::string& folder) {
     }
 }
 
+// Opens the named file for reading only when it is a plain file. The open
+// itself never waits: a pipe or a device put in its place, even between a
+// look-up and the open, could otherwise hold the program for good. What is
+// checked is the open file, not the name. A link put in place of the name
+// since it was found is not followed.
+int OpenPlainFileForReading(const std::string& name, std::string& problem) {
+    const int descriptor =
+        open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
+    if (descriptor < 0) {
+        problem = Reason(errno);
+        return -1;
+    }
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        problem = S_ISREG(status.st_mode)   ? Reason(errno)
+                  : S_ISDIR(status.st_mode) ? "It is a folder"
+                                            : NotAPlainFile;
+        close(descriptor);
+        return -1;
+    }
+    const int flags = fcntl(descriptor, F_GETFL);
+    if (flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        problem = Reason(errno);
+        close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
 bool ProcessIsGone(pid_t process) {
     return kill(process, 0) != 0 && errno == ESRCH;
 }
@@ -195,7 +226,7 @@ FileCheck PosixFileSystem::Check(const std::string& name) const {
                 {}};
     }
     return {FileCheck::Kind::NotAFile, 0, false, false,
-            S_ISDIR(status.st_mode) ? "It is a folder" : "It is not a plain file"};
+            S_ISDIR(status.st_mode) ? "It is a folder" : NotAPlainFile};
 }
 
 std::optional<std::string> PosixFileSystem::ReadFromStart(const std::string& name,
@@ -205,10 +236,9 @@ std::optional<std::string> PosixFileSystem::ReadFromStart(const std::string& nam
     if (!target) {
         return whyNot;
     }
-    // A link put in place of the target since it was found is not followed.
-    const int descriptor = open(target->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+    const int descriptor = OpenPlainFileForReading(*target, whyNot);
     if (descriptor < 0) {
-        return Reason(errno);
+        return whyNot;
     }
     std::optional<std::string> problem;
     char block[65536];
@@ -268,13 +298,14 @@ NewFile PosixFileSystem::CopyToNewFile(const std::string& from, const std::strin
     if (!origin) {
         return {NewFile::Outcome::Failed, whyNot};
     }
-    const int source = open(origin->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+    const int source = OpenPlainFileForReading(*origin, whyNot);
+    if (source < 0) {
+        return {NewFile::Outcome::Failed, whyNot};
+    }
     struct stat original {};
-    if (source < 0 || fstat(source, &original) != 0) {
+    if (fstat(source, &original) != 0) {
         const int error = errno;
-        if (source >= 0) {
-            close(source);
-        }
+        close(source);
         return {NewFile::Outcome::Failed, Reason(error)};
     }
     std::string problem;

@@ -32,9 +32,26 @@ private:
     HANDLE handle_;
 };
 
-HANDLE OpenForReading(const std::string& name) {
-    return CreateFileW(WidePath(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+// Opens the named file for reading only when it is a file on a disk: a pipe
+// or a device reached through the name could hold every read for good. What
+// is checked is the open handle, not the name looked up before. On failure,
+// problem says why in plain words.
+HANDLE OpenForReading(const std::string& name, std::string& problem) {
+    HANDLE file =
+        CreateFileW(WidePath(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        problem = SystemWords(GetLastError());
+        return file;
+    }
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &information) ||
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        CloseHandle(file);
+        problem = "It is not a plain file";
+        return INVALID_HANDLE_VALUE;
+    }
+    return file;
 }
 
 bool WriteAll(HANDLE file, std::string_view bytes) {
@@ -223,16 +240,18 @@ FileCheck Win32FileSystem::Check(const std::string& name) const {
     }
     const std::uintmax_t length =
         (static_cast<std::uintmax_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    const bool readable = FileHandle(OpenForReading(name)).IsOpen();
+    std::string problem;
+    const bool readable = FileHandle(OpenForReading(name, problem)).IsOpen();
     const bool writable = !(data.dwFileAttributes & FILE_ATTRIBUTE_READONLY);
     return {FileCheck::Kind::File, length, readable, writable, {}};
 }
 
 std::optional<std::string> Win32FileSystem::ReadFromStart(const std::string& name,
                                                           const TakeBlock& take) const {
-    FileHandle file(OpenForReading(name));
+    std::string problem;
+    FileHandle file(OpenForReading(name, problem));
     if (!file.IsOpen()) {
-        return SystemWords(GetLastError());
+        return problem;
     }
     char block[65536];
     for (;;) {
@@ -278,11 +297,11 @@ std::optional<std::string> Win32FileSystem::ReplaceWhole(const std::string& name
 // The mode of a file is a POSIX matter: here a new file takes the access
 // rules of its folder, as every file made there does.
 NewFile Win32FileSystem::CopyToNewFile(const std::string& from, const std::string& name) {
-    FileHandle source(OpenForReading(from));
-    if (!source.IsOpen()) {
-        return {NewFile::Outcome::Failed, SystemWords(GetLastError())};
-    }
     std::string problem;
+    FileHandle source(OpenForReading(from, problem));
+    if (!source.IsOpen()) {
+        return {NewFile::Outcome::Failed, problem};
+    }
     const std::optional<std::string> temporaryName = WriteTemporary(
         name, [&](HANDLE file) { return CopyAll(source.Get(), file); }, problem);
     source.Close();
