@@ -18,10 +18,6 @@ constexpr int LastBackupNumber = 9999;
 ZipLog::ZipLog(Catalogue& catalogue, FileSystem& files, DesktopRuntime& runtime)
     : catalogue_(catalogue), files_(files), runtime_(runtime) {}
 
-std::string ZipLog::BackupName(int number) {
-    return BackupOf(FileName, number);
-}
-
 bool ZipLog::LoadZipLog() {
     catalogue_.ZipProgram = Catalogue::DefaultZipProgram;
     files_.RemoveDebris(FileName);
@@ -179,9 +175,12 @@ bool ZipLog::IsLastKnown(const std::string& start, std::uintmax_t length) const 
            start.compare(0, lastKnown_->start.size(), lastKnown_->start) == 0;
 }
 
+// A backup is made beside the file that holds the content, so that it is
+// as private as that file's own folder keeps it.
 ZipLog::Backup ZipLog::KeepBackup() {
+    const std::string holder = files_.ContentName(FileName);
     for (int number = 0; number <= LastBackupNumber; ++number) {
-        const std::string name = BackupName(number);
+        const std::string name = BackupOf(holder, number);
         if (files_.Check(name).kind != FileCheck::Kind::Absent) {
             continue;
         }
@@ -193,7 +192,7 @@ ZipLog::Backup ZipLog::KeepBackup() {
             return {std::nullopt, written.problem};
         }
     }
-    return {std::nullopt, ZipLogMessages::EveryBackupNameTaken(BackupName(LastBackupNumber))};
+    return {std::nullopt, ZipLogMessages::EveryBackupNameTaken(BackupOf(holder, LastBackupNumber))};
 }
 
 void ZipLog::LeaveFileAlone(std::string whyNotSaved) {

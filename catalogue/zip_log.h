@@ -39,10 +39,6 @@ public:
     // close all the same.
     bool MayEndProgram();
 
-    // The backups, in the order they are used: "ziplog.ini.bak", then
-    // "ziplog.ini.1.bak", "ziplog.ini.2.bak"...
-    static std::string BackupName(int number);
-
 private:
     enum class Occasion {
         StartUp, // the rewrite of what was just read: the user changed nothing
@@ -76,7 +72,8 @@ private:
     void Replace(Occasion occasion, const std::string& text, const Replacement& replacement);
     void RememberSaved(const std::string& text); // the file holds text, and so does the list
     // Keeps the file as it stands under the first backup name that nothing
-    // has yet.
+    // has yet: "ziplog.ini.bak", then "ziplog.ini.1.bak", "ziplog.ini.2.bak"...
+    // (named after a link's target, beside it).
     Backup KeepBackup();
     // Keeps the file as it was read before the start-up rewrite changes more
     // than its line ends, and tells what was found.

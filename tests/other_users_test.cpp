@@ -80,7 +80,9 @@ const PlantedLink PlantedLinks[] = {
     {"a_strangers_link_in_a_group_folder", OpenToAll, Who::Root, Who::Stranger, false},
     {"a_strangers_link_in_the_users_own_open_folder", OpenToAll, Who::Victim, Who::Stranger, false},
     {"the_users_own_link_in_a_sticky_folder", Sticky, Who::Root, Who::Victim, true},
-    {"a_link_by_the_owner_of_the_folder", OpenToAll, Who::Stranger, Who::Stranger, true},
+    {"a_link_by_the_owner_of_a_group_folder", OpenToAll, Who::Stranger, Who::Stranger, false},
+    {"a_link_by_the_owner_of_a_sticky_folder", Sticky, Who::Stranger, Who::Stranger, false},
+    {"roots_link_in_a_group_folder", OpenToAll, Who::Stranger, Who::Root, true},
 };
 
 class PlantedLinkTo : public TwoUsers, public testing::WithParamInterface<PlantedLink> {
@@ -94,8 +96,14 @@ TEST_P(PlantedLinkTo, TheUsersFileIsFollowedOnlyWhenTheLinkIsTrusted) {
     const PlantedLink& c = GetParam();
     const fs::path shared = SharedFolder("shared", c.mode, User(c.folderOwner));
     const fs::path target = folder.Path() / "home/.profile";
-    As(*User(c.linkOwner),
-       [&] { return symlink(target.c_str(), (shared / "ziplog.ini").c_str()) == 0; });
+    const auto plant = [&] {
+        return symlink(target.c_str(), (shared / "ziplog.ini").c_str()) == 0;
+    };
+    if (const OtherUser* owner = User(c.linkOwner)) {
+        As(*owner, plant);
+    } else {
+        ASSERT_TRUE(plant());
+    }
 
     victim.Run([&] {
         ASSERT_EQ(chdir(shared.c_str()), 0);
@@ -119,9 +127,34 @@ TEST_P(PlantedLinkTo, TheUsersFileIsFollowedOnlyWhenTheLinkIsTrusted) {
     });
     EXPECT_TRUE(fs::is_symlink(shared / "ziplog.ini"));
     EXPECT_EQ(fs::read_symlink(shared / "ziplog.ini"), target);
+    EXPECT_EQ(FolderListing(shared), "ziplog.ini\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlantedLinkTo, testing::ValuesIn(PlantedLinks));
+
+// The user's own link in a folder that another user owns, to a file of the
+// user's that needs a backup at start: the backup, and everything a save
+// makes, stay in the target's private folder.
+TEST_F(TwoUsers, ABackupThroughTheUsersOwnLinkIsMadeBesideItsTarget) {
+    const fs::path shared = SharedFolder("shared", OpenToAll, &stranger);
+    const fs::path target = folder.Path() / "home/.profile";
+    const std::string handEdited = "ark\n\nA\na.zip\n";
+    victim.Run([&] {
+        WriteBytes(target, handEdited);
+        ASSERT_EQ(symlink(target.c_str(), (shared / "ziplog.ini").c_str()), 0);
+        ASSERT_EQ(chdir(shared.c_str()), 0);
+        FormOnRealFiles victims;
+        auto& [files, runtime, form] = victims;
+        form.Form_Load();
+        ASSERT_EQ(runtime.messages.size(), 1u);
+        EXPECT_THAT(runtime.messages[0], HasSubstr(target.string() + ".bak"));
+        runtime.answers = {"b.zip", "B"};
+        form.Command1_Click();
+    });
+    EXPECT_EQ(ReadBytes(target.string() + ".bak"), handEdited);
+    EXPECT_EQ(FolderListing(target.parent_path()), ".profile\n.profile.bak\n");
+    EXPECT_EQ(FolderListing(shared), "ziplog.ini\n");
+}
 
 TEST_F(TwoUsers, AStrangersLinkPlantedAfterStartIsNotSavedThrough) {
     const fs::path shared = SharedFolder("shared", Sticky, nullptr);

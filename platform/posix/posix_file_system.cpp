@@ -259,6 +259,11 @@ std::optional<std::string> PosixFileSystem::ReadFromStart(const std::string& nam
     return problem;
 }
 
+std::string PosixFileSystem::ContentName(const std::string& name) const {
+    std::string problem;
+    return ResolveLinks(name, problem).value_or(name);
+}
+
 bool PosixFileSystem::Remove(const std::string& name) {
     std::string problem;
     const std::optional<std::string> target = ResolveLinks(name, problem);
@@ -328,8 +333,7 @@ NewFile PosixFileSystem::CopyToNewFile(const std::string& from, const std::strin
 }
 
 void PosixFileSystem::RemoveDebris(const std::string& name) {
-    std::string problem;
-    const std::string target = ResolveLinks(name, problem).value_or(name);
+    const std::string target = ContentName(name);
     const std::set<std::string> names = {BaseNameOf(name), BaseNameOf(target)};
     for (const std::string& folder : std::set<std::string>{FolderOf(name), FolderOf(target)}) {
         DIR* listing = opendir(folder.c_str());

@@ -265,6 +265,33 @@ std::optional<std::string> Win32FileSystem::ReadFromStart(const std::string& nam
     }
 }
 
+// Through a symbolic link, the file it leads to, by the name the system
+// gives it in full.
+std::string Win32FileSystem::ContentName(const std::string& name) const {
+    const DWORD attributes = GetFileAttributesW(WidePath(name).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        return name;
+    }
+    const FileHandle file(CreateFileW(WidePath(name).c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    char target[MAX_PATH * 4] = {};
+    const DWORD length = file.IsOpen()
+                             ? GetFinalPathNameByHandleA(file.Get(), target, sizeof target,
+                                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS)
+                             : 0;
+    if (length == 0 || length >= sizeof target) {
+        return name;
+    }
+    std::string path(target, length);
+    constexpr std::string_view LongPrefix = "\\\\?\\";
+    constexpr std::string_view LongShare = "\\\\?\\UNC\\";
+    if (path.rfind(LongShare, 0) == 0) {
+        return "\\\\" + path.substr(LongShare.size());
+    }
+    return path.rfind(LongPrefix, 0) == 0 ? path.substr(LongPrefix.size()) : path;
+}
+
 // Opened without FILE_FLAG_OPEN_REPARSE_POINT, a symbolic link leads to its
 // target, and the target is what goes when the handle closes.
 bool Win32FileSystem::Remove(const std::string& name) {
@@ -274,19 +301,22 @@ bool Win32FileSystem::Remove(const std::string& name) {
     return file.IsOpen() && file.Close();
 }
 
+// Through a symbolic link it is the target that is replaced, from beside
+// it: the link stays.
 std::optional<std::string> Win32FileSystem::ReplaceWhole(const std::string& name,
                                                          std::string_view bytes) {
-    const DWORD attributes = GetFileAttributesW(WidePath(name).c_str());
+    const std::string target = ContentName(name);
+    const DWORD attributes = GetFileAttributesW(WidePath(target).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
         return "it is read-only";
     }
     std::string problem;
     const std::optional<std::string> temporaryName = WriteTemporary(
-        name, [&](HANDLE file) { return WriteAll(file, bytes); }, problem);
+        target, [&](HANDLE file) { return WriteAll(file, bytes); }, problem);
     if (!temporaryName) {
         return problem;
     }
-    if (ReplaceByMove(*temporaryName, name)) {
+    if (ReplaceByMove(*temporaryName, target)) {
         return std::nullopt;
     }
     const DWORD error = GetLastError();
