@@ -73,7 +73,7 @@ void ZipLog::KeepBeforeRewrite(const ZipLogReading& reading) {
         notice += ZipLogMessages::NoBackupBeforeRewrite(backup.problem);
         LeaveFileAlone(ZipLogMessages::NoBackupBeforeRewriteReason());
     } else {
-        notice += ZipLogMessages::KeptBeforeRewrite(*backup.name);
+        notice += ZipLogMessages::KeptBeforeRewrite(*backup.name) + backup.told;
     }
     runtime_.ShowMessage(notice);
 }
@@ -149,19 +149,21 @@ std::optional<ZipLog::Replacement> ZipLog::KeepOutsideChange(Occasion occasion,
     }
     // Safe in the backup: replacing it loses nothing.
     lastKnown_ = std::move(outsideChange);
-    return Replacement{backup.name};
+    return Replacement{backup.name, backup.told};
 }
 
 void ZipLog::Replace(Occasion occasion, const std::string& text, const Replacement& replacement) {
     const std::optional<std::string>& keptAs = replacement.outsideChangeKeptAs;
     if (const std::optional<std::string> failure = files_.ReplaceWhole(FileName, text)) {
         ReportUnsaved(occasion, *failure,
-                      keptAs ? ZipLogMessages::OutsideChangeAlsoKept(*keptAs) : "");
+                      keptAs ? ZipLogMessages::OutsideChangeAlsoKept(*keptAs) + replacement.told
+                             : "");
         return;
     }
     RememberSaved(text);
     if (keptAs) {
-        runtime_.ShowMessage(ZipLogMessages::OutsideChangeKeptAndReplaced(*keptAs));
+        runtime_.ShowMessage(ZipLogMessages::OutsideChangeKeptAndReplaced(*keptAs) +
+                             replacement.told);
     }
 }
 
@@ -176,7 +178,9 @@ bool ZipLog::IsLastKnown(const std::string& start, std::uintmax_t length) const 
 }
 
 // A backup is made beside the file that holds the content, so that it is
-// as private as that file's own folder keeps it.
+// as private as that file's own folder keeps it. When every numbered name is
+// taken (by another user, perhaps), a name of its own that no one can
+// foretell keeps it all the same, and the user is told.
 ZipLog::Backup ZipLog::KeepBackup() {
     const std::string holder = files_.ContentName(FileName);
     for (int number = 0; number <= LastBackupNumber; ++number) {
@@ -184,15 +188,35 @@ ZipLog::Backup ZipLog::KeepBackup() {
         if (files_.Check(name).kind != FileCheck::Kind::Absent) {
             continue;
         }
-        const NewFile written = files_.CopyToNewFile(FileName, name);
-        if (written.outcome == NewFile::Outcome::Written) {
-            return {name, {}};
-        }
-        if (written.outcome == NewFile::Outcome::Failed) {
-            return {std::nullopt, written.problem};
+        if (std::optional<Backup> kept = KeepBackupAs(name, {})) {
+            return *std::move(kept);
         }
     }
-    return {std::nullopt, ZipLogMessages::EveryBackupNameTaken(BackupOf(holder, LastBackupNumber))};
+    const std::string lastName = BackupOf(holder, LastBackupNumber);
+    // Names of their own are never taken this many times in a row.
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        if (std::optional<Backup> kept =
+                KeepBackupAs(SpareBackupOf(holder),
+                             ZipLogMessages::BackupSeriesFull(BackupOf(holder, 0), lastName))) {
+            return *std::move(kept);
+        }
+    }
+    return {std::nullopt, ZipLogMessages::EveryBackupNameTaken(lastName), {}};
+}
+
+// The backup under this name, its failure, or nothing when the name was
+// taken meanwhile.
+std::optional<ZipLog::Backup> ZipLog::KeepBackupAs(const std::string& name, std::string told) {
+    const NewFile written = files_.CopyToNewFile(FileName, name);
+    switch (written.outcome) {
+    case NewFile::Outcome::Written:
+        return Backup{name, {}, std::move(told)};
+    case NewFile::Outcome::Failed:
+        return Backup{std::nullopt, written.problem, {}};
+    case NewFile::Outcome::NameTaken:
+        break;
+    }
+    return std::nullopt;
 }
 
 void ZipLog::LeaveFileAlone(std::string whyNotSaved) {

@@ -48,6 +48,7 @@ private:
     struct Backup {
         std::optional<std::string> name; // the file the bytes are kept in
         std::string problem;             // why there is none
+        std::string told;                // what the message naming it adds
     };
     // What the file held when it was last read or written: its length, and
     // its bytes as far as they were read (all of them, unless the start-up
@@ -61,6 +62,7 @@ private:
     // backup that keeps what another program wrote there, if it did.
     struct Replacement {
         std::optional<std::string> outsideChangeKeptAs;
+        std::string told; // what the message naming that backup adds
     };
 
     void Save(Occasion occasion);
@@ -75,6 +77,7 @@ private:
     // has yet: "ziplog.ini.bak", then "ziplog.ini.1.bak", "ziplog.ini.2.bak"...
     // (named after a link's target, beside it).
     Backup KeepBackup();
+    std::optional<Backup> KeepBackupAs(const std::string& name, std::string told);
     // Keeps the file as it was read before the start-up rewrite changes more
     // than its line ends, and tells what was found.
     void KeepBeforeRewrite(const ZipLogReading& reading);

@@ -1,6 +1,7 @@
 // What another local account can do to a user's catalogue in a folder the
 // two share (a group's folder, a sticky one like /tmp), tried with two real
 // users of this machine.
+#include "platform/posix/file_names.h"
 #include "tests/support/ended_process.h"
 #include "tests/support/form_in_folder.h"
 #include "tests/support/other_user.h"
@@ -195,8 +196,9 @@ TEST_F(TwoUsers, AStrangersLinkPlantedAfterStartIsNotSavedThrough) {
 TEST_F(TwoUsers, AStrangersFileNamedAsALeftoverStaysAndTheUsersOwnGoes) {
     const fs::path shared = SharedFolder("shared", OpenToAll, nullptr);
     const std::string ended = std::to_string(EndedProcess());
-    const fs::path strangers = shared / (".ziplog.ini.tarnwell-save-" + ended + "-1");
-    const fs::path own = shared / (".ziplog.ini.tarnwell-save-" + ended + "-2");
+    const std::string ending = ".tarnwell-save-" + ThisMachine() + "-" + ended + "-";
+    const fs::path strangers = shared / (".ziplog.ini" + ending + "1111111111111111");
+    const fs::path own = shared / (".ziplog.ini" + ending + "2222222222222222");
     As(stranger, [&] {
         WriteBytes(strangers, "the stranger's");
         return fs::exists(strangers);

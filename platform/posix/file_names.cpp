@@ -1,5 +1,7 @@
 #include "platform/posix/file_names.h"
 
+#include "platform/temporary_names.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -87,4 +89,10 @@ std::string CanonicalName(const std::string& name) {
     const std::string target = ResolveLinks(name, problem).value_or(name);
     const std::string folder = RealPath(FolderOf(target)).value_or(FolderOf(target));
     return (folder == "/" ? "" : folder) + "/" + BaseNameOf(target);
+}
+
+std::string ThisMachine() {
+    char name[256] = {};
+    gethostname(name, sizeof name - 1);
+    return MachinePart(name);
 }

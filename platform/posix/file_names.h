@@ -32,3 +32,6 @@ std::string CanonicalName(const std::string& name);
 // (its device and inode, shared by every hard link to it) when it exists,
 // then its canonical name, which is all a file not yet made has.
 std::vector<std::string> CatalogueIdentities(const std::string& name);
+
+// This machine's name as a save's temporary files show it.
+std::string ThisMachine();

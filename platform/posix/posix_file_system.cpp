@@ -57,15 +57,19 @@ mode_t NewFileMode() {
     return static_cast<mode_t>(0666 & ~mask);
 }
 
-// A new file beside the target, named so that no two saves share one and so
-// that its process can be told from the name: ".NAME.tarnwell-save-PID-COUNT".
-// Only its owner may open it until it is given its mode: another user could
-// otherwise open it first and keep reading what is written later.
+// A new file beside the target, named so that no two saves share one, that
+// no one can take the name first, and that its machine and process can be
+// told from the name: ".NAME.tarnwell-save-MACHINE-PID-RANDOM". A name that is
+// taken is given up for another. Only its owner may open it until it is
+// given its mode: another user could otherwise open it first and keep
+// reading what is written later.
 int CreateTemporaryBeside(const std::string& target, std::string& temporaryName) {
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string machine = ThisMachine();
+    // Names taken by chance are never this many in a row: only a fault
+    // (a folder that lies about what it holds) would end the loop.
+    for (int attempt = 0; attempt < 64; ++attempt) {
         temporaryName = FolderOf(target) + "/." + BaseNameOf(target) +
-                        TemporaryEnding(static_cast<unsigned long>(getpid()), ++counter);
+                        TemporaryEnding(machine, static_cast<unsigned long>(getpid()));
         const int descriptor =
             open(temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (descriptor >= 0 || errno != EEXIST) {
@@ -180,11 +184,14 @@ bool ProcessIsGone(pid_t process) {
     return kill(process, 0) != 0 && errno == ESRCH;
 }
 
-// The process that made a hidden temporary file of a save of one of these
-// names, going by its name; none for any other name.
-std::optional<pid_t> TemporaryOwner(std::string_view entry, const std::set<std::string>& names) {
+// The process of this machine that made a hidden temporary file of a save
+// of one of these names, going by its name; none for any other name, and for
+// another machine's: its process numbers mean nothing here.
+std::optional<pid_t> TemporaryOwner(std::string_view entry, const std::set<std::string>& names,
+                                    const std::string& machine) {
     const std::optional<TemporaryName> parsed = ParseTemporaryName(entry);
-    if (!parsed || parsed->madeFor.empty() || parsed->madeFor.front() != '.') {
+    if (!parsed || parsed->machine != machine || parsed->madeFor.empty() ||
+        parsed->madeFor.front() != '.') {
         return std::nullopt;
     }
     const std::string_view madeFor = parsed->madeFor.substr(1);
@@ -335,13 +342,14 @@ NewFile PosixFileSystem::CopyToNewFile(const std::string& from, const std::strin
 void PosixFileSystem::RemoveDebris(const std::string& name) {
     const std::string target = ContentName(name);
     const std::set<std::string> names = {BaseNameOf(name), BaseNameOf(target)};
+    const std::string machine = ThisMachine();
     for (const std::string& folder : std::set<std::string>{FolderOf(name), FolderOf(target)}) {
         DIR* listing = opendir(folder.c_str());
         if (listing == nullptr) {
             continue;
         }
         while (const dirent* entry = readdir(listing)) {
-            const std::optional<pid_t> owner = TemporaryOwner(entry->d_name, names);
+            const std::optional<pid_t> owner = TemporaryOwner(entry->d_name, names, machine);
             if (owner && IsOwnPlainFile(dirfd(listing), entry->d_name) && ProcessIsGone(*owner)) {
                 unlinkat(dirfd(listing), entry->d_name, 0);
             }

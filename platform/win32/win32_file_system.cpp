@@ -2,6 +2,7 @@
 
 #include "platform/temporary_names.h"
 #include "platform/win32/system_words.h"
+#include "platform/win32/this_machine.h"
 #include "platform/win32/this_user.h"
 #include "platform/win32/wide_path.h"
 
@@ -95,11 +96,13 @@ std::string CreationProblem(const std::string& name, DWORD error) {
 std::optional<std::string> WriteTemporary(const std::string& name,
                                           const std::function<bool(HANDLE)>& fill,
                                           std::string& problem) {
-    static unsigned counter = 0;
+    const std::string machine = ThisMachine();
     std::string temporaryName;
     HANDLE created = INVALID_HANDLE_VALUE;
-    for (int attempt = 0; attempt < 100 && created == INVALID_HANDLE_VALUE; ++attempt) {
-        temporaryName = name + TemporaryEnding(GetCurrentProcessId(), ++counter);
+    // A name that is taken is given up for another; taken by chance, names
+    // are never this many in a row.
+    for (int attempt = 0; attempt < 64 && created == INVALID_HANDLE_VALUE; ++attempt) {
+        temporaryName = name + TemporaryEnding(machine, GetCurrentProcessId());
         created = CreateFileA(temporaryName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
         if (created == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
@@ -356,6 +359,7 @@ void Win32FileSystem::RemoveDebris(const std::string& name) {
     const std::string::size_type slash = name.find_last_of("\\/");
     const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
     const std::string baseName = name.substr(folder.size());
+    const std::string machine = ThisMachine();
     WIN32_FIND_DATAA found{};
     HANDLE search = FindFirstFileA((name + "*" + std::string(TemporaryMark) + "*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
@@ -364,7 +368,7 @@ void Win32FileSystem::RemoveDebris(const std::string& name) {
     do {
         const std::optional<TemporaryName> parsed = ParseTemporaryName(found.cFileName);
         const std::string path = folder + found.cFileName;
-        if (parsed && IsWrittenBySaveOf(parsed->madeFor, baseName) &&
+        if (parsed && parsed->machine == machine && IsWrittenBySaveOf(parsed->madeFor, baseName) &&
             !(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
             IsOwnedByThisUser(path) && ProcessIsGone(static_cast<DWORD>(parsed->process))) {
             DeleteFileA(path.c_str());
