@@ -20,10 +20,6 @@ constexpr int LastBackupNumber = 9999;
 ZipLog::ZipLog(Catalogue& catalogue, FileSystem& files, DesktopRuntime& runtime)
     : catalogue_(catalogue), files_(files), runtime_(runtime) {}
 
-std::string ZipLog::BackupName(int number) {
-    return BackupOf(FileName, number);
-}
-
 bool ZipLog::LoadZipLog() {
     catalogue_.ZipProgram = Catalogue::DefaultZipProgram;
     catalogue_.ZipProgramWriters.reset();
@@ -85,7 +81,7 @@ void ZipLog::KeepBeforeRewrite(const ZipLogReading& reading) {
         notice += ZipLogMessages::NoBackupBeforeRewrite(backup.problem);
         LeaveFileAlone(ZipLogMessages::NoBackupBeforeRewriteReason());
     } else {
-        notice += ZipLogMessages::KeptBeforeRewrite(*backup.name);
+        notice += ZipLogMessages::KeptBeforeRewrite(*backup.name) + backup.told;
     }
     runtime_.ShowMessage(notice);
 }
@@ -146,7 +142,8 @@ std::optional<ZipLog::Replacement> ZipLog::PrepareReplacement(Occasion occasion,
         return Replacement{};
     }
     if (std::optional<std::string> merged = MergeOutsideChange(check.length)) {
-        return Replacement{.text = std::move(merged), .outsideChangeKeptAs = std::nullopt};
+        return Replacement{
+            .text = std::move(merged), .outsideChangeKeptAs = std::nullopt, .told = {}};
     }
     return KeepOutsideChange(occasion, KnownFile{current.bytes, check.length});
 }
@@ -198,7 +195,8 @@ std::optional<ZipLog::Replacement> ZipLog::KeepOutsideChange(Occasion occasion,
     }
     // Safe in the backup: replacing it loses nothing.
     lastKnown_ = std::move(outsideChange);
-    return Replacement{.text = std::nullopt, .outsideChangeKeptAs = backup.name};
+    return Replacement{
+        .text = std::nullopt, .outsideChangeKeptAs = backup.name, .told = backup.told};
 }
 
 std::unique_ptr<Catalogue> ZipLog::ReadOutsideVersion(std::string& bytes) const {
@@ -223,9 +221,9 @@ bool ZipLog::ReadAgainIfChangedOutside() {
     if (unsavedChange_ || leftAloneBecause_) {
         return false;
     }
+    // A file gone meanwhile is written again by the next change.
     const FileCheck check = files_.Check(FileName);
-    if (check.kind !=
-        FileCheck::Kind::File) { // one gone meanwhile is written again by the next change
+    if (check.kind != FileCheck::Kind::File) {
         return false;
     }
     std::string bytes;
@@ -245,12 +243,14 @@ void ZipLog::Replace(Occasion occasion, const std::string& tableText,
     const std::string& text = replacement.text.value_or(tableText);
     if (const std::optional<std::string> failure = files_.ReplaceWhole(FileName, text)) {
         ReportUnsaved(occasion, *failure,
-                      keptAs ? ZipLogMessages::OutsideChangeAlsoKept(*keptAs) : "");
+                      keptAs ? ZipLogMessages::OutsideChangeAlsoKept(*keptAs) + replacement.told
+                             : "");
         return;
     }
     RememberSaved(text);
     if (keptAs) {
-        runtime_.ShowMessage(ZipLogMessages::OutsideChangeKeptAndReplaced(*keptAs));
+        runtime_.ShowMessage(ZipLogMessages::OutsideChangeKeptAndReplaced(*keptAs) +
+                             replacement.told);
     }
 }
 
@@ -264,21 +264,46 @@ bool ZipLog::IsLastKnown(const std::string& start, std::uintmax_t length) const 
            start.compare(0, lastKnown_->start.size(), lastKnown_->start) == 0;
 }
 
+// A backup is made beside the file that holds the content, so that it is
+// as private as that file's own folder keeps it. When every numbered name is
+// taken (by another user, perhaps), a name of its own that no one can
+// foretell keeps it all the same, and the user is told.
 ZipLog::Backup ZipLog::KeepBackup() {
+    const std::string holder = files_.ContentName(FileName);
     for (int number = 0; number <= LastBackupNumber; ++number) {
-        const std::string name = BackupName(number);
+        const std::string name = BackupOf(holder, number);
         if (files_.Check(name).kind != FileCheck::Kind::Absent) {
             continue;
         }
-        const NewFile written = files_.CopyToNewFile(FileName, name);
-        if (written.outcome == NewFile::Outcome::Written) {
-            return {name, {}};
-        }
-        if (written.outcome == NewFile::Outcome::Failed) {
-            return {std::nullopt, written.problem};
+        if (std::optional<Backup> kept = KeepBackupAs(name, {})) {
+            return *std::move(kept);
         }
     }
-    return {std::nullopt, ZipLogMessages::EveryBackupNameTaken(BackupName(LastBackupNumber))};
+    const std::string lastName = BackupOf(holder, LastBackupNumber);
+    // Names of their own are never taken this many times in a row.
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        if (std::optional<Backup> kept =
+                KeepBackupAs(SpareBackupOf(holder),
+                             ZipLogMessages::BackupSeriesFull(BackupOf(holder, 0), lastName))) {
+            return *std::move(kept);
+        }
+    }
+    return {std::nullopt, ZipLogMessages::EveryBackupNameTaken(lastName), {}};
+}
+
+// The backup under this name, its failure, or nothing when the name was
+// taken meanwhile.
+std::optional<ZipLog::Backup> ZipLog::KeepBackupAs(const std::string& name, std::string told) {
+    const NewFile written = files_.CopyToNewFile(FileName, name);
+    switch (written.outcome) {
+    case NewFile::Outcome::Written:
+        return Backup{name, {}, std::move(told)};
+    case NewFile::Outcome::Failed:
+        return Backup{std::nullopt, written.problem, {}};
+    case NewFile::Outcome::NameTaken:
+        break;
+    }
+    return std::nullopt;
 }
 
 // A file made writable since (chmod u+w, attrib -r) is saved from now on,

@@ -50,10 +50,6 @@ public:
     // close all the same.
     bool MayEndProgram();
 
-    // The backups, in the order they are used: "ziplog.ini.bak", then
-    // "ziplog.ini.1.bak", "ziplog.ini.2.bak"...
-    static std::string BackupName(int number);
-
 private:
     enum class Occasion {
         StartUp, // the rewrite of what was just read: the user changed nothing
@@ -63,6 +59,7 @@ private:
     struct Backup {
         std::optional<std::string> name; // the file the bytes are kept in
         std::string problem;             // why there is none
+        std::string told;                // what the message naming it adds
     };
     // What the file held when it was last read or written: its length, and
     // its bytes as far as they were read (all of them, unless the start-up
@@ -77,6 +74,7 @@ private:
     struct Replacement {
         std::optional<std::string> text; // the merged catalogue's, when not the table's as it was
         std::optional<std::string> outsideChangeKeptAs;
+        std::string told; // what the message naming that backup adds
     };
 
     void Save(Occasion occasion);
@@ -92,8 +90,10 @@ private:
     void Replace(Occasion occasion, const std::string& tableText, const Replacement& replacement);
     void RememberSaved(const std::string& text); // the file holds text, and so does the list
     // Keeps the file as it stands under the first backup name that nothing
-    // has yet.
+    // has yet: "ziplog.ini.bak", then "ziplog.ini.1.bak", "ziplog.ini.2.bak"...
+    // (named after a link's target, beside it).
     Backup KeepBackup();
+    std::optional<Backup> KeepBackupAs(const std::string& name, std::string told);
     // Keeps the file as it was read before the start-up rewrite changes more
     // than its line ends, and tells what was found.
     void KeepBeforeRewrite(const ZipLogReading& reading);

@@ -132,6 +132,12 @@ std::string EveryBackupNameTaken(const std::string& lastName) {
     return "every name up to " + Quoted(lastName) + " is taken";
 }
 
+std::string BackupSeriesFull(const std::string& firstName, const std::string& lastName) {
+    return "\nEvery backup name from " + Quoted(firstName) + " to " + Quoted(lastName) +
+           " is taken, so this backup has a name of its own. Remove the backups you no longer "
+           "need.";
+}
+
 std::string NotRewrittenAtStart(const std::string& reason, const std::string& alsoTold) {
     return Log() + " could not be rewritten at start (" + reason +
            ").\nThe file keeps its content; the next change tries to save again." + alsoTold;

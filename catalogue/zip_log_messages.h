@@ -39,6 +39,7 @@ std::string CatalogueNotWritable();
 std::string NotReadBeforeSave(const std::string& problem);
 std::string OutsideChangeNotKept(const std::string& problem);
 std::string EveryBackupNameTaken(const std::string& lastName);
+std::string BackupSeriesFull(const std::string& firstName, const std::string& lastName);
 
 // A save that failed: at start, after a change, and at Close. alsoTold
 // follows the text as it stands.

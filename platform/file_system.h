@@ -87,6 +87,11 @@ public:
         return content;
     }
 
+    // The name that holds the file's content: the target of a symbolic link
+    // that is followed, or else the name itself. What a save makes for the
+    // file, its backups too, is made beside it.
+    virtual std::string ContentName(const std::string& name) const { return name; }
+
     // Removes the file. Through a symbolic link it is the file the link
     // leads to that goes; the link stays.
     virtual bool Remove(const std::string& name) = 0;

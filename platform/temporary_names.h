@@ -1,19 +1,57 @@
 #pragma once
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 
 // A save writes a temporary file first, named after the file it is for with
-// this ending: ".tarnwell-save-PID-COUNT". The name tells which process made
-// it, so that what a killed save left behind can be found and removed, and
-// it is unlike any name a person gives a file.
+// this ending: ".tarnwell-save-MACHINE-PID-RANDOM". The machine and the
+// process tell whose save made it, so that what a killed save left behind
+// can be found and removed, by the machine it ran on alone (a folder may be
+// shared by several); the random part keeps anyone from taking the names
+// before a save needs them. It is unlike any name a person gives a file.
 
 inline constexpr std::string_view TemporaryMark = ".tarnwell-save-";
 
-inline std::string TemporaryEnding(unsigned long process, unsigned count) {
-    return std::string(TemporaryMark) + std::to_string(process) + "-" + std::to_string(count);
+// The machine's name as a part of a file name: letters, digits and dashes
+// kept, anything else an underscore, short enough for any file system.
+inline std::string MachinePart(std::string_view hostName) {
+    constexpr std::size_t Longest = 63;
+    std::string part;
+    for (const char c : hostName.substr(0, std::min(hostName.size(), Longest))) {
+        const bool kept =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+        part += kept ? c : '_';
+    }
+    return part.empty() ? "_" : part;
+}
+
+// Sixteen hexadecimal digits that no one can foretell.
+inline constexpr std::size_t RandomPartLength = 16;
+inline std::string RandomPart() {
+    std::random_device random;
+    std::uint64_t value = (static_cast<std::uint64_t>(random()) << 32) ^ random();
+    std::string part(RandomPartLength, '0');
+    for (char& digit : part) {
+        digit = "0123456789abcdef"[value & 0xF];
+        value >>= 4;
+    }
+    return part;
+}
+
+inline bool IsRandomPart(std::string_view text) {
+    return text.size() == RandomPartLength && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+inline std::string TemporaryEnding(std::string_view machine, unsigned long process) {
+    return std::string(TemporaryMark) + std::string(machine) + "-" + std::to_string(process) + "-" +
+           RandomPart();
 }
 
 // The name of a backup of a file: "NAME.bak", then "NAME.1.bak", "NAME.2.bak"...
@@ -27,6 +65,11 @@ inline std::string BackupOf(const std::string& name, int number) {
     }
     backup += ".bak";
     return backup;
+}
+
+// A backup's name when every numbered one is taken: "NAME.RANDOM.bak".
+inline std::string SpareBackupOf(const std::string& name) {
+    return name + "." + RandomPart() + ".bak";
 }
 
 // A number written as std::to_string writes it: digits only, no leading zero.
@@ -57,12 +100,14 @@ inline bool IsWrittenBySaveOf(std::string_view candidate, std::string_view name)
     }
     rest = rest.substr(1, rest.size() - 1 - Backup.size());
     const std::optional<unsigned long> number = WrittenNumber(rest);
-    return number && *number > 0;
+    return (number && *number > 0) || IsRandomPart(rest);
 }
 
-// The name without its temporary ending, and the process that made it.
+// The name without its temporary ending, and the machine and the process
+// that made it.
 struct TemporaryName {
     std::string_view madeFor;
+    std::string_view machine;
     unsigned long process = 0;
 };
 
@@ -71,14 +116,20 @@ inline std::optional<TemporaryName> ParseTemporaryName(std::string_view name) {
     if (mark == std::string_view::npos) {
         return std::nullopt;
     }
-    const std::string_view numbers = name.substr(mark + TemporaryMark.size());
-    const std::size_t dash = numbers.find('-');
-    if (dash == std::string_view::npos) {
+    std::string_view ending = name.substr(mark + TemporaryMark.size());
+    const std::size_t beforeRandom = ending.rfind('-');
+    if (beforeRandom == std::string_view::npos || !IsRandomPart(ending.substr(beforeRandom + 1))) {
         return std::nullopt;
     }
-    const std::optional<unsigned long> process = WrittenNumber(numbers.substr(0, dash));
-    if (!process || *process == 0 || !WrittenNumber(numbers.substr(dash + 1))) {
+    ending = ending.substr(0, beforeRandom);
+    const std::size_t beforeProcess = ending.rfind('-');
+    if (beforeProcess == std::string_view::npos) {
         return std::nullopt;
     }
-    return TemporaryName{name.substr(0, mark), *process};
+    const std::string_view machine = ending.substr(0, beforeProcess);
+    const std::optional<unsigned long> process = WrittenNumber(ending.substr(beforeProcess + 1));
+    if (!process || *process == 0 || machine.empty() || MachinePart(machine) != machine) {
+        return std::nullopt;
+    }
+    return TemporaryName{name.substr(0, mark), machine, *process};
 }

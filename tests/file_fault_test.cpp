@@ -1,4 +1,5 @@
 #include "catalogue/zip_log_format.h"
+#include "platform/posix/file_names.h"
 #include "tests/support/ended_process.h"
 #include "tests/support/form_in_folder.h"
 #include "tests/support/unprivileged.h"
@@ -341,10 +342,14 @@ TEST_F(Backups, AKeptCopyHasTheModeOfTheFileItCopies) {
 
 class Debris : public testing::Test, protected FormInFolder {};
 
-// What a save that was cut short leaves: ".NAME.tarnwell-save-PID-COUNT".
+const std::string Random = "0123456789abcdef";
+
+// What a save that was cut short leaves:
+// ".NAME.tarnwell-save-MACHINE-PID-RANDOM".
 std::string Leftover(const std::string& madeFor, const std::string& process,
-                     const std::string& count = "1") {
-    return "." + madeFor + ".tarnwell-save-" + process + "-" + count;
+                     const std::string& random = Random,
+                     const std::string& machine = ThisMachine()) {
+    return "." + madeFor + ".tarnwell-save-" + machine + "-" + process + "-" + random;
 }
 
 TEST_F(Debris, TemporaryFilesOfEndedSavesGoAtStartAndEverythingElseStays) {
@@ -354,20 +359,29 @@ TEST_F(Debris, TemporaryFilesOfEndedSavesGoAtStartAndEverythingElseStays) {
     const std::string ended = std::to_string(EndedProcess());
     const std::string running = std::to_string(getpid());
     const std::set<std::string> gone = {
-        "lists/" + Leftover("mine.ini", ended), "lists/" + Leftover("mine.ini.bak", ended),
-        Leftover("ziplog.ini.bak", ended, "7"), Leftover("ziplog.ini.12.bak", ended),
-        Leftover("ziplog.ini", ended, "30"),
+        "lists/" + Leftover("mine.ini", ended),
+        "lists/" + Leftover("mine.ini.bak", ended),
+        Leftover("ziplog.ini.bak", ended, "ffffffffffffffff"),
+        Leftover("ziplog.ini.12.bak", ended),
+        Leftover("ziplog.ini." + Random + ".bak", ended), // a backup of a name of its own
+        Leftover("ziplog.ini", ended, "0000000000000000"),
     };
     const std::set<std::string> kept = {
-        "lists/" + Leftover("mine.ini", running, "2"), // its save is still running
-        Leftover("ziplog.ini", running, "3"),
+        "lists/" + Leftover("mine.ini", running), // its save is still running
+        Leftover("ziplog.ini", running, "1111111111111111"),
+        Leftover("ziplog.ini", ended, Random, "another-machine"),
+        Leftover("ziplog.ini", ended, Random, "a.machine"), // no machine is named so
+        Leftover("ziplog.ini", ended, Random, ""),
         Leftover("other.ini", ended),      // another file's
         Leftover("ziplog.ini.old", ended), // named by someone else
         Leftover("ziplog.ini.0.bak", ended),
         Leftover("ziplog.ini.01.bak", ended),
-        Leftover("ziplog.ini", ended, "05"),
+        Leftover("ziplog.ini.0123456789ABCDEF.bak", ended),
+        Leftover("ziplog.ini", ended, "0123456789ABCDEF"),
+        Leftover("ziplog.ini", ended, "0123456789abcde"),
         Leftover("ziplog.ini", "0" + ended),
-        Leftover("ziplog.ini", ended, "x"),
+        // A save of an earlier Tarnwell, whose name tells no machine.
+        ".ziplog.ini.tarnwell-save-" + ended + "-1",
         "." + std::string("ziplog.ini.tarnwell-save-") + ended,
         ".ziplog.ini.new-" + ended + "-1",
         ".ziplog.ini.new-2024-05",
@@ -381,9 +395,9 @@ TEST_F(Debris, TemporaryFilesOfEndedSavesGoAtStartAndEverythingElseStays) {
     // Not a plain file, though named like a leftover: a folder, and a link
     // to a file that is not the program's.
     WriteBytes("notes.txt", "the user's notes");
-    const std::string linkName = Leftover("ziplog.ini", ended, "8");
+    const std::string linkName = Leftover("ziplog.ini", ended, "8888888888888888");
     fs::create_symlink("notes.txt", linkName);
-    const std::string folderName = Leftover("ziplog.ini", ended, "9");
+    const std::string folderName = Leftover("ziplog.ini", ended, "9999999999999999");
     fs::create_directory(folderName);
     form.Form_Load();
 

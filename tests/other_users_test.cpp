@@ -1,6 +1,7 @@
 // What another local account can do to a user's catalogue in a folder the
 // two share (a group's folder, a sticky one like /tmp), tried with two real
 // users of this machine.
+#include "platform/posix/file_names.h"
 #include "tests/support/catalogue_files.h"
 #include "tests/support/ended_process.h"
 #include "tests/support/form_in_folder.h"
@@ -83,7 +84,9 @@ const PlantedLink PlantedLinks[] = {
     {"a_strangers_link_in_a_group_folder", OpenToAll, Who::Root, Who::Stranger, false},
     {"a_strangers_link_in_the_users_own_open_folder", OpenToAll, Who::Victim, Who::Stranger, false},
     {"the_users_own_link_in_a_sticky_folder", Sticky, Who::Root, Who::Victim, true},
-    {"a_link_by_the_owner_of_the_folder", OpenToAll, Who::Stranger, Who::Stranger, true},
+    {"a_link_by_the_owner_of_a_group_folder", OpenToAll, Who::Stranger, Who::Stranger, false},
+    {"a_link_by_the_owner_of_a_sticky_folder", Sticky, Who::Stranger, Who::Stranger, false},
+    {"roots_link_in_a_group_folder", OpenToAll, Who::Stranger, Who::Root, true},
 };
 
 class PlantedLinkTo : public TwoUsers, public testing::WithParamInterface<PlantedLink> {
@@ -97,8 +100,14 @@ TEST_P(PlantedLinkTo, TheUsersFileIsFollowedOnlyWhenTheLinkIsTrusted) {
     const PlantedLink& c = GetParam();
     const fs::path shared = SharedFolder("shared", c.mode, User(c.folderOwner));
     const fs::path target = folder.Path() / "home/.profile";
-    As(*User(c.linkOwner),
-       [&] { return symlink(target.c_str(), (shared / "ziplog.ini").c_str()) == 0; });
+    const auto plant = [&] {
+        return symlink(target.c_str(), (shared / "ziplog.ini").c_str()) == 0;
+    };
+    if (const OtherUser* owner = User(c.linkOwner)) {
+        As(*owner, plant);
+    } else {
+        ASSERT_TRUE(plant());
+    }
 
     victim.Run([&] {
         ASSERT_EQ(chdir(shared.c_str()), 0);
@@ -122,9 +131,34 @@ TEST_P(PlantedLinkTo, TheUsersFileIsFollowedOnlyWhenTheLinkIsTrusted) {
     });
     EXPECT_TRUE(fs::is_symlink(shared / "ziplog.ini"));
     EXPECT_EQ(fs::read_symlink(shared / "ziplog.ini"), target);
+    EXPECT_EQ(FolderListing(shared), "ziplog.ini\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlantedLinkTo, testing::ValuesIn(PlantedLinks));
+
+// The user's own link in a folder that another user owns, to a file of the
+// user's that needs a backup at start: the backup, and everything a save
+// makes, stay in the target's private folder.
+TEST_F(TwoUsers, ABackupThroughTheUsersOwnLinkIsMadeBesideItsTarget) {
+    const fs::path shared = SharedFolder("shared", OpenToAll, &stranger);
+    const fs::path target = folder.Path() / "home/.profile";
+    const std::string handEdited = "ark\n\nA\na.zip\n";
+    victim.Run([&] {
+        WriteBytes(target, handEdited);
+        ASSERT_EQ(symlink(target.c_str(), (shared / "ziplog.ini").c_str()), 0);
+        ASSERT_EQ(chdir(shared.c_str()), 0);
+        FormOnRealFiles victims;
+        auto& [files, runtime, form] = victims;
+        form.Form_Load();
+        ASSERT_EQ(runtime.messages.size(), 1u);
+        EXPECT_THAT(runtime.messages[0], HasSubstr(target.string() + ".bak"));
+        runtime.answers = {"b.zip", "B"};
+        form.Command1_Click();
+    });
+    EXPECT_EQ(ReadBytes(target.string() + ".bak"), handEdited);
+    EXPECT_EQ(FolderListing(target.parent_path()), ".profile\n.profile.bak\n");
+    EXPECT_EQ(FolderListing(shared), "ziplog.ini\n");
+}
 
 TEST_F(TwoUsers, AStrangersLinkPlantedAfterStartIsNotSavedThrough) {
     const fs::path shared = SharedFolder("shared", Sticky, nullptr);
@@ -165,8 +199,9 @@ TEST_F(TwoUsers, AStrangersLinkPlantedAfterStartIsNotSavedThrough) {
 TEST_F(TwoUsers, AStrangersFileNamedAsALeftoverStaysAndTheUsersOwnGoes) {
     const fs::path shared = SharedFolder("shared", OpenToAll, nullptr);
     const std::string ended = std::to_string(EndedProcess());
-    const fs::path strangers = shared / (".ziplog.ini.tarnwell-save-" + ended + "-1");
-    const fs::path own = shared / (".ziplog.ini.tarnwell-save-" + ended + "-2");
+    const std::string ending = ".tarnwell-save-" + ThisMachine() + "-" + ended + "-";
+    const fs::path strangers = shared / (".ziplog.ini" + ending + "1111111111111111");
+    const fs::path own = shared / (".ziplog.ini" + ending + "2222222222222222");
     As(stranger, [&] {
         WriteBytes(strangers, "the stranger's");
         return fs::exists(strangers);

@@ -1,5 +1,7 @@
 #include "platform/posix/file_names.h"
 
+#include "platform/temporary_names.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -20,12 +22,8 @@ std::string BaseNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool IsTrustedLink(const std::string& link, const struct stat& linkStatus) {
-    if (linkStatus.st_uid == geteuid()) {
-        return true;
-    }
-    struct stat folder {};
-    return stat(FolderOf(link).c_str(), &folder) == 0 && folder.st_uid == linkStatus.st_uid;
+bool IsTrustedLink(const struct stat& linkStatus) {
+    return linkStatus.st_uid == geteuid() || linkStatus.st_uid == 0;
 }
 
 std::optional<std::string> ResolveLinks(const std::string& name, std::string& problem) {
@@ -36,7 +34,7 @@ std::optional<std::string> ResolveLinks(const std::string& name, std::string& pr
         if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
             return path;
         }
-        if (!IsTrustedLink(path, status)) {
+        if (!IsTrustedLink(status)) {
             problem = StrangersLink;
             return std::nullopt;
         }
@@ -47,7 +45,8 @@ std::optional<std::string> ResolveLinks(const std::string& name, std::string& pr
             return std::nullopt;
         }
         target.resize(static_cast<std::size_t>(length));
-        path = target.front() == '/' ? target : FolderOf(path) + "/" + target;
+        const std::string folder = FolderOf(path);
+        path = target.front() == '/' || folder == "." ? target : folder + "/" + target;
     }
     problem = std::strerror(ELOOP);
     return std::nullopt;
@@ -90,4 +89,10 @@ std::string CanonicalName(const std::string& name) {
     const std::string target = ResolveLinks(name, problem).value_or(name);
     const std::string folder = RealPath(FolderOf(target)).value_or(FolderOf(target));
     return (folder == "/" ? "" : folder) + "/" + BaseNameOf(target);
+}
+
+std::string ThisMachine() {
+    char name[256] = {};
+    gethostname(name, sizeof name - 1);
+    return MachinePart(name);
 }

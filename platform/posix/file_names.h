@@ -12,9 +12,10 @@ std::string FolderOf(const std::string& path);
 std::string BaseNameOf(const std::string& path);
 
 // Whether a symbolic link may be followed: one made by the user running the
-// program, or by the owner of the folder it stands in. Anyone else's link in
-// a folder others may write could lead a save onto any file of this user.
-bool IsTrustedLink(const std::string& link, const struct stat& linkStatus);
+// program, or by root. Anyone else's link, the folder owner's included, could
+// lead a save onto any file of this user, and its backup into a folder where
+// others may read it.
+bool IsTrustedLink(const struct stat& linkStatus);
 inline constexpr const char* StrangersLink = "It is a symbolic link that another user made";
 
 // Follows symbolic links to the name that really holds the content. The
@@ -31,3 +32,6 @@ std::string CanonicalName(const std::string& name);
 // (its device and inode, shared by every hard link to it) when it exists,
 // then its canonical name, which is all a file not yet made has.
 std::vector<std::string> CatalogueIdentities(const std::string& name);
+
+// This machine's name as a save's temporary files show it.
+std::string ThisMachine();

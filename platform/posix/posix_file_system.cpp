@@ -22,6 +22,8 @@ std::string Reason(int error) {
     return std::strerror(error);
 }
 
+constexpr const char* NotAPlainFile = "It is not a plain file";
+
 bool WriteAll(int descriptor, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = write(descriptor, bytes.data(), bytes.size());
@@ -56,15 +58,19 @@ mode_t NewFileMode() {
     return static_cast<mode_t>(0666 & ~mask);
 }
 
-// A new file beside the target, named so that no two saves share one and so
-// that its process can be told from the name: ".NAME.tarnwell-save-PID-COUNT".
-// Only its owner may open it until it is given its mode: another user could
-// otherwise open it first and keep reading what is written later.
+// A new file beside the target, named so that no two saves share one, that
+// no one can take the name first, and that its machine and process can be
+// told from the name: ".NAME.tarnwell-save-MACHINE-PID-RANDOM". A name that is
+// taken is given up for another. Only its owner may open it until it is
+// given its mode: another user could otherwise open it first and keep
+// reading what is written later.
 int CreateTemporaryBeside(const std::string& target, std::string& temporaryName) {
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string machine = ThisMachine();
+    // Names taken by chance are never this many in a row: only a fault
+    // (a folder that lies about what it holds) would end the loop.
+    for (int attempt = 0; attempt < 64; ++attempt) {
         temporaryName = FolderOf(target) + "/." + BaseNameOf(target) +
-                        TemporaryEnding(static_cast<unsigned long>(getpid()), ++counter);
+                        TemporaryEnding(machine, static_cast<unsigned long>(getpid()));
         const int descriptor =
             open(temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (descriptor >= 0 || errno != EEXIST) {
@@ -146,15 +152,47 @@ void FlushFolder(const std::string& folder) {
     }
 }
 
+// Opens the named file for reading only when it is a plain file. The open
+// itself never waits: a pipe or a device put in its place, even between a
+// look-up and the open, could otherwise hold the program for good. What is
+// checked is the open file, not the name. A link put in place of the name
+// since it was found is not followed.
+int OpenPlainFileForReading(const std::string& name, std::string& problem) {
+    const int descriptor =
+        open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
+    if (descriptor < 0) {
+        problem = Reason(errno);
+        return -1;
+    }
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        problem = S_ISREG(status.st_mode)   ? Reason(errno)
+                  : S_ISDIR(status.st_mode) ? "It is a folder"
+                                            : NotAPlainFile;
+        close(descriptor);
+        return -1;
+    }
+    const int flags = fcntl(descriptor, F_GETFL);
+    if (flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        problem = Reason(errno);
+        close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
 bool ProcessIsGone(pid_t process) {
     return kill(process, 0) != 0 && errno == ESRCH;
 }
 
-// The process that made a hidden temporary file of a save of one of these
-// names, going by its name; none for any other name.
-std::optional<pid_t> TemporaryOwner(std::string_view entry, const std::set<std::string>& names) {
+// The process of this machine that made a hidden temporary file of a save
+// of one of these names, going by its name; none for any other name, and for
+// another machine's: its process numbers mean nothing here.
+std::optional<pid_t> TemporaryOwner(std::string_view entry, const std::set<std::string>& names,
+                                    const std::string& machine) {
     const std::optional<TemporaryName> parsed = ParseTemporaryName(entry);
-    if (!parsed || parsed->madeFor.empty() || parsed->madeFor.front() != '.') {
+    if (!parsed || parsed->machine != machine || parsed->madeFor.empty() ||
+        parsed->madeFor.front() != '.') {
         return std::nullopt;
     }
     const std::string_view madeFor = parsed->madeFor.substr(1);
@@ -196,7 +234,7 @@ FileCheck PosixFileSystem::Check(const std::string& name) const {
                 {}};
     }
     return {FileCheck::Kind::NotAFile, 0, false, false,
-            S_ISDIR(status.st_mode) ? "It is a folder" : "It is not a plain file"};
+            S_ISDIR(status.st_mode) ? "It is a folder" : NotAPlainFile};
 }
 
 std::optional<std::string> PosixFileSystem::ReadFromStart(const std::string& name,
@@ -207,10 +245,9 @@ std::optional<std::string> PosixFileSystem::ReadFromStart(const std::string& nam
     if (!target) {
         return whyNot;
     }
-    // A link put in place of the target since it was found is not followed.
-    const int descriptor = open(target->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+    const int descriptor = OpenPlainFileForReading(*target, whyNot);
     if (descriptor < 0) {
-        return Reason(errno);
+        return whyNot;
     }
     if (writers != nullptr) {
         *writers = WritersOf(descriptor);
@@ -232,6 +269,11 @@ std::optional<std::string> PosixFileSystem::ReadFromStart(const std::string& nam
     }
     close(descriptor);
     return problem;
+}
+
+std::string PosixFileSystem::ContentName(const std::string& name) const {
+    std::string problem;
+    return ResolveLinks(name, problem).value_or(name);
 }
 
 bool PosixFileSystem::Remove(const std::string& name) {
@@ -273,13 +315,14 @@ NewFile PosixFileSystem::CopyToNewFile(const std::string& from, const std::strin
     if (!origin) {
         return {NewFile::Outcome::Failed, whyNot};
     }
-    const int source = open(origin->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+    const int source = OpenPlainFileForReading(*origin, whyNot);
+    if (source < 0) {
+        return {NewFile::Outcome::Failed, whyNot};
+    }
     struct stat original {};
-    if (source < 0 || fstat(source, &original) != 0) {
+    if (fstat(source, &original) != 0) {
         const int error = errno;
-        if (source >= 0) {
-            close(source);
-        }
+        close(source);
         return {NewFile::Outcome::Failed, Reason(error)};
     }
     std::string problem;
@@ -302,16 +345,16 @@ NewFile PosixFileSystem::CopyToNewFile(const std::string& from, const std::strin
 }
 
 void PosixFileSystem::RemoveDebris(const std::string& name) {
-    std::string problem;
-    const std::string target = ResolveLinks(name, problem).value_or(name);
+    const std::string target = ContentName(name);
     const std::set<std::string> names = {BaseNameOf(name), BaseNameOf(target)};
+    const std::string machine = ThisMachine();
     for (const std::string& folder : std::set<std::string>{FolderOf(name), FolderOf(target)}) {
         DIR* listing = opendir(folder.c_str());
         if (listing == nullptr) {
             continue;
         }
         while (const dirent* entry = readdir(listing)) {
-            const std::optional<pid_t> owner = TemporaryOwner(entry->d_name, names);
+            const std::optional<pid_t> owner = TemporaryOwner(entry->d_name, names, machine);
             if (owner && IsOwnPlainFile(dirfd(listing), entry->d_name) && ProcessIsGone(*owner)) {
                 unlinkat(dirfd(listing), entry->d_name, 0);
             }

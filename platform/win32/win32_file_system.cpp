@@ -3,6 +3,7 @@
 #include "platform/temporary_names.h"
 #include "platform/win32/file_writers.h"
 #include "platform/win32/system_words.h"
+#include "platform/win32/this_machine.h"
 #include "platform/win32/this_user.h"
 #include "platform/win32/wide_path.h"
 
@@ -33,9 +34,52 @@ private:
     HANDLE handle_;
 };
 
-HANDLE OpenForReading(const std::string& name) {
-    return CreateFileW(WidePath(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+// Opens the named file for reading only when it is a file on a disk: a pipe
+// or a device reached through the name could hold every read for good. What
+// is checked is the open handle, not the name looked up before. On failure,
+// problem says why in plain words.
+// A virus scanner, an indexer or a backup tool that holds the file open for
+// a moment makes an open or a move fail with one of these: the step is tried
+// again for up to two seconds before it counts as failed. The last failure's
+// error stays for the caller.
+template <typename Step> bool TriedWhileHeld(const Step& step, bool deniedMayBeAHold) {
+    constexpr int Tries = 40;
+    constexpr DWORD PauseMilliseconds = 50;
+    for (int tried = 1;; ++tried) {
+        if (step()) {
+            return true;
+        }
+        const DWORD error = GetLastError();
+        const bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+                          (deniedMayBeAHold && error == ERROR_ACCESS_DENIED);
+        if (tried == Tries || !held) {
+            return false;
+        }
+        Sleep(PauseMilliseconds);
+    }
+}
+
+// A file held without sharing by another program is waited for when asked;
+// one that no permission lets this user read is told at once.
+HANDLE OpenForReading(const std::string& name, std::string& problem, bool waitWhileHeld = false) {
+    HANDLE file = INVALID_HANDLE_VALUE;
+    const auto open = [&] {
+        file = CreateFileW(WidePath(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        return file != INVALID_HANDLE_VALUE;
+    };
+    if (waitWhileHeld ? !TriedWhileHeld(open, false) : !open()) {
+        problem = SystemWords(GetLastError());
+        return file;
+    }
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &information) ||
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        CloseHandle(file);
+        problem = "It is not a plain file";
+        return INVALID_HANDLE_VALUE;
+    }
+    return file;
 }
 
 bool WriteAll(HANDLE file, std::string_view bytes) {
@@ -79,11 +123,13 @@ std::string CreationProblem(const std::string& name, DWORD error) {
 std::optional<std::string> WriteTemporary(const std::string& name,
                                           const std::function<bool(HANDLE)>& fill,
                                           std::string& problem) {
-    static unsigned counter = 0;
+    const std::string machine = ThisMachine();
     std::string temporaryName;
     HANDLE created = INVALID_HANDLE_VALUE;
-    for (int attempt = 0; attempt < 100 && created == INVALID_HANDLE_VALUE; ++attempt) {
-        temporaryName = name + TemporaryEnding(GetCurrentProcessId(), ++counter);
+    // A name that is taken is given up for another; taken by chance, names
+    // are never this many in a row.
+    for (int attempt = 0; attempt < 64 && created == INVALID_HANDLE_VALUE; ++attempt) {
+        temporaryName = name + TemporaryEnding(machine, GetCurrentProcessId());
         created = CreateFileA(temporaryName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
         if (created == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
@@ -159,27 +205,6 @@ bool ReplaceAsPosixDoes(const std::string& from, const std::string& to) {
                                       static_cast<DWORD>(buffer.size())) != FALSE;
 }
 
-// A virus scanner, an indexer or a backup tool that holds the file open for
-// a moment makes an open or a move fail with one of these: the step is tried
-// again for up to two seconds before it counts as failed. The last failure's
-// error stays for the caller.
-template <typename Step> bool TriedWhileHeld(const Step& step, bool deniedMayBeAHold) {
-    constexpr int Tries = 40;
-    constexpr DWORD PauseMilliseconds = 50;
-    for (int tried = 1;; ++tried) {
-        if (step()) {
-            return true;
-        }
-        const DWORD error = GetLastError();
-        const bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
-                          (deniedMayBeAHold && error == ERROR_ACCESS_DENIED);
-        if (tried == Tries || !held) {
-            return false;
-        }
-        Sleep(PauseMilliseconds);
-    }
-}
-
 // A move onto a file that is being deleted, or held without sharing its
 // deletion, is refused as access denied.
 bool ReplaceByMove(const std::string& from, const std::string& to) {
@@ -192,18 +217,6 @@ bool ReplaceByMove(const std::string& from, const std::string& to) {
                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
         },
         true);
-}
-
-// A file that no permission lets this user read is told at once.
-HANDLE OpenForReadingWhenLetGo(const std::string& name) {
-    HANDLE opened = INVALID_HANDLE_VALUE;
-    TriedWhileHeld(
-        [&] {
-            opened = OpenForReading(name);
-            return opened != INVALID_HANDLE_VALUE;
-        },
-        false);
-    return opened;
 }
 
 bool ProcessIsGone(DWORD process) {
@@ -248,7 +261,8 @@ FileCheck Win32FileSystem::Check(const std::string& name) const {
     }
     const std::uintmax_t length =
         (static_cast<std::uintmax_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    const bool readable = FileHandle(OpenForReading(name)).IsOpen();
+    std::string problem;
+    const bool readable = FileHandle(OpenForReading(name, problem)).IsOpen();
     const bool writable = !(data.dwFileAttributes & FILE_ATTRIBUTE_READONLY);
     return {FileCheck::Kind::File, length, readable, writable, {}};
 }
@@ -256,9 +270,10 @@ FileCheck Win32FileSystem::Check(const std::string& name) const {
 std::optional<std::string> Win32FileSystem::ReadFromStart(const std::string& name,
                                                           const TakeBlock& take,
                                                           FileWriters* writers) const {
-    FileHandle file(OpenForReadingWhenLetGo(name));
+    std::string problem;
+    FileHandle file(OpenForReading(name, problem, true));
     if (!file.IsOpen()) {
-        return SystemWords(GetLastError());
+        return problem;
     }
     if (writers != nullptr) {
         *writers = WritersOf(file.Get());
@@ -275,6 +290,33 @@ std::optional<std::string> Win32FileSystem::ReadFromStart(const std::string& nam
     }
 }
 
+// Through a symbolic link, the file it leads to, by the name the system
+// gives it in full.
+std::string Win32FileSystem::ContentName(const std::string& name) const {
+    const DWORD attributes = GetFileAttributesW(WidePath(name).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        return name;
+    }
+    const FileHandle file(CreateFileW(WidePath(name).c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    char target[MAX_PATH * 4] = {};
+    const DWORD length = file.IsOpen()
+                             ? GetFinalPathNameByHandleA(file.Get(), target, sizeof target,
+                                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS)
+                             : 0;
+    if (length == 0 || length >= sizeof target) {
+        return name;
+    }
+    std::string path(target, length);
+    constexpr std::string_view LongPrefix = "\\\\?\\";
+    constexpr std::string_view LongShare = "\\\\?\\UNC\\";
+    if (path.rfind(LongShare, 0) == 0) {
+        return "\\\\" + path.substr(LongShare.size());
+    }
+    return path.rfind(LongPrefix, 0) == 0 ? path.substr(LongPrefix.size()) : path;
+}
+
 // Opened without FILE_FLAG_OPEN_REPARSE_POINT, a symbolic link leads to its
 // target, and the target is what goes when the handle closes.
 bool Win32FileSystem::Remove(const std::string& name) {
@@ -284,19 +326,22 @@ bool Win32FileSystem::Remove(const std::string& name) {
     return file.IsOpen() && file.Close();
 }
 
+// Through a symbolic link it is the target that is replaced, from beside
+// it: the link stays.
 std::optional<std::string> Win32FileSystem::ReplaceWhole(const std::string& name,
                                                          std::string_view bytes) {
-    const DWORD attributes = GetFileAttributesW(WidePath(name).c_str());
+    const std::string target = ContentName(name);
+    const DWORD attributes = GetFileAttributesW(WidePath(target).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
         return "it is read-only";
     }
     std::string problem;
     const std::optional<std::string> temporaryName = WriteTemporary(
-        name, [&](HANDLE file) { return WriteAll(file, bytes); }, problem);
+        target, [&](HANDLE file) { return WriteAll(file, bytes); }, problem);
     if (!temporaryName) {
         return problem;
     }
-    if (ReplaceByMove(*temporaryName, name)) {
+    if (ReplaceByMove(*temporaryName, target)) {
         return std::nullopt;
     }
     const DWORD error = GetLastError();
@@ -307,11 +352,11 @@ std::optional<std::string> Win32FileSystem::ReplaceWhole(const std::string& name
 // The mode of a file is a POSIX matter: here a new file takes the access
 // rules of its folder, as every file made there does.
 NewFile Win32FileSystem::CopyToNewFile(const std::string& from, const std::string& name) {
-    FileHandle source(OpenForReading(from));
-    if (!source.IsOpen()) {
-        return {NewFile::Outcome::Failed, SystemWords(GetLastError())};
-    }
     std::string problem;
+    FileHandle source(OpenForReading(from, problem));
+    if (!source.IsOpen()) {
+        return {NewFile::Outcome::Failed, problem};
+    }
     const std::optional<std::string> temporaryName = WriteTemporary(
         name, [&](HANDLE file) { return CopyAll(source.Get(), file); }, problem);
     source.Close();
@@ -336,6 +381,7 @@ void Win32FileSystem::RemoveDebris(const std::string& name) {
     const std::string::size_type slash = name.find_last_of("\\/");
     const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
     const std::string baseName = name.substr(folder.size());
+    const std::string machine = ThisMachine();
     WIN32_FIND_DATAA found{};
     HANDLE search = FindFirstFileA((name + "*" + std::string(TemporaryMark) + "*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
@@ -344,7 +390,7 @@ void Win32FileSystem::RemoveDebris(const std::string& name) {
     do {
         const std::optional<TemporaryName> parsed = ParseTemporaryName(found.cFileName);
         const std::string path = folder + found.cFileName;
-        if (parsed && IsWrittenBySaveOf(parsed->madeFor, baseName) &&
+        if (parsed && parsed->machine == machine && IsWrittenBySaveOf(parsed->madeFor, baseName) &&
             !(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
             IsOwnedByThisUser(path) && ProcessIsGone(static_cast<DWORD>(parsed->process))) {
             DeleteFileA(path.c_str());

@@ -13,6 +13,9 @@ public:
                                              FileWriters* writers) const override {
         return real_->ReadFromStart(name, take, writers);
     }
+    std::string ContentName(const std::string& name) const override {
+        return real_->ContentName(name);
+    }
     bool Remove(const std::string& name) override { return real_->Remove(name); }
     std::optional<std::string> ReplaceWhole(const std::string& name,
                                             std::string_view bytes) override {
