@@ -90,4 +90,5 @@ void Form1::List1_Reshow() {
         [&](const ZipEntry& entry) { rows.push_back(entry.ZipName); });
     runtime_.ShowListRows(rows);
     zipLog_.SaveZipLog();
+    runtime_.CatalogueSaved();
 }

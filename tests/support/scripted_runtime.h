@@ -3,6 +3,7 @@
 #include "platform/desktop_runtime.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,11 @@ public:
                                   const std::string& fileName) override {
         claimedFor = {application, fileName};
         return claim;
+    }
+    void CatalogueSaved() override {
+        if (onCatalogueSaved) {
+            onCatalogueSaved();
+        }
     }
     // Loads the window, as a desktop does before showing it.
     int Run(const WindowDescription& window, const EventTable& events) override {
@@ -79,6 +85,7 @@ public:
     void EndProgram() override { ended = true; }
 
     CatalogueClaim claim = CatalogueClaim::Granted;
+    std::function<void()> onCatalogueSaved; // what a test looks at when a save is told
     std::deque<std::string> answers;
     std::deque<bool> yesOrNoAnswers;
     ProgramStart programStart{ProgramStart::Outcome::Started, {}};
