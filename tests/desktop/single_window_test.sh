@@ -145,7 +145,10 @@ for round in 1 2 3; do
     for folder in "$first" "$other"; do
         start_in "$folder"
         ends_having_done_nothing "$started" 0 "start $round in a row in $folder"
-        sleep 0.7 # the time a window manager takes to minimise a window
+        # Once the window manager has brought the window forward, as the
+        # start asked, the window is shown or it has been hidden.
+        if [ "$folder" = "$first" ]; then brought="ZIP File Entry"; else brought="Tarnwell By Quorrin"; fi
+        wait_for_front "$brought" "after start $round in a row in $folder"
         for window in "$first_window" "$other_window"; do
             map_state "$window" IsViewable || fail "start $round in a row left a window hidden"
         done
@@ -162,8 +165,7 @@ if [ -z "$under_wine" ]; then
     exec 4>"$work/second_display"
     Xvfb -displayfd 4 -screen 0 800x600x24 -nolisten tcp >"$work/xvfb2.log" 2>&1 &
     pids+=($!)
-    for _ in $(seq 100); do [ -s "$work/second_display" ] && break; sleep 0.1; done
-    [ -s "$work/second_display" ] || fail "the second Xvfb did not start"
+    wait_to_start "the second Xvfb" "$work/xvfb2.log" test -s "$work/second_display"
     second_display=":$(head -n1 "$work/second_display")"
     DISPLAY=$second_display start_in "$first"
     elsewhere=$started

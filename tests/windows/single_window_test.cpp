@@ -24,9 +24,12 @@ public:
         : thread_([this, key, messagesAfterMilliseconds, hasWindow] {
               Run(key, messagesAfterMilliseconds, hasWindow);
           }) {
-        while (claim_ == Unclaimed) {
+        const DWORD started = GetTickCount();
+        while (claim_ == Unclaimed && GetTickCount() - started < ClaimWithinMilliseconds) {
             Sleep(1);
         }
+        EXPECT_NE(claim_, Unclaimed)
+            << "the holder's claim did not return within " << ClaimWithinMilliseconds << " ms";
     }
     ~HoldingStart() {
         stop_ = true;
@@ -40,6 +43,7 @@ public:
 
 private:
     static constexpr auto Unclaimed = static_cast<CatalogueClaim>(-1);
+    static constexpr DWORD ClaimWithinMilliseconds = 20000;
 
     void Run(const std::string& key, DWORD messagesAfterMilliseconds, bool hasWindow) {
         SingleWindow holder(key, NoFile, [this, hasWindow] {
