@@ -4,9 +4,11 @@
 #include <atomic>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <latch>
 #include <limits>
 #include <memory>
 #include <sddl.h>
+#include <set>
 #include <string>
 #include <thread>
 #include <windows.h>
@@ -17,19 +19,21 @@ const auto NoFile = [] { return std::string(); };
 
 // The start that holds a catalogue, on a thread of its own: it claims it,
 // and reads its messages only after a while, as a start still reading its
-// catalogue does.
+// catalogue does. Given go, it claims once go says so; without, it has
+// claimed when made.
 class HoldingStart {
 public:
-    HoldingStart(const std::string& key, DWORD messagesAfterMilliseconds, bool hasWindow = true)
-        : thread_([this, key, messagesAfterMilliseconds, hasWindow] {
+    HoldingStart(const std::string& key, DWORD messagesAfterMilliseconds, bool hasWindow = true,
+                 std::latch* go = nullptr)
+        : thread_([this, key, messagesAfterMilliseconds, hasWindow, go] {
+              if (go != nullptr) {
+                  go->arrive_and_wait();
+              }
               Run(key, messagesAfterMilliseconds, hasWindow);
           }) {
-        const DWORD started = GetTickCount();
-        while (claim_ == Unclaimed && GetTickCount() - started < ClaimWithinMilliseconds) {
-            Sleep(1);
+        if (go == nullptr) {
+            Claim();
         }
-        EXPECT_NE(claim_, Unclaimed)
-            << "the holder's claim did not return within " << ClaimWithinMilliseconds << " ms";
     }
     ~HoldingStart() {
         stop_ = true;
@@ -38,7 +42,16 @@ public:
     HoldingStart(const HoldingStart&) = delete;
     HoldingStart& operator=(const HoldingStart&) = delete;
 
-    CatalogueClaim Claim() const { return claim_; }
+    // What its claim gave, waiting for it.
+    CatalogueClaim Claim() const {
+        const DWORD started = GetTickCount();
+        while (claim_ == Unclaimed && GetTickCount() - started < ClaimWithinMilliseconds) {
+            Sleep(1);
+        }
+        EXPECT_NE(claim_, Unclaimed)
+            << "the holder's claim did not return within " << ClaimWithinMilliseconds << " ms";
+        return claim_;
+    }
     int TimesAsked() const { return asked_; }
 
 private:
@@ -121,6 +134,22 @@ INSTANTIATE_TEST_SUITE_P(Starts, SecondStart,
                                                     .later = CatalogueClaim::Unanswered,
                                                     .fewestAsked = 1,
                                                     .mostAsked = std::numeric_limits<int>::max()}));
+
+// Two starts at the same moment: whichever loses the race to the name finds
+// the winner perhaps without its answering window yet, asks again, and is
+// handed over to it; neither is told that a window does not answer.
+TEST(TwoStartsAtOnce, OneHoldsTheCatalogueAndTheOtherIsHandedOver) {
+    for (int round = 0; round < 20; ++round) {
+        const std::string key = "Tarnwell test race " + std::to_string(round);
+        std::latch go(2);
+        const HoldingStart one(key, 0, true, &go);
+        const HoldingStart two(key, 0, true, &go);
+        const std::multiset<CatalogueClaim> claims{one.Claim(), two.Claim()};
+        ASSERT_EQ(claims, (std::multiset<CatalogueClaim>{CatalogueClaim::Granted,
+                                                         CatalogueClaim::HandedOver}))
+            << "round " << round;
+    }
+}
 
 struct HolderPair {
     std::string name;
