@@ -68,12 +68,19 @@ int LockedFile(int folder, const std::string& name) {
         // has no name any more, and the name may be another's lock file.
         struct stat locked {};
         struct stat named {};
-        if (fstat(lock, &locked) == 0 &&
-            fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-            locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
+        if (fstat(lock, &locked) != 0) {
+            close(lock);
+            return -1;
+        }
+        const bool hasName = fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0;
+        if (hasName && locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
             return lock;
         }
+        const int error = errno;
         close(lock);
+        if (!hasName && error != ENOENT) {
+            return -1;
+        }
     }
 }
 
