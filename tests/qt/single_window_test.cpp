@@ -266,6 +266,74 @@ int ExitStatusOf(pid_t child) {
     return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+struct RuntimeFolder {
+    std::string name;
+    std::optional<mode_t> mode; // none: $XDG_RUNTIME_DIR unset
+    bool ownedByAnotherUser;
+    bool used; // or the private folder in /tmp
+};
+
+void PrintTo(const RuntimeFolder& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class GuardFolderIn : public testing::TestWithParam<RuntimeFolder> {};
+
+// The guard lives in the user's runtime folder only when no one else may
+// enter it; else in a private folder of the user's own in /tmp.
+TEST_P(GuardFolderIn, IsTheRuntimeFolderOnlyWhenItIsPrivate) {
+    const RuntimeFolder& c = GetParam();
+    std::optional<OtherUser> owner;
+    if (c.ownedByAnotherUser) {
+        owner.emplace("o");
+        if (!owner->WhyNot().empty()) {
+            GTEST_SKIP() << owner->WhyNot();
+        }
+    }
+    TemporaryFolder scratch;
+    const fs::path runtime = fs::current_path() / "runtime";
+    const char* before = std::getenv("XDG_RUNTIME_DIR");
+    const std::optional<std::string> kept =
+        before != nullptr ? std::optional<std::string>(before) : std::nullopt;
+    if (c.mode) {
+        fs::create_directory(runtime);
+        ASSERT_EQ(chmod(runtime.c_str(), *c.mode), 0);
+        if (owner) {
+            ASSERT_EQ(chown(runtime.c_str(), owner->Uid(), owner->Gid()), 0);
+        }
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    } else {
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    const std::unique_ptr<GuardFolder> folder = GuardFolder::Open();
+    if (kept) {
+        setenv("XDG_RUNTIME_DIR", kept->c_str(), 1);
+    } else {
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    ASSERT_NE(folder, nullptr);
+    const fs::path path = fs::read_symlink("/proc/self/fd/" + std::to_string(folder->Descriptor()));
+    EXPECT_EQ(path, c.used ? runtime / "tarnwell"
+                           : fs::path("/tmp/tarnwell-" + std::to_string(getuid())));
+    struct stat status {};
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    EXPECT_EQ(status.st_uid, getuid());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, GuardFolderIn,
+    testing::Values(
+        RuntimeFolder{.name = "private", .mode = 0700, .ownedByAnotherUser = false, .used = true},
+        RuntimeFolder{
+            .name = "others_may_enter", .mode = 0711, .ownedByAnotherUser = false, .used = false},
+        RuntimeFolder{
+            .name = "others_may_write", .mode = 0777, .ownedByAnotherUser = false, .used = false},
+        RuntimeFolder{
+            .name = "another_users", .mode = 0700, .ownedByAnotherUser = true, .used = false},
+        RuntimeFolder{
+            .name = "none", .mode = std::nullopt, .ownedByAnotherUser = false, .used = false}));
+
 // A file's number is used again once the file is gone: a window that still
 // holds the number of its catalogue's old file, and does not answer (its
 // event loop busy), stops no start on another catalogue's new file.
