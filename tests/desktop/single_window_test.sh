@@ -180,10 +180,20 @@ fi
 # Minimised from the window manager, prompt and all, the window comes back:
 # on Linux at once, as it has no task-bar entry to come back from; under
 # Wine at the next start, with its prompt in front.
-xdotool windowminimize "$first_window"
 if [ -z "$under_wine" ]; then
-    sleep 0.5
+    # The window manager changes the window's state when it minimises it,
+    # however soon the window comes back: xprop tells the state once at
+    # first and once more at each change.
+    xprop -spy -id "$first_window" WM_STATE >"$work/wm_state" 2>&1 &
+    pids+=($!)
+    states() { grep -c "window state" "$work/wm_state"; }
+    for _ in $(seq 50); do [ "$(states)" -ge 1 ] && break; sleep 0.1; done
+    [ "$(states)" -ge 1 ] || fail "xprop did not tell the window's state"
+    xdotool windowminimize "$first_window"
+    for _ in $(seq 50); do [ "$(states)" -ge 2 ] && break; sleep 0.1; done
+    [ "$(states)" -ge 2 ] || fail "the window manager did not minimise the window"
 else
+    xdotool windowminimize "$first_window"
     for _ in $(seq 50); do map_state "$first_window" IsUnMapped && break; sleep 0.1; done
     map_state "$first_window" IsUnMapped || fail "the window manager did not minimise the window"
     start_in "$first"
