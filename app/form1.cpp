@@ -143,7 +143,9 @@ void Form1::ShowChangesMadeOutside() {
 
 void Form1::List1_Reshow() {
     ShowEntries();
-    if (zipLog_.SaveZipLog()) {
+    const bool tookInOutsideChange = zipLog_.SaveZipLog();
+    runtime_.CatalogueSaved();
+    if (tookInOutsideChange) {
         ShowEntries(); // with what was saved elsewhere meanwhile
     }
 }

@@ -24,3 +24,12 @@ target_sources(tarnwell_runtime_shared INTERFACE FILE_SET HEADERS
     platform/shared/prompt_answer.h
     platform/shared/twips.h
 )
+
+# Which later start is handed over, told or let through, on both desktops;
+# each runtime carries it in its own way.
+add_library(tarnwell_single_window_guard STATIC platform/shared/single_window_guard.cpp)
+target_sources(tarnwell_single_window_guard PUBLIC FILE_SET HEADERS
+  BASE_DIRS ${PROJECT_SOURCE_DIR}
+  FILES platform/shared/single_window_guard.h
+)
+target_link_libraries(tarnwell_single_window_guard PUBLIC tarnwell_platform)

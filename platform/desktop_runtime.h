@@ -49,6 +49,10 @@ public:
     virtual CatalogueClaim ClaimCatalogue(const std::string& application,
                                           const std::string& fileName) = 0;
 
+    // Told after each save of the catalogue, which may have put a new file
+    // in place of the old: the claim follows the catalogue to it.
+    virtual void CatalogueSaved() = 0;
+
     // Builds the window, calls its Load handler, shows it and delivers events
     // until the program ends. Returns the process exit code.
     virtual int Run(const WindowDescription& window, const EventTable& events) = 0;

@@ -57,4 +57,19 @@ TEST_F(Form1Events, EveryHandlerIsBoundOnceToAnEventItsControlReports) {
     EXPECT_EQ(bound.size(), 13u) << "one binding per handler of Form1";
 }
 
+// A save may put a new file in place of the old, and the desktop's claim on
+// the catalogue follows it: the desktop is told after each save, once the
+// file holds what was saved.
+TEST_F(Form1Events, TellsTheDesktopOfEachSaveOnceTheFileIsWritten) {
+    WriteBytes("ziplog.ini", "ark\nA\na.zip\n");
+    std::vector<std::string> fileWhenTold;
+    runtime.onCatalogueSaved = [&] { fileWhenTold.push_back(ReadBytes("ziplog.ini")); };
+    runtime.Run(Form1Window(), form.Events());
+    runtime.answers = {"b.zip", "B"};
+    FireEvent(form.Events(), Form1Names::Command1, WindowEvent::Click);
+    EXPECT_EQ(fileWhenTold, (std::vector<std::string>{"ark\r\nA\r\na.zip\r\n",
+                                                      "ark\r\nA\r\na.zip\r\nB\r\nb.zip\r\n"}))
+        << "told at start-up's rewrite and after the Add";
+}
+
 } // namespace

@@ -42,6 +42,7 @@ add_library(tarnwell_qt_runtime STATIC
   platform/qt/box_sizes.cpp
   platform/qt/file_watch.cpp
   platform/qt/create_runtime.cpp
+  platform/qt/guard_folder.cpp
   platform/qt/icon_pointer.cpp
   platform/qt/list_box.cpp
   platform/qt/main_window.cpp
@@ -50,7 +51,7 @@ add_library(tarnwell_qt_runtime STATIC
   platform/qt/task_bar.cpp
   platform/qt/text_bytes.cpp
 )
-target_link_libraries(tarnwell_qt_runtime PUBLIC tarnwell_platform Qt6::Widgets
+target_link_libraries(tarnwell_qt_runtime PUBLIC tarnwell_platform tarnwell_single_window_guard Qt6::Widgets
   PRIVATE tarnwell_runtime_shared tarnwell_files tarnwell_program_launch
   tarnwell_default_application PkgConfig::XCB ${CMAKE_DL_LIBS})
 qt_add_resources(tarnwell_qt_runtime artwork

@@ -14,7 +14,6 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QScreen>
-#include <QTimer>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -124,6 +123,12 @@ CatalogueClaim QtDesktopRuntime::ClaimCatalogue(const std::string& application,
     return singleWindow_->Claim();
 }
 
+void QtDesktopRuntime::CatalogueSaved() {
+    if (singleWindow_ != nullptr) {
+        singleWindow_->FollowCatalogue();
+    }
+}
+
 int QtDesktopRuntime::Run(const WindowDescription& window, const EventTable& events) {
     Open(window, events);
     return QApplication::exec();
@@ -186,11 +191,6 @@ void QtDesktopRuntime::SetCaption(const std::string& caption) {
 
 void QtDesktopRuntime::ShowListRows(const std::vector<std::string>& rows) {
     window_->ShowListRows(rows);
-    // The list is shown before each save, and a save puts a new file in
-    // place: once the handler is done, the guard follows it.
-    if (singleWindow_ != nullptr) {
-        QTimer::singleShot(0, window_.get(), [this] { singleWindow_->FollowCatalogue(); });
-    }
 }
 
 int QtDesktopRuntime::SelectedListRow() const {

@@ -18,6 +18,7 @@ public:
     void SetApplicationTitle(const std::string& title) override;
     CatalogueClaim ClaimCatalogue(const std::string& application,
                                   const std::string& fileName) override;
+    void CatalogueSaved() override;
     int Run(const WindowDescription& window, const EventTable& events) override;
 
     // Builds the window, runs its Load handler and shows it, without

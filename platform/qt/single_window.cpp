@@ -4,45 +4,27 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstddef>
-#include <cstring>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
-#include <sys/un.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr std::chrono::milliseconds AnswerWithin(1000);
+// How many later starts the window answers before its other events have
+// their turn.
+constexpr int LaterStartsPerTurn = 4;
+
 constexpr std::string_view BroughtToFront = "at the front\n";
 constexpr std::string_view OnAnotherDisplay = "on another display\n";
-constexpr std::string_view AnotherCatalogue = "not this catalogue\n";
-
-// An address in the abstract namespace: a name with no file behind it.
-struct AbstractAddress {
-    explicit AbstractAddress(const std::string& key) {
-        address.sun_family = AF_UNIX;
-        const std::size_t size = std::min(key.size(), sizeof address.sun_path - 1);
-        std::memcpy(address.sun_path + 1, key.data(), size); // sun_path[0] stays 0
-        length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + size);
-    }
-    const sockaddr* Get() const { return reinterpret_cast<const sockaddr*>(&address); }
-
-    sockaddr_un address{};
-    socklen_t length = 0;
-};
-
-// Whether the process at the other end runs as the user running this one.
-bool PeerIsThisUser(int socket) {
-    ucred peer{};
-    socklen_t size = sizeof peer;
-    return getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == getuid();
-}
+constexpr std::string_view NotThisCatalogue = "not this catalogue\n";
 
 // Reads one line from the other end, giving it until the deadline.
 std::string LineFrom(int socket) {
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + AnswerWithin;
+    const Clock::time_point deadline = Clock::now() + SingleWindowGuard::AnswerWithin;
     std::string line;
     while (line.empty() || line.back() != '\n') {
         const auto left =
@@ -67,171 +49,148 @@ void Send(int socket, std::string_view text) {
     (void)!send(socket, text.data(), text.size(), MSG_NOSIGNAL);
 }
 
+// The lock file of this name in the folder, locked by this process; -1 when
+// another process holds it (errno EWOULDBLOCK) or it cannot be had.
+int LockedFile(int folder, const std::string& name) {
+    for (;;) {
+        const int lock =
+            openat(folder, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (lock < 0) {
+            return -1;
+        }
+        if (flock(lock, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            close(lock);
+            errno = error;
+            return -1;
+        }
+        // A holder that ended removes its lock file: one locked after that
+        // has no name any more, and the name may be another's lock file.
+        struct stat locked {};
+        struct stat named {};
+        if (fstat(lock, &locked) != 0) {
+            close(lock);
+            return -1;
+        }
+        const bool hasName = fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0;
+        if (hasName && locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
+            return lock;
+        }
+        const int error = errno;
+        close(lock);
+        if (!hasName && error != ENOENT) {
+            return -1;
+        }
+    }
+}
+
 } // namespace
 
 SingleWindow::SingleWindow(std::string display, std::function<std::vector<std::string>()> keys,
                            std::function<bool()> bringToFront)
-    : display_(std::move(display)), keys_(std::move(keys)), bringToFront_(std::move(bringToFront)) {
-}
+    : display_(std::move(display)), folder_(GuardFolder::Open()),
+      guard_(*this, std::move(keys), std::move(bringToFront)) {}
 
 SingleWindow::~SingleWindow() {
-    StopListening([](const std::string&) { return true; });
+    for (Listener& listener : listeners_) {
+        Close(listener);
+    }
 }
 
-CatalogueClaim SingleWindow::Claim() {
-    // A start that lost the race to listen asks the one that won.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const std::vector<std::string> keys = keys_();
-        std::vector<std::string> free;
-        bool unanswered = false;
-        for (const std::string& key : keys) {
-            CatalogueClaim answer = CatalogueClaim::Granted;
-            switch (Ask(key, answer)) {
-            case Holder::Answered:
-                if (answer != CatalogueClaim::Unanswered) {
-                    return answer;
-                }
-                unanswered = true;
-                break;
-            case Holder::None:
-                free.push_back(key);
-                break;
-            case Holder::Elsewhere: // another user's, or a window's old file
-                break;
-            }
-        }
-        // With the catalogue's name free, a holder that does not answer on
-        // its file's number holds another file that had that number before,
-        // and has not yet moved on from it.
-        const bool nameIsFree = !keys.empty() && !free.empty() && free.back() == keys.back();
-        if (unanswered && !nameIsFree) {
-            return CatalogueClaim::Unanswered;
-        }
-        if (Listen(free, true)) {
-            granted_ = true;
-            return CatalogueClaim::Granted;
-        }
+CatalogueNames::Hold SingleWindow::TryToHold(const std::string& key) {
+    if (folder_ == nullptr) {
+        return Hold::NoGuard;
     }
-    return CatalogueClaim::Unanswered;
+    const int lock = LockedFile(folder_->Descriptor(), folder_->LockName(key));
+    if (lock < 0) {
+        return errno == EWOULDBLOCK ? Hold::HeldByThisUser : Hold::NoGuard;
+    }
+    const std::string socketName = folder_->SocketName(key);
+    unlinkat(folder_->Descriptor(), socketName.c_str(), 0); // left by a holder that crashed
+    const GuardFolder::Address address = folder_->AddressOf(socketName);
+    const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (listener < 0 || bind(listener, address.Get(), address.length) != 0 ||
+        listen(listener, SOMAXCONN) != 0) {
+        if (listener >= 0) {
+            close(listener);
+        }
+        close(lock);
+        return Hold::NoGuard;
+    }
+    Listener held{key, lock, listener,
+                  std::make_unique<QSocketNotifier>(listener, QSocketNotifier::Read)};
+    QObject::connect(held.laterStarts.get(), &QSocketNotifier::activated,
+                     [this, key, listener] { AnswerLaterStarts(key, listener); });
+    listeners_.push_back(std::move(held));
+    return Hold::Held;
 }
 
-void SingleWindow::FollowCatalogue() {
-    if (!granted_) {
-        return;
+void SingleWindow::LetGo(const std::string& key) {
+    const auto held = std::find_if(listeners_.begin(), listeners_.end(),
+                                   [&](const Listener& listener) { return listener.key == key; });
+    if (held != listeners_.end()) {
+        Close(*held);
+        listeners_.erase(held);
     }
-    const std::vector<std::string> keys = keys_();
-    StopListening([&](const std::string& key) {
-        return std::find(keys.begin(), keys.end(), key) == keys.end();
-    });
-    std::vector<std::string> added;
-    for (const std::string& key : keys) {
-        if (std::none_of(listeners_.begin(), listeners_.end(),
-                         [&](const Listener& listener) { return listener.key == key; })) {
-            added.push_back(key);
-        }
-    }
-    Listen(added, false);
 }
 
-SingleWindow::Holder SingleWindow::Ask(const std::string& key, CatalogueClaim& answer) const {
-    const AbstractAddress address(key);
-    const int holder = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+std::optional<HolderReply> SingleWindow::AskHolder(const std::string& key) {
+    const GuardFolder::Address address = folder_->AddressOf(folder_->SocketName(key));
+    // Not blocking: a holder too busy to take it is asked again.
+    const int holder = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (holder < 0) {
-        return Holder::None;
+        return HolderReply::NoWindow;
     }
     if (connect(holder, address.Get(), address.length) != 0) {
         close(holder);
-        return Holder::None;
-    }
-    if (!PeerIsThisUser(holder)) {
-        close(holder);
-        return Holder::Elsewhere;
+        return std::nullopt;
     }
     Send(holder, display_ + "\n");
     const std::string reply = LineFrom(holder);
     close(holder);
-    if (reply == AnotherCatalogue) {
-        return Holder::Elsewhere;
-    }
     if (reply == BroughtToFront) {
-        answer = CatalogueClaim::HandedOver;
-    } else if (reply == OnAnotherDisplay) {
-        answer = CatalogueClaim::OpenOnAnotherDisplay;
-    } else {
-        answer = CatalogueClaim::Unanswered;
+        return HolderReply::BroughtToFront;
     }
-    return Holder::Answered;
-}
-
-bool SingleWindow::Listen(const std::vector<std::string>& keys, bool mustHaveAll) {
-    std::vector<Listener> added;
-    for (const std::string& key : keys) {
-        const AbstractAddress address(key);
-        const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        if (listener >= 0 && bind(listener, address.Get(), address.length) == 0 &&
-            listen(listener, SOMAXCONN) == 0) {
-            added.push_back({key, listener, nullptr});
-            continue;
-        }
-        const int error = errno;
-        if (listener >= 0) {
-            close(listener);
-        }
-        if (error == EADDRINUSE && mustHaveAll) {
-            for (const Listener& taken : added) {
-                close(taken.socket);
-            }
-            return false;
-        }
-        // No guard to be had under this name: the window opens unguarded.
+    if (reply == OnAnotherDisplay) {
+        return HolderReply::OnAnotherDisplay;
     }
-    for (Listener& listener : added) {
-        listener.laterStarts =
-            std::make_unique<QSocketNotifier>(listener.socket, QSocketNotifier::Read);
-        QObject::connect(listener.laterStarts.get(), &QSocketNotifier::activated,
-                         [this, key = listener.key, socket = listener.socket] {
-                             AnswerLaterStarts(key, socket);
-                         });
-        listeners_.push_back(std::move(listener));
-    }
-    return true;
+    return reply == NotThisCatalogue ? HolderReply::NotThisCatalogue : HolderReply::NoWindow;
 }
 
 void SingleWindow::AnswerLaterStarts(const std::string& key, int listener) {
-    int later;
-    while ((later = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC)) >= 0) {
-        if (PeerIsThisUser(later)) { // another user's requests are not answered
-            Answer(key, later);
+    for (int answered = 0; answered < LaterStartsPerTurn; ++answered) {
+        const int later = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (later < 0) {
+            return;
         }
+        Answer(key, later);
         close(later);
     }
 }
 
 void SingleWindow::Answer(const std::string& key, int later) {
-    const std::string display = LineFrom(later);
-    const std::vector<std::string> keys = keys_();
-    if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
-        Send(later, AnotherCatalogue); // a file this window showed once, not now
-        return;
-    }
-    if (display != display_ + "\n") {
-        Send(later, OnAnotherDisplay);
-        return;
-    }
-    if (bringToFront_()) {
+    const bool sameDisplay = LineFrom(later) == display_ + "\n";
+    switch (guard_.ReplyTo(key, sameDisplay)) {
+    case HolderReply::BroughtToFront:
         Send(later, BroughtToFront);
+        break;
+    case HolderReply::OnAnotherDisplay:
+        Send(later, OnAnotherDisplay);
+        break;
+    case HolderReply::NotThisCatalogue:
+        Send(later, NotThisCatalogue);
+        break;
+    case HolderReply::NoWindow: // told by saying nothing
+        break;
     }
 }
 
-void SingleWindow::StopListening(const std::function<bool(const std::string&)>& which) {
-    const auto stopped =
-        std::remove_if(listeners_.begin(), listeners_.end(), [&](Listener& listener) {
-            if (!which(listener.key)) {
-                return false;
-            }
-            listener.laterStarts.reset();
-            close(listener.socket);
-            return true;
-        });
-    listeners_.erase(stopped, listeners_.end());
+// The socket file goes first, while the lock is still held: no later
+// holder's socket is ever removed.
+void SingleWindow::Close(Listener& listener) {
+    listener.laterStarts.reset();
+    unlinkat(folder_->Descriptor(), folder_->SocketName(listener.key).c_str(), 0);
+    close(listener.socket);
+    unlinkat(folder_->Descriptor(), folder_->LockName(listener.key).c_str(), 0);
+    close(listener.lock);
 }

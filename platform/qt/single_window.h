@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/desktop_runtime.h"
+#include "platform/qt/guard_folder.h"
+#include "platform/shared/single_window_guard.h"
 
 #include <functional>
 #include <memory>
@@ -9,58 +10,47 @@
 
 class QSocketNotifier;
 
-// One window per catalogue on Linux: the first start listens on local
-// sockets in the abstract namespace, one for each name of the catalogue; a
-// later start connects and tells its display, and is answered once the first
-// window is at the front, or told that it is on another display. The kernel
-// removes the names with the process, so a crash leaves nothing behind, and
-// nothing is written beside the catalogue. A save puts a new file in place
-// of the old, so the window follows the catalogue to its new file, and never
-// answers for a file it no longer shows.
-//
-// Anyone may bind or connect to an abstract name, so each side asks the
-// kernel who the other is: a start ignores a name another user holds (and
-// opens its window), and a window ignores another user's requests.
-class SingleWindow {
+// One window per catalogue on Linux, carried through the guard folder of
+// this user's, which no one else can enter: for each name of the catalogue
+// the first start holds a lock file (the kernel drops the lock with the
+// process, however it ends) and listens on a local socket beside it; a
+// later start that finds the lock held connects and tells its display, and
+// is answered once the first window is at the front, or told that it is on
+// another display. A socket file left by a start that crashed is replaced
+// by the next holder of the lock, so it stops nothing.
+class SingleWindow : private CatalogueNames {
 public:
     // display tells the display this program shows its window on; keys
-    // gives the names of the catalogue as it is now, most certain first,
-    // the last being the one of its file's name;
-    // bringToFront is called in the first start, for each later one of the
-    // same user on the same display, and tells whether there was a window
-    // to bring.
+    // and bringToFront as SingleWindowGuard takes them.
     SingleWindow(std::string display, std::function<std::vector<std::string>()> keys,
                  std::function<bool()> bringToFront);
-    ~SingleWindow();
+    ~SingleWindow() override;
     SingleWindow(const SingleWindow&) = delete;
     SingleWindow& operator=(const SingleWindow&) = delete;
 
-    CatalogueClaim Claim();
-
-    // Listens under the names the catalogue has now, and no longer under
-    // those it had; for after a save, once a claim was granted.
-    void FollowCatalogue();
+    CatalogueClaim Claim() { return guard_.Claim(); }
+    void FollowCatalogue() { guard_.FollowCatalogue(); }
 
 private:
-    enum class Holder { None, Elsewhere, Answered };
     struct Listener {
         std::string key;
+        int lock = -1;
         int socket = -1;
         std::unique_ptr<QSocketNotifier> laterStarts;
     };
 
-    // Asks the start that holds the key, if this user's, for its window.
-    Holder Ask(const std::string& key, CatalogueClaim& answer) const;
-    // Listens on each key; false when one was taken meanwhile (or, when
-    // mustHaveAll is false, is taken: that one is left to its holder).
-    bool Listen(const std::vector<std::string>& keys, bool mustHaveAll);
+    Hold TryToHold(const std::string& key) override;
+    void LetGo(const std::string& key) override;
+    std::optional<HolderReply> AskHolder(const std::string& key) override;
+
+    // Answers the later starts waiting, a few at a time, so that no number
+    // of them keeps the window from its other events.
     void AnswerLaterStarts(const std::string& key, int listener);
     void Answer(const std::string& key, int later);
-    void StopListening(const std::function<bool(const std::string&)>& which);
+    void Close(Listener& listener);
 
     std::string display_;
-    std::function<std::vector<std::string>()> keys_;
-    std::function<bool()> bringToFront_;
+    std::unique_ptr<GuardFolder> folder_;
     std::vector<Listener> listeners_;
-    bool granted_ = false;
+    SingleWindowGuard guard_;
 };

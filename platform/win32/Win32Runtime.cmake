@@ -21,7 +21,7 @@ add_library(tarnwell_win32_runtime STATIC
   platform/win32/single_window.cpp
   platform/win32/win32_desktop_runtime.cpp
 )
-target_link_libraries(tarnwell_win32_runtime PUBLIC tarnwell_platform
+target_link_libraries(tarnwell_win32_runtime PUBLIC tarnwell_platform tarnwell_single_window_guard
   PRIVATE tarnwell_runtime_shared tarnwell_files shell32 ole32 oleacc oleaut32 user32 gdi32
   comctl32)
 

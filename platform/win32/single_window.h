@@ -1,25 +1,24 @@
 #pragma once
 
-#include "platform/desktop_runtime.h"
+#include "platform/shared/single_window_guard.h"
 
 #include <functional>
+#include <list>
 #include <string>
 #include <windows.h>
 
-// One window per catalogue on Windows: a named mutex in the session's
-// namespace, named after the catalogue's name, tells that a start holds the
-// catalogue, and a hidden window of the holder answers a window message
-// registered under the same name, which asks the holder to bring its window
-// to the front. The same file reached by another name (a hard link from
-// another folder) is found by a mark named after the file itself, which
-// holds that name; a save puts a new file in place, and the mark follows
-// it. The system drops them all with the process, so a crash leaves nothing
-// behind.
+// One window per catalogue on Windows, carried by named mutexes in the
+// session's namespace: for each name of the catalogue (its file, its
+// file's name) the first start makes a mutex of that name, and a hidden
+// window captioned with the name answers a window message that asks it to
+// bring its window to the front. The system drops them with the process, so
+// a crash leaves nothing behind.
 //
 // Anyone in the session may make those names, so a start trusts only the
 // names and windows of its own user's: another user who takes them first
-// stops no start, which opens its window unguarded.
-class SingleWindow {
+// stops no start, which opens its window unguarded, and another user's
+// windows are never asked.
+class SingleWindow : private CatalogueNames {
 public:
     // key: the name of the catalogue; fileKey: the name of its file as it
     // is now, empty while there is none; bringToFront is called in the
@@ -27,29 +26,30 @@ public:
     // whether there was a window to bring.
     SingleWindow(std::string key, std::function<std::string()> fileKey,
                  std::function<bool()> bringToFront);
-    ~SingleWindow();
+    ~SingleWindow() override;
     SingleWindow(const SingleWindow&) = delete;
     SingleWindow& operator=(const SingleWindow&) = delete;
 
-    CatalogueClaim Claim();
-
-    // Marks the file the catalogue has now, and no longer the one it had;
-    // for after a save, once a claim was granted.
-    void FollowCatalogue();
+    CatalogueClaim Claim() { return guard_.Claim(); }
+    void FollowCatalogue() { guard_.FollowCatalogue(); }
 
 private:
-    // The hidden window that answers later starts; false when it could not
-    // be made.
-    bool MakeAnswerer();
+    struct Held {
+        SingleWindow* owner;
+        std::string key;
+        HANDLE mutex = nullptr;
+        HWND answerer = nullptr; // hidden: it answers the later starts
+    };
+
+    Hold TryToHold(const std::string& key) override;
+    void LetGo(const std::string& key) override;
+    std::optional<HolderReply> AskHolder(const std::string& key) override;
+
     static LRESULT CALLBACK AnswererProcedure(HWND window, UINT message, WPARAM wParam,
                                               LPARAM lParam);
+    static void Release(Held& held);
 
-    std::string key_;
-    std::function<std::string()> fileKey_;
-    std::function<bool()> bringToFront_;
-    UINT activationMessage_;
-    HANDLE mutex_ = nullptr;
-    HWND answerer_ = nullptr; // hidden: it answers the later starts
-    std::string markedFileKey_;
-    HANDLE fileMark_ = nullptr;
+    UINT askMessage_;
+    std::list<Held> held_; // where each answerer finds its name
+    SingleWindowGuard guard_;
 };

@@ -31,18 +31,11 @@ CatalogueClaim Win32DesktopRuntime::ClaimCatalogue(const std::string& applicatio
     return singleWindow_->Claim();
 }
 
-namespace {
-
-SingleWindow* following = nullptr;
-
-void CALLBACK FollowCatalogue(HWND, UINT, UINT_PTR timer, DWORD) {
-    KillTimer(nullptr, timer);
-    if (following != nullptr) {
-        following->FollowCatalogue();
+void Win32DesktopRuntime::CatalogueSaved() {
+    if (singleWindow_ != nullptr) {
+        singleWindow_->FollowCatalogue();
     }
 }
-
-} // namespace
 
 int Win32DesktopRuntime::Run(const WindowDescription& window, const EventTable& events) {
     window_ = std::make_unique<MainWindow>(window, events);
@@ -170,12 +163,6 @@ void Win32DesktopRuntime::SetCaption(const std::string& caption) {
 
 void Win32DesktopRuntime::ShowListRows(const std::vector<std::string>& rows) {
     window_->ShowListRows(rows);
-    // The list is shown before each save, and a save puts a new file in
-    // place: once the handler is done, the mark follows it.
-    if (singleWindow_ != nullptr) {
-        following = singleWindow_.get();
-        SetTimer(nullptr, 0, 0, FollowCatalogue);
-    }
 }
 
 int Win32DesktopRuntime::SelectedListRow() const {

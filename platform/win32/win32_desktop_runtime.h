@@ -14,6 +14,7 @@ public:
     void SetApplicationTitle(const std::string& title) override;
     CatalogueClaim ClaimCatalogue(const std::string& application,
                                   const std::string& fileName) override;
+    void CatalogueSaved() override;
     int Run(const WindowDescription& window, const EventTable& events) override;
     std::string PromptText(const std::string& prompt, const std::string& title,
                            const std::string& defaultText) override;

@@ -21,11 +21,26 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
+# How long a server or window manager may take to start on a loaded
+# machine: generous, and still bounded.
+start_within=30
+
+# Waits up to $start_within seconds for a command to succeed; fails naming
+# what did not start, with the last lines of its log.
+wait_to_start() { # WHAT LOG COMMAND...
+    local what=$1 log=$2
+    shift 2
+    for _ in $(seq $((start_within * 10))); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    fail "$what did not start within $start_within s (waited for: $*); its log ends: $(tail -n 5 "$log" 2>/dev/null)"
+}
+
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
+wait_to_start Xvfb "$work/xvfb.log" test -s "$work/display"
 export DISPLAY=":$(head -n1 "$work/display")"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 export XDG_RUNTIME_DIR="$work/runtime"
@@ -33,8 +48,8 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 if [ "$window_manager" != none ]; then
     "$window_manager" >"$work/window_manager.log" 2>&1 &
     pids+=($!)
-    for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
-    wmctrl -m >/dev/null 2>&1 || fail "$window_manager did not start"
+    window_manager_answers() { wmctrl -m >/dev/null 2>&1; }
+    wait_to_start "$window_manager" "$work/window_manager.log" window_manager_answers
 fi
 
 # Waits for a visible window with exactly this name and prints its id.

@@ -145,7 +145,10 @@ for round in 1 2 3; do
     for folder in "$first" "$other"; do
         start_in "$folder"
         ends_having_done_nothing "$started" 0 "start $round in a row in $folder"
-        sleep 0.7 # the time a window manager takes to minimise a window
+        # Once the window manager has brought the window forward, as the
+        # start asked, the window is shown or it has been hidden.
+        if [ "$folder" = "$first" ]; then brought="ZIP File Entry"; else brought="Tarnwell By Quorrin"; fi
+        wait_for_front "$brought" "after start $round in a row in $folder"
         for window in "$first_window" "$other_window"; do
             map_state "$window" IsViewable || fail "start $round in a row left a window hidden"
         done
@@ -162,8 +165,7 @@ if [ -z "$under_wine" ]; then
     exec 4>"$work/second_display"
     Xvfb -displayfd 4 -screen 0 800x600x24 -nolisten tcp >"$work/xvfb2.log" 2>&1 &
     pids+=($!)
-    for _ in $(seq 100); do [ -s "$work/second_display" ] && break; sleep 0.1; done
-    [ -s "$work/second_display" ] || fail "the second Xvfb did not start"
+    wait_to_start "the second Xvfb" "$work/xvfb2.log" test -s "$work/second_display"
     second_display=":$(head -n1 "$work/second_display")"
     DISPLAY=$second_display start_in "$first"
     elsewhere=$started
@@ -178,10 +180,20 @@ fi
 # Minimised from the window manager, prompt and all, the window comes back:
 # on Linux at once, as it has no task-bar entry to come back from; under
 # Wine at the next start, with its prompt in front.
-xdotool windowminimize "$first_window"
 if [ -z "$under_wine" ]; then
-    sleep 0.5
+    # The window manager changes the window's state when it minimises it,
+    # however soon the window comes back: xprop tells the state once at
+    # first and once more at each change.
+    xprop -spy -id "$first_window" WM_STATE >"$work/wm_state" 2>&1 &
+    pids+=($!)
+    states() { grep -c "window state" "$work/wm_state"; }
+    for _ in $(seq 50); do [ "$(states)" -ge 1 ] && break; sleep 0.1; done
+    [ "$(states)" -ge 1 ] || fail "xprop did not tell the window's state"
+    xdotool windowminimize "$first_window"
+    for _ in $(seq 50); do [ "$(states)" -ge 2 ] && break; sleep 0.1; done
+    [ "$(states)" -ge 2 ] || fail "the window manager did not minimise the window"
 else
+    xdotool windowminimize "$first_window"
     for _ in $(seq 50); do map_state "$first_window" IsUnMapped && break; sleep 0.1; done
     map_state "$first_window" IsUnMapped || fail "the window manager did not minimise the window"
     start_in "$first"

@@ -1,4 +1,5 @@
 #include "platform/posix/file_names.h"
+#include "platform/qt/guard_folder.h"
 #include "platform/qt/single_window.h"
 #include "platform/shared/catalogue_key.h"
 #include "tests/qt/modal_answers.h"
@@ -9,10 +10,17 @@
 #include <QProcess>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <latch>
+#include <optional>
+#include <poll.h>
+#include <set>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 
 namespace {
@@ -199,27 +207,45 @@ TEST_F(OpenCatalogue, AHolderThatDoesNotAnswerIsToldApart) {
     EXPECT_EQ(second.ClaimCatalogue("Tarnwell", "ziplog.ini"), CatalogueClaim::Unanswered);
 }
 
-// The names by which a user's window on the catalogue of the current folder
-// is found, as anyone on the machine can work them out.
-std::vector<std::string> GuardNames(uid_t user = getuid()) {
-    std::vector<std::string> names;
+// The keys of a user's window on the catalogue of the current folder, as
+// anyone on the machine can work them out.
+std::vector<std::string> GuardKeys(uid_t user = getuid()) {
+    std::vector<std::string> keys;
     for (const std::string& identity : CatalogueIdentities("ziplog.ini")) {
-        names.push_back(CatalogueKey("Tarnwell", std::to_string(user), identity));
+        keys.push_back(CatalogueKey("Tarnwell", std::to_string(user), identity));
     }
-    return names;
+    return keys;
 }
 
-// A local socket on a name in the abstract namespace: listening, or connected.
-int GuardSocket(const std::string& name, bool listening) {
+// The plain paths of the sockets this user's guard listens on for these
+// keys, as another user would have to name them.
+std::vector<std::string> GuardSocketPaths(const std::vector<std::string>& keys) {
+    const std::unique_ptr<GuardFolder> folder = GuardFolder::Open();
+    std::vector<std::string> paths;
+    if (folder == nullptr) {
+        ADD_FAILURE() << "this user has no guard folder";
+        return paths;
+    }
+    const fs::path path = fs::read_symlink("/proc/self/fd/" + std::to_string(folder->Descriptor()));
+    for (const std::string& key : keys) {
+        paths.push_back((path / folder->SocketName(key)).string());
+    }
+    return paths;
+}
+
+// A local socket: connected to a path, or listening on a name in the
+// abstract namespace, where the guard listened once; -1 when it cannot be.
+int GuardSocket(const std::string& name, bool abstractListening) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    const std::size_t size = std::min(name.size(), sizeof address.sun_path - 1);
-    std::memcpy(address.sun_path + 1, name.data(), size);
-    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + size);
+    const std::size_t offset = abstractListening ? 1 : 0; // an abstract name begins with 0
+    const std::size_t size = std::min(name.size(), sizeof address.sun_path - 1 - offset);
+    std::memcpy(address.sun_path + offset, name.data(), size);
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + size);
     const auto* at = reinterpret_cast<const sockaddr*>(&address);
     const int made = socket(AF_UNIX, SOCK_STREAM, 0);
-    const bool ready = listening ? bind(made, at, length) == 0 && listen(made, 8) == 0
-                                 : connect(made, at, length) == 0;
+    const bool ready = abstractListening ? bind(made, at, length) == 0 && listen(made, 8) == 0
+                                         : connect(made, at, length) == 0;
     if (!ready) {
         close(made);
         return -1;
@@ -233,56 +259,130 @@ int ExitStatusOf(pid_t child) {
     const bool ended = QTest::qWaitFor([&] { return waitpid(child, &status, WNOHANG) == child; },
                                        PatienceMilliseconds);
     if (!ended) {
+        ADD_FAILURE() << "a child did not end within " << PatienceMilliseconds << " ms";
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
     }
     return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+struct RuntimeFolder {
+    std::string name;
+    std::optional<mode_t> mode; // none: $XDG_RUNTIME_DIR unset
+    bool ownedByAnotherUser;
+    bool used; // or the private folder in /tmp
+};
+
+void PrintTo(const RuntimeFolder& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class GuardFolderIn : public testing::TestWithParam<RuntimeFolder> {};
+
+// The guard lives in the user's runtime folder only when no one else may
+// enter it; else in a private folder of the user's own in /tmp.
+TEST_P(GuardFolderIn, IsTheRuntimeFolderOnlyWhenItIsPrivate) {
+    const RuntimeFolder& c = GetParam();
+    std::optional<OtherUser> owner;
+    if (c.ownedByAnotherUser) {
+        owner.emplace("o");
+        if (!owner->WhyNot().empty()) {
+            GTEST_SKIP() << owner->WhyNot();
+        }
+    }
+    TemporaryFolder scratch;
+    const fs::path runtime = fs::current_path() / "runtime";
+    const char* before = std::getenv("XDG_RUNTIME_DIR");
+    const std::optional<std::string> kept =
+        before != nullptr ? std::optional<std::string>(before) : std::nullopt;
+    if (c.mode) {
+        fs::create_directory(runtime);
+        ASSERT_EQ(chmod(runtime.c_str(), *c.mode), 0);
+        if (owner) {
+            ASSERT_EQ(chown(runtime.c_str(), owner->Uid(), owner->Gid()), 0);
+        }
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    } else {
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    const std::unique_ptr<GuardFolder> folder = GuardFolder::Open();
+    if (kept) {
+        setenv("XDG_RUNTIME_DIR", kept->c_str(), 1);
+    } else {
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    ASSERT_NE(folder, nullptr);
+    const fs::path path = fs::read_symlink("/proc/self/fd/" + std::to_string(folder->Descriptor()));
+    EXPECT_EQ(path, c.used ? runtime / "tarnwell"
+                           : fs::path("/tmp/tarnwell-" + std::to_string(getuid())));
+    struct stat status {};
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    EXPECT_EQ(status.st_uid, getuid());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, GuardFolderIn,
+    testing::Values(
+        RuntimeFolder{.name = "private", .mode = 0700, .ownedByAnotherUser = false, .used = true},
+        RuntimeFolder{
+            .name = "others_may_enter", .mode = 0711, .ownedByAnotherUser = false, .used = false},
+        RuntimeFolder{
+            .name = "others_may_write", .mode = 0777, .ownedByAnotherUser = false, .used = false},
+        RuntimeFolder{
+            .name = "another_users", .mode = 0700, .ownedByAnotherUser = true, .used = false},
+        RuntimeFolder{
+            .name = "none", .mode = std::nullopt, .ownedByAnotherUser = false, .used = false}));
+
 // A file's number is used again once the file is gone: a window that still
-// listens on the number of its catalogue's old file, and does not answer
-// (its event loop busy), stops no start on another catalogue's new file.
+// holds the number of its catalogue's old file, and does not answer (its
+// event loop busy), stops no start on another catalogue's new file.
 TEST(SingleWindowClaim, AHolderOfTheFilesNumberAloneThatDoesNotAnswerStopsNothing) {
     TemporaryFolder folder;
-    // Numbers are used again here too: another test's window may still be
-    // listening on this file's. A file whose number is taken is kept aside,
-    // so that the next one gets another.
-    int stale = -1;
-    for (int tries = 0; stale < 0 && tries < 10; ++tries) {
+    // Numbers are used again here too: another test's window may still
+    // hold this file's. A file whose number is taken is kept aside, so that
+    // the next one gets another.
+    std::unique_ptr<SingleWindow> stale;
+    for (int tries = 0; stale == nullptr && tries < 10; ++tries) {
         if (tries > 0) {
             fs::rename("ziplog.ini", "taken" + std::to_string(tries));
         }
         WriteBytes("ziplog.ini", LoneLineEnds);
-        const std::vector<std::string> names = GuardNames();
-        ASSERT_EQ(names.size(), 2u) << "the file's number, then its name";
-        stale = GuardSocket(names.front(), true);
+        const std::vector<std::string> keys = GuardKeys();
+        ASSERT_EQ(keys.size(), 2u) << "the file's number, then its name";
+        auto holder = std::make_unique<SingleWindow>(
+            "test display", [key = keys.front()] { return std::vector<std::string>{key}; },
+            [] { return true; });
+        if (holder->Claim() == CatalogueClaim::Granted) {
+            stale = std::move(holder);
+        }
     }
-    ASSERT_GE(stale, 0) << "every file's number here was taken";
+    ASSERT_NE(stale, nullptr) << "every file's number here was taken";
     int argc = 0;
     QtDesktopRuntime runtime(argc, nullptr);
     EXPECT_EQ(runtime.ClaimCatalogue("Tarnwell", "ziplog.ini"), CatalogueClaim::Granted);
-    close(stale);
 }
 
 // A start that holds a catalogue, answering from the event loop of a thread
-// of its own; hasWindow tells whether it has a window to bring forward.
+// of its own; hasWindow tells whether it has a window to bring forward. It
+// claims once go says so, when one is given.
 class HoldingThread {
 public:
-    HoldingThread(const std::string& key, bool hasWindow)
-        : thread_(QThread::create([this, key, hasWindow] {
+    HoldingThread(const std::string& key, bool hasWindow, std::latch* go = nullptr)
+        : thread_(QThread::create([this, key, hasWindow, go] {
               SingleWindow holder(
                   "test display", [key] { return std::vector<std::string>{key}; },
                   [this, hasWindow] {
                       ++asked_;
                       return hasWindow;
                   });
+              if (go != nullptr) {
+                  go->arrive_and_wait();
+              }
               claim_ = holder.Claim();
               QEventLoop().exec(); // until the thread is told to quit
           })) {
         thread_->start();
-        while (claim_ == Unclaimed) {
-            QThread::msleep(1);
-        }
     }
     ~HoldingThread() {
         thread_->quit();
@@ -291,7 +391,14 @@ public:
     HoldingThread(const HoldingThread&) = delete;
     HoldingThread& operator=(const HoldingThread&) = delete;
 
-    CatalogueClaim Claim() const { return claim_; }
+    // What its claim gave, waiting for it.
+    CatalogueClaim Claim() const {
+        const bool claimed =
+            QTest::qWaitFor([this] { return claim_ != Unclaimed; }, PatienceMilliseconds);
+        EXPECT_TRUE(claimed) << "a holding thread's claim did not return within "
+                             << PatienceMilliseconds << " ms";
+        return claim_;
+    }
     int TimesAsked() const { return asked_; }
 
 private:
@@ -336,26 +443,54 @@ INSTANTIATE_TEST_SUITE_P(Holders, LaterStart,
                                                     .hasWindow = false,
                                                     .later = CatalogueClaim::Unanswered}));
 
+// Two starts at the same moment: whichever loses the race finds the winner
+// perhaps not listening yet, asks again, and is handed over to it; neither
+// is told that a window does not answer.
+TEST(TwoStartsAtOnce, OneHoldsTheCatalogueAndTheOtherIsHandedOver) {
+    for (int round = 0; round < 20; ++round) {
+        const std::string key =
+            "Tarnwell test race " + std::to_string(getpid()) + " " + std::to_string(round);
+        std::latch go(2);
+        const HoldingThread one(key, true, &go);
+        const HoldingThread two(key, true, &go);
+        const std::multiset<CatalogueClaim> claims{one.Claim(), two.Claim()};
+        ASSERT_EQ(claims, (std::multiset<CatalogueClaim>{CatalogueClaim::Granted,
+                                                         CatalogueClaim::HandedOver}))
+            << "round " << round;
+    }
+}
+
 // The window is found by names of its own user's: another user's start on
 // the same catalogue works out other names, and is never handed over to it.
 TEST_F(OpenCatalogue, IsFoundByItsOwnUsersNamesOnly) {
     // Once the window has followed its catalogue to the file its start-up
     // rewrite put in place.
-    for (const std::string& name : GuardNames()) {
+    for (const std::string& path : GuardSocketPaths(GuardKeys())) {
         EXPECT_TRUE(BecomesTrue([&] {
-            const int connected = GuardSocket(name, false);
+            const int connected = GuardSocket(path, false);
             close(connected);
             return connected >= 0;
         })) << "nothing answers on "
-            << name;
+            << path;
     }
-    for (const std::string& name : GuardNames(getuid() + 1)) {
-        const int connected = GuardSocket(name, false);
-        EXPECT_LT(connected, 0) << "the window answers on another user's name " << name;
+    for (const std::string& path : GuardSocketPaths(GuardKeys(getuid() + 1))) {
+        const int connected = GuardSocket(path, false);
+        EXPECT_LT(connected, 0) << "the window answers on another user's name " << path;
         close(connected);
     }
 }
 
+// Waits for one byte a child sends through a pipe whose write end only the
+// child holds: false at once when the child ends without sending it.
+bool ChildSaysReady(int readEnd) {
+    pollfd readable{readEnd, POLLIN, 0};
+    char byte = 0;
+    return poll(&readable, 1, PatienceMilliseconds) == 1 && read(readEnd, &byte, 1) == 1;
+}
+
+// Another user takes every name the guard listened on before (in the
+// abstract namespace, which anyone may use) and tries those of the guard
+// folder: the window opens, and a later start is still handed over to it.
 TEST(AnotherUser, WhoTakesTheGuardNamesFirstDoesNotStopTheWindow) {
     const OtherUser stranger("s");
     if (!stranger.WhyNot().empty()) {
@@ -363,13 +498,21 @@ TEST(AnotherUser, WhoTakesTheGuardNamesFirstDoesNotStopTheWindow) {
     }
     TemporaryFolder folder;
     WriteBytes("ziplog.ini", LoneLineEnds);
-    const std::vector<std::string> names = GuardNames();
+    const std::vector<std::string> keys = GuardKeys();
+    const std::vector<std::string> paths = GuardSocketPaths(keys);
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t squatter = stranger.Start([&] {
-        for (const std::string& name : names) {
-            if (GuardSocket(name, true) < 0) {
+        close(ready[0]);
+        for (const std::string& key : keys) {
+            if (GuardSocket(key, true) < 0) {
                 return 1;
+            }
+        }
+        for (const std::string& path : paths) {
+            if (mkdir(fs::path(path).parent_path().c_str(), 0777) == 0 ||
+                mkdir(path.c_str(), 0777) == 0 || GuardSocket(path, false) >= 0) {
+                return 1; // the guard folder let another user in
             }
         }
         const char taken = 'x';
@@ -379,61 +522,166 @@ TEST(AnotherUser, WhoTakesTheGuardNamesFirstDoesNotStopTheWindow) {
         pause(); // holding every name until it is killed
         return 0;
     });
-    char taken = 0;
-    ASSERT_EQ(read(ready[0], &taken, 1), 1) << "the other user could not take the names";
+    close(ready[1]);
+    const bool taken = ChildSaysReady(ready[0]);
+    close(ready[0]);
+    if (!taken) {
+        kill(squatter, SIGKILL);
+        waitpid(squatter, nullptr, 0);
+        FAIL() << "the other user could not take the old names, or reached the guard folder";
+    }
 
     Start program(folder.Path());
     EXPECT_TRUE(BecomesTrue([] { return ReadBytes("ziplog.ini") == Rewritten; }))
         << "the window did not load its catalogue";
     EXPECT_EQ(program.Process().state(), QProcess::Running);
+    Start later(folder.Path());
+    EXPECT_TRUE(later.Ends()) << "a later start was not handed over to the window";
+    EXPECT_EQ(later.Process().exitCode(), 0);
+    EXPECT_EQ(program.Process().state(), QProcess::Running);
     kill(squatter, SIGKILL);
     waitpid(squatter, nullptr, 0);
-    close(ready[0]);
-    close(ready[1]);
 }
 
-TEST_F(OpenCatalogue, ARequestFromAnotherUserIsNotAnswered) {
+// Another user cannot reach the sockets of the guard, so no request of
+// theirs is ever answered.
+TEST_F(OpenCatalogue, ARequestFromAnotherUserCannotReachTheWindow) {
     const OtherUser stranger("s");
     if (!stranger.WhyNot().empty()) {
         GTEST_SKIP() << stranger.WhyNot();
     }
-    QWidget elsewhere;
-    elsewhere.show();
-    elsewhere.activateWindow();
-    ASSERT_TRUE(BecomesTrue([&] { return QApplication::activeWindow() == &elsewhere; }));
-    const std::vector<std::string> names = GuardNames();
+    const std::vector<std::string> paths = GuardSocketPaths(GuardKeys());
+    ASSERT_TRUE(BecomesTrue([&] {
+        const int connected = GuardSocket(paths.front(), false);
+        close(connected);
+        return connected >= 0;
+    })) << "the window does not listen";
 
-    // Asks as a later start of this user on this display would; 0 when no
-    // name answered, 1 when one did.
+    // 0 when no socket could be reached, 1 when one could.
     const pid_t asking = stranger.Start([&] {
-        int answered = 0;
-        for (const std::string& name : names) {
-            const int holder = GuardSocket(name, false);
-            if (holder < 0) {
-                continue;
-            }
-            const std::string request = QGuiApplication::platformName().toStdString() + "\n";
-            (void)!write(holder, request.data(), request.size());
-            char reply[64];
-            answered |= read(holder, reply, sizeof reply) > 0 ? 1 : 0;
+        int reached = 0;
+        for (const std::string& path : paths) {
+            const int holder = GuardSocket(path, false);
+            reached |= holder >= 0 ? 1 : 0;
             close(holder);
         }
-        return answered;
+        return reached;
     });
-    EXPECT_EQ(ExitStatusOf(asking), 0) << "the window answered another user";
-    QTest::qWait(300); // time for a window brought forward to become active
-    EXPECT_EQ(QApplication::activeWindow(), &elsewhere) << "the window came forward";
+    EXPECT_EQ(ExitStatusOf(asking), 0) << "another user reached the window";
 }
 
+// Another user's processes that try to connect to the guard, as fast as
+// they can, reach nothing and keep the window from nothing: "Close" ends it
+// while they go on.
+TEST_F(OpenCatalogue, FloodedByAnotherUserStillClosesAtOnce) {
+    const OtherUser stranger("f");
+    if (!stranger.WhyNot().empty()) {
+        GTEST_SKIP() << stranger.WhyNot();
+    }
+    const std::vector<std::string> paths = GuardSocketPaths(GuardKeys());
+    ASSERT_TRUE(BecomesTrue([&] {
+        const int connected = GuardSocket(paths.front(), false);
+        close(connected);
+        return connected >= 0;
+    })) << "the window does not listen";
+
+    // Each floods until the write end closes, asking as a later start on
+    // this display does; it ends 0 when it reached no socket, 1 when it did,
+    // and 3 when it had to stop on its own first.
+    const std::string request = QGuiApplication::platformName().toStdString() + "\n";
+    int stop[2];
+    ASSERT_EQ(pipe(stop), 0);
+    const auto flood = [&] {
+        close(stop[1]);
+        const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        int reached = 0;
+        for (;;) {
+            pollfd stopped{stop[0], POLLIN, 0};
+            if (poll(&stopped, 1, 0) != 0) {
+                return reached;
+            }
+            if (std::chrono::steady_clock::now() > giveUpAt) {
+                return 3;
+            }
+            for (const std::string& path : paths) {
+                const int connected = GuardSocket(path, false);
+                reached |= connected >= 0 ? 1 : 0;
+                (void)!write(connected, request.data(), request.size());
+                close(connected);
+            }
+        }
+    };
+    std::vector<pid_t> flooders(4);
+    for (pid_t& flooder : flooders) {
+        flooder = stranger.Start(flood);
+    }
+    close(stop[0]);
+
+    QObject timers;
+    QTimer::singleShot(100, &timers,
+                       [this] { QTest::mouseClick(&Control("Command4"), Qt::LeftButton); });
+    QTimer::singleShot(PatienceMilliseconds, &timers, [] { QApplication::exit(7); });
+    EXPECT_EQ(QApplication::exec(), 0) << "Close did not end the window";
+    close(stop[1]);
+    for (const pid_t flooder : flooders) {
+        EXPECT_EQ(ExitStatusOf(flooder), 0)
+            << "1: another user reached the window; 3: it closed only once the flood was over";
+    }
+}
+
+// However many later starts of this user wait at once, the window answers a
+// few of them at a time, and its other events have their turn meanwhile:
+// "Close" ends it while most still wait.
+TEST_F(OpenCatalogue, ClosesWhileLaterStartsWait) {
+    const std::vector<std::string> paths = GuardSocketPaths(GuardKeys());
+    const std::string request = QGuiApplication::platformName().toStdString() + "\n";
+    std::vector<int> waiting;
+    for (int made = 0; made < 200; ++made) {
+        const int later = GuardSocket(paths.back(), false);
+        ASSERT_GE(later, 0) << "the window does not listen";
+        ASSERT_EQ(write(later, request.data(), request.size()),
+                  static_cast<ssize_t>(request.size()));
+        waiting.push_back(later);
+    }
+
+    QObject timers;
+    QTimer::singleShot(0, &timers,
+                       [this] { QTest::mouseClick(&Control("Command4"), Qt::LeftButton); });
+    QTimer::singleShot(PatienceMilliseconds, &timers, [] { QApplication::exit(7); });
+    EXPECT_EQ(QApplication::exec(), 0) << "Close did not end the window";
+    int unanswered = 0;
+    for (const int later : waiting) {
+        char reply[64];
+        unanswered += recv(later, reply, sizeof reply, MSG_DONTWAIT) < 0 ? 1 : 0;
+        close(later);
+    }
+    EXPECT_GT(unanswered, 0) << "the window answered every waiting start before it closed";
+}
+
+// A start killed without a chance to clean up leaves its socket file in the
+// guard folder; the next start holds the catalogue all the same, and a
+// later one is handed over to it.
 TEST(KilledStart, LeavesNothingThatStopsTheNext) {
     TemporaryFolder folder;
-    const std::string listing = FolderListing(".");
     for (int start = 0; start < 2; ++start) {
         WriteBytes("ziplog.ini", LoneLineEnds);
         Start program(folder.Path());
         ASSERT_TRUE(BecomesTrue([] { return ReadBytes("ziplog.ini") == Rewritten; }))
             << "start " << start;
+        const std::vector<std::string> paths = GuardSocketPaths(GuardKeys());
+        for (const std::string& path : paths) {
+            EXPECT_TRUE(BecomesTrue([&] {
+                const int connected = GuardSocket(path, false);
+                close(connected);
+                return connected >= 0;
+            })) << "start "
+                << start << " does not listen on " << path;
+        }
+        Start later(folder.Path());
+        EXPECT_TRUE(later.Ends()) << "start " << start << " did not hand a later one over";
+        EXPECT_EQ(later.Process().exitCode(), 0) << "start " << start;
         program.Kill();
+        EXPECT_TRUE(fs::exists(paths.back())) << "the killed start left no socket file";
         EXPECT_EQ(FolderListing("."), "ziplog.ini\n");
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -80,7 +81,7 @@ public:
     }
 
     // Runs a test's body as this user; its failures are told there and fail
-    // the test here.
+    // the test here, and so does a body that does not end in time.
     void Run(const std::function<void()>& body) const {
         const pid_t child = Start([&] {
             body();
@@ -88,12 +89,27 @@ public:
         });
         ASSERT_GE(child, 0);
         int status = 0;
-        waitpid(child, &status, 0);
+        bool ended = false;
+        for (int waited = 0; !ended && waited < BodyWithinMilliseconds; waited += 10) {
+            ended = waitpid(child, &status, WNOHANG) != 0;
+            if (!ended) {
+                usleep(10000);
+            }
+        }
+        if (!ended) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            ADD_FAILURE() << "the body run as the user " << name_ << " did not end within "
+                          << BodyWithinMilliseconds << " ms";
+            return;
+        }
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
             << "failed as the user " << name_ << ", as told above";
     }
 
 private:
+    static constexpr int BodyWithinMilliseconds = 50000;
+
     bool made_ = false;
     std::string name_;
     uid_t uid_ = 0;

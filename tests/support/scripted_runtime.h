@@ -27,6 +27,11 @@ public:
         claimedFor = {application, fileName};
         return claim;
     }
+    void CatalogueSaved() override {
+        if (onCatalogueSaved) {
+            onCatalogueSaved();
+        }
+    }
     // Loads the window, as a desktop does before showing it.
     int Run(const WindowDescription& window, const EventTable& events) override {
         ran = true;
@@ -88,6 +93,7 @@ public:
     // What happens while the next prompt is open, as the desktop's events
     // go on under a modal prompt.
     std::function<void()> whilePrompting;
+    std::function<void()> onCatalogueSaved; // what a test looks at when a save is told
     std::deque<std::string> answers;
     std::deque<bool> yesOrNoAnswers;
     ProgramStart programStart{ProgramStart::Outcome::Started, {}};

@@ -4,9 +4,11 @@
 #include <atomic>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <latch>
 #include <limits>
 #include <memory>
 #include <sddl.h>
+#include <set>
 #include <string>
 #include <thread>
 #include <windows.h>
@@ -17,15 +19,20 @@ const auto NoFile = [] { return std::string(); };
 
 // The start that holds a catalogue, on a thread of its own: it claims it,
 // and reads its messages only after a while, as a start still reading its
-// catalogue does.
+// catalogue does. Given go, it claims once go says so; without, it has
+// claimed when made.
 class HoldingStart {
 public:
-    HoldingStart(const std::string& key, DWORD messagesAfterMilliseconds, bool hasWindow = true)
-        : thread_([this, key, messagesAfterMilliseconds, hasWindow] {
+    HoldingStart(const std::string& key, DWORD messagesAfterMilliseconds, bool hasWindow = true,
+                 std::latch* go = nullptr)
+        : thread_([this, key, messagesAfterMilliseconds, hasWindow, go] {
+              if (go != nullptr) {
+                  go->arrive_and_wait();
+              }
               Run(key, messagesAfterMilliseconds, hasWindow);
           }) {
-        while (claim_ == Unclaimed) {
-            Sleep(1);
+        if (go == nullptr) {
+            Claim();
         }
     }
     ~HoldingStart() {
@@ -35,11 +42,21 @@ public:
     HoldingStart(const HoldingStart&) = delete;
     HoldingStart& operator=(const HoldingStart&) = delete;
 
-    CatalogueClaim Claim() const { return claim_; }
+    // What its claim gave, waiting for it.
+    CatalogueClaim Claim() const {
+        const DWORD started = GetTickCount();
+        while (claim_ == Unclaimed && GetTickCount() - started < ClaimWithinMilliseconds) {
+            Sleep(1);
+        }
+        EXPECT_NE(claim_, Unclaimed)
+            << "the holder's claim did not return within " << ClaimWithinMilliseconds << " ms";
+        return claim_;
+    }
     int TimesAsked() const { return asked_; }
 
 private:
     static constexpr auto Unclaimed = static_cast<CatalogueClaim>(-1);
+    static constexpr DWORD ClaimWithinMilliseconds = 20000;
 
     void Run(const std::string& key, DWORD messagesAfterMilliseconds, bool hasWindow) {
         SingleWindow holder(key, NoFile, [this, hasWindow] {
@@ -118,6 +135,22 @@ INSTANTIATE_TEST_SUITE_P(Starts, SecondStart,
                                                     .fewestAsked = 1,
                                                     .mostAsked = std::numeric_limits<int>::max()}));
 
+// Two starts at the same moment: whichever loses the race to the name finds
+// the winner perhaps without its answering window yet, asks again, and is
+// handed over to it; neither is told that a window does not answer.
+TEST(TwoStartsAtOnce, OneHoldsTheCatalogueAndTheOtherIsHandedOver) {
+    for (int round = 0; round < 20; ++round) {
+        const std::string key = "Tarnwell test race " + std::to_string(round);
+        std::latch go(2);
+        const HoldingStart one(key, 0, true, &go);
+        const HoldingStart two(key, 0, true, &go);
+        const std::multiset<CatalogueClaim> claims{one.Claim(), two.Claim()};
+        ASSERT_EQ(claims, (std::multiset<CatalogueClaim>{CatalogueClaim::Granted,
+                                                         CatalogueClaim::HandedOver}))
+            << "round " << round;
+    }
+}
+
 struct HolderPair {
     std::string name;
     bool askedOneMadeFirst;
@@ -167,44 +200,31 @@ INSTANTIATE_TEST_SUITE_P(Orders, TwoHolders,
                                                     .askedOneMadeFirst = true,
                                                     .otherMessagesAfterMilliseconds = 4000}));
 
-// A named object made by another user: the descriptor names the system as
-// its owner.
-class AnotherUsersObject {
+// A mutex made by another user: the descriptor names the system as its
+// owner.
+class AnotherUsersMutex {
 public:
-    enum class Kind { Mutex, Mark };
-
-    // A mark holds the name of a catalogue, as a start's mark does.
-    AnotherUsersObject(Kind kind, const std::string& name, const std::string& markedKey = {}) {
+    explicit AnotherUsersMutex(const std::string& name) {
         PSECURITY_DESCRIPTOR descriptor = nullptr;
         ConvertStringSecurityDescriptorToSecurityDescriptorA("O:SYD:(A;;GA;;;WD)", SDDL_REVISION_1,
                                                              &descriptor, nullptr);
         SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
-        const std::string local = "Local\\" + name;
-        object_ = kind == Kind::Mutex
-                      ? CreateMutexA(&attributes, FALSE, local.c_str())
-                      : CreateFileMappingA(INVALID_HANDLE_VALUE, &attributes, PAGE_READWRITE, 0,
-                                           static_cast<DWORD>(markedKey.size() + 1), local.c_str());
+        mutex_ = CreateMutexA(&attributes, FALSE, ("Local\\" + name).c_str());
         LocalFree(descriptor);
-        if (kind == Kind::Mark && object_ != nullptr) {
-            if (void* view = MapViewOfFile(object_, FILE_MAP_WRITE, 0, 0, 0)) {
-                std::memcpy(view, markedKey.c_str(), markedKey.size() + 1);
-                UnmapViewOfFile(view);
-            }
-        }
     }
-    ~AnotherUsersObject() { CloseHandle(object_); }
-    AnotherUsersObject(const AnotherUsersObject&) = delete;
-    AnotherUsersObject& operator=(const AnotherUsersObject&) = delete;
+    ~AnotherUsersMutex() { CloseHandle(mutex_); }
+    AnotherUsersMutex(const AnotherUsersMutex&) = delete;
+    AnotherUsersMutex& operator=(const AnotherUsersMutex&) = delete;
 
-    HANDLE Handle() const { return object_; }
+    HANDLE Handle() const { return mutex_; }
 
 private:
-    HANDLE object_ = nullptr;
+    HANDLE mutex_ = nullptr;
 };
 
 struct Squat {
     std::string name;
-    AnotherUsersObject::Kind kind;
+    bool ofTheFile; // or of the catalogue's name
 };
 
 void PrintTo(const Squat& c, std::ostream* out) {
@@ -213,14 +233,12 @@ void PrintTo(const Squat& c, std::ostream* out) {
 
 class AnotherUser : public testing::TestWithParam<Squat> {};
 
-// Another user who takes a catalogue's name first, or marks its file as
-// another catalogue's, stops no start on it: the window opens, unguarded.
+// Another user who takes a name of a catalogue first, its file's or its
+// name's, stops no start on it: the window opens, unguarded.
 TEST_P(AnotherUser, WhoTakesTheGuardNamesFirstStopsNothing) {
     const std::string key = "Tarnwell test squatted " + GetParam().name;
     const std::string fileKey = key + " file";
-    const AnotherUsersObject squatter(
-        GetParam().kind, GetParam().kind == AnotherUsersObject::Kind::Mutex ? key : fileKey,
-        "Tarnwell test nobody's catalogue");
+    const AnotherUsersMutex squatter(GetParam().ofTheFile ? fileKey : key);
     // Windows lets only a privileged process give what it makes another
     // owner; Wine lets anyone.
     if (squatter.Handle() == nullptr) {
@@ -235,10 +253,9 @@ TEST_P(AnotherUser, WhoTakesTheGuardNamesFirstStopsNothing) {
     EXPECT_EQ(start.Claim(), CatalogueClaim::Granted);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, AnotherUser,
-    testing::Values(Squat{.name = "catalogue_name", .kind = AnotherUsersObject::Kind::Mutex},
-                    Squat{.name = "file_mark", .kind = AnotherUsersObject::Kind::Mark}));
+INSTANTIATE_TEST_SUITE_P(Names, AnotherUser,
+                         testing::Values(Squat{.name = "catalogue_name", .ofTheFile = false},
+                                         Squat{.name = "file", .ofTheFile = true}));
 
 TEST(ThisUser, OwnsWhatThisProgramMakesAndRunsIt) {
     const HANDLE mutex = CreateMutexA(nullptr, FALSE, "Local\\Tarnwell test own mutex");
