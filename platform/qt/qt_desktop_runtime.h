@@ -39,6 +39,7 @@ public:
 
 private:
     static std::string Display();
+    QWidget* ShownWindow() const; // the boxes' parent: the window, once it is on the screen
 
     std::unique_ptr<QApplication> ownedApplication_; // before the window: it outlives it
     std::unique_ptr<SingleWindow> singleWindow_;
