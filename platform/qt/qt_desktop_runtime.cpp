@@ -73,6 +73,7 @@ QtDesktopRuntime::~QtDesktopRuntime() = default;
 void QtDesktopRuntime::Open(const WindowDescription& window, const EventTable& events) {
     QApplication::setApplicationName(ToQString(window.applicationTitle));
     QApplication::setApplicationVersion(ToQString(window.version));
+    prompt_.reset(); // a prompt of an earlier window
     window_ = std::make_unique<MainWindow>(window, events);
     window_->Fire(window.name, WindowEvent::Load);
     window_->show();
@@ -128,16 +129,28 @@ int QtDesktopRuntime::Run(const WindowDescription& window, const EventTable& eve
     return QApplication::exec();
 }
 
+// One dialog serves every prompt: Qt keeps some memory of every dialog
+// ever made, so a new one each time would grow the program with each
+// prompt.
+QInputDialog& QtDesktopRuntime::Prompt() {
+    if (prompt_ == nullptr || prompt_->parentWidget() != ShownWindow()) {
+        prompt_ = std::make_unique<QInputDialog>(ShownWindow());
+        prompt_->setInputMode(QInputDialog::TextInput);
+        HoldAnyLength(*prompt_); // before a default goes in, which would be cut
+        WidenForPaths(*prompt_);
+    }
+    return *prompt_;
+}
+
 std::string QtDesktopRuntime::PromptText(const std::string& prompt, const std::string& title,
                                          const std::string& defaultText) {
     const ShownText shownDefault = ShowBytes(defaultText);
-    QInputDialog dialog(ShownWindow());
-    dialog.setInputMode(QInputDialog::TextInput);
+    QInputDialog& dialog = Prompt();
     dialog.setWindowTitle(ToQString(title));
     dialog.setLabelText(ToQString(prompt));
-    HoldAnyLength(dialog); // before the default goes in, which would be cut
     dialog.setTextValue(shownDefault.text);
-    WidenForPaths(dialog);
+    // Placed over the window anew each time, as a new dialog would be.
+    dialog.setAttribute(Qt::WA_Moved, false);
     if (dialog.exec() != QDialog::Accepted) {
         return {};
     }

@@ -5,6 +5,7 @@
 #include "platform/qt/single_window.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <memory>
 
 // The desktop runtime on Qt Widgets.
@@ -40,9 +41,11 @@ public:
 private:
     static std::string Display();
     QWidget* ShownWindow() const; // the boxes' parent: the window, once it is on the screen
+    QInputDialog& Prompt();
 
     std::unique_ptr<QApplication> ownedApplication_; // before the window: it outlives it
     std::unique_ptr<SingleWindow> singleWindow_;
     std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<QInputDialog> prompt_; // over window_, and so gone before it
     std::string applicationTitle_;
 };
