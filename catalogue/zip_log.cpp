@@ -351,16 +351,19 @@ void ZipLog::LeaveFileAlone(std::string whyNotSaved) {
 
 void ZipLog::ReportUnsaved(Occasion occasion, const std::string& reason,
                            const std::string& alsoTold) {
+    const auto fileThere = [this] {
+        return files_.Check(FileName).kind != FileCheck::Kind::Absent;
+    };
     switch (occasion) {
     case Occasion::StartUp:
         runtime_.ShowMessage(ZipLogMessages::NotRewrittenAtStart(reason, alsoTold));
         return;
     case Occasion::Change:
         unsavedChange_ = true;
-        runtime_.ShowMessage(ZipLogMessages::NotSaved(reason, alsoTold));
+        runtime_.ShowMessage(ZipLogMessages::NotSaved(reason, alsoTold, fileThere()));
         return;
     case Occasion::Close:
-        closeQuestion_ = ZipLogMessages::NotSavedAtClose(reason, alsoTold);
+        closeQuestion_ = ZipLogMessages::NotSavedAtClose(reason, alsoTold, fileThere());
         return;
     }
 }

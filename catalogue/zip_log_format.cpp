@@ -77,10 +77,15 @@ ZipLogReading ReadZipLog(std::string_view bytes, Catalogue& catalogue) {
             reading.entriesLeftOut = true;
             break;
         }
+        const int nameLine = 2 + 2 * slot; // after line 1, two lines an entry
         const std::string_view name = lines.Next();
-        reading.lastPathMissing = lines.AtEnd();
+        if (name.empty() && reading.emptyNames++ == 0) {
+            reading.firstEmptyNameLine = nameLine;
+        }
+        if (!name.empty() && lines.AtEnd()) {
+            reading.unpairedNameLine = nameLine;
+        }
         const std::string_view path = lines.Next();
-        reading.emptyNames += name.empty() ? 1 : 0;
         catalogue.ZipEntries[slot++] = {std::string(name), std::string(path)};
     }
     return reading;

@@ -24,7 +24,8 @@ bool IsTooLong(std::string_view value);
 struct ZipLogReading {
     bool entriesLeftOut = false; // more entries than the capacity
     int emptyNames = 0;          // entries whose name line is empty: they show nowhere
-    bool lastPathMissing = false;
+    int firstEmptyNameLine = 0;  // the line number of the first of them
+    int unpairedNameLine = 0;    // the last line, when it is a name with no path after it
     bool programMissing = false; // line 1 is empty
     bool unicodeMark = false;    // saved as UTF-16, not as the 8-bit text it is read as
 };

@@ -3,6 +3,7 @@
 #include "catalogue/zip_log.h"
 #include "catalogue/zip_log_format.h"
 
+#include <cctype>
 #include <vector>
 
 namespace ZipLogMessages {
@@ -36,14 +37,22 @@ std::string Findings(const ZipLogReading& reading) {
     if (reading.programMissing) {
         found.push_back("its first line, the archive program, is empty, so the default is used");
     }
-    if (reading.emptyNames > 0) {
-        found.push_back(std::to_string(reading.emptyNames) +
-                        (reading.emptyNames == 1 ? " entry has" : " entries have") +
-                        " an empty name line (a blank line, perhaps), and an entry without a "
-                        "name is not shown");
+    if (reading.emptyNames == 1) {
+        found.push_back("line " + std::to_string(reading.firstEmptyNameLine) +
+                        ", where a name belongs, is empty (a blank line, perhaps, which moves "
+                        "every later line into the place of the one before it), and an entry "
+                        "without a name is not shown");
+    } else if (reading.emptyNames > 1) {
+        const int later = reading.emptyNames - 1;
+        found.push_back("line " + std::to_string(reading.firstEmptyNameLine) + " and " +
+                        std::to_string(later) + (later == 1 ? " later line" : " later lines") +
+                        " where a name belongs are empty (blank lines, perhaps, "
+                        "which move the lines after them), and an entry without a name is not "
+                        "shown");
     }
-    if (reading.lastPathMissing) {
-        found.push_back("its last name has no path line after it");
+    if (reading.unpairedNameLine > 0) {
+        found.push_back("its last line, line " + std::to_string(reading.unpairedNameLine) +
+                        ", is a name with no path after it");
     }
     if (found.empty()) {
         found.push_back("some of its lines are not as Tarnwell writes them");
@@ -55,6 +64,22 @@ std::string Findings(const ZipLogReading& reading) {
     return text;
 }
 
+// A reason told as a sentence of its own ("It is a folder"), as it reads
+// inside another: a capital before a small letter is made small, a name
+// ("ZIP") or a quoted one is kept.
+std::string InSentence(std::string reason) {
+    if (reason.size() > 1 && std::isupper(static_cast<unsigned char>(reason[0])) != 0 &&
+        std::islower(static_cast<unsigned char>(reason[1])) != 0) {
+        reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+    }
+    return reason;
+}
+
+// What a failed change leaves in the file, when there is one.
+std::string WhatTheFileHolds(bool fileThere) {
+    return fileThere ? "the file keeps its earlier content" : "no file holds the list";
+}
+
 // The two texts on a kept outside change begin alike.
 std::string OutsideChangeKept(const std::string& backupName) {
     return Log() + " was changed outside Tarnwell. That version is kept as " + Quoted(backupName);
@@ -63,7 +88,7 @@ std::string OutsideChangeKept(const std::string& backupName) {
 } // namespace
 
 std::string NotReadAtStart(const std::string& problem) {
-    return Log() + " could not be read (" + problem + ").\n" + NothingSavedFromNow;
+    return Log() + " could not be read (" + InSentence(problem) + ").\n" + NothingSavedFromNow;
 }
 
 std::string NotReadAtStartReason() {
@@ -143,14 +168,15 @@ std::string NotRewrittenAtStart(const std::string& reason, const std::string& al
            ").\nThe file keeps its content; the next change tries to save again." + alsoTold;
 }
 
-std::string NotSaved(const std::string& reason, const std::string& alsoTold) {
-    return Log() + " could not be saved (" + reason +
-           ").\nThe list shows the change; the file keeps its earlier content." + alsoTold;
+std::string NotSaved(const std::string& reason, const std::string& alsoTold, bool fileThere) {
+    return Log() + " could not be saved (" + reason + ").\nThe list shows the change; " +
+           WhatTheFileHolds(fileThere) + "." + alsoTold;
 }
 
-std::string NotSavedAtClose(const std::string& reason, const std::string& alsoTold) {
-    return Log() + " could not be saved (" + reason +
-           "), so the list shows a change that the file does not hold." + alsoTold;
+std::string NotSavedAtClose(const std::string& reason, const std::string& alsoTold,
+                            bool fileThere) {
+    return Log() + " could not be saved (" + reason + "), so the list shows a change that " +
+           (fileThere ? "the file does not hold" : "no file holds") + "." + alsoTold;
 }
 
 std::string CloseAnyway(const std::string& notSavedAtClose) {

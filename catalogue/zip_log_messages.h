@@ -42,10 +42,11 @@ std::string EveryBackupNameTaken(const std::string& lastName);
 std::string BackupSeriesFull(const std::string& firstName, const std::string& lastName);
 
 // A save that failed: at start, after a change, and at Close. alsoTold
-// follows the text as it stands.
+// follows the text as it stands; fileThere says whether there is a file
+// (with its earlier content) at all, which a folder that has gone lacks.
 std::string NotRewrittenAtStart(const std::string& reason, const std::string& alsoTold);
-std::string NotSaved(const std::string& reason, const std::string& alsoTold);
-std::string NotSavedAtClose(const std::string& reason, const std::string& alsoTold);
+std::string NotSaved(const std::string& reason, const std::string& alsoTold, bool fileThere);
+std::string NotSavedAtClose(const std::string& reason, const std::string& alsoTold, bool fileThere);
 std::string CloseAnyway(const std::string& notSavedAtClose);
 
 // A change that stays in the list only, to be saved with the next one.

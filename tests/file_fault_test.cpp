@@ -126,6 +126,60 @@ TEST_P(FailedSave, IsToldLeavesTheOldFileAndTheNextSaveTriesAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailedSave, testing::ValuesIn(SaveFaults));
 
+// A change that no save can keep, where there is no file at all: the
+// messages speak of no earlier content, after the change and at Close.
+struct NoFileToKeep {
+    std::string name;
+    std::function<void()> before;        // before the window loads
+    std::function<void()> inject;        // after it has
+    std::function<std::string()> reason; // as the message gives it, once injected
+};
+
+void PrintTo(const NoFileToKeep& fault, std::ostream* out) {
+    *out << fault.name;
+}
+
+const NoFileToKeep NoFilesToKeep[] = {
+    {.name = "the_folder_is_gone",
+     .before = [] { WriteBytes("ziplog.ini", OldLog); },
+     .inject = [] { fs::remove_all(fs::current_path()); },
+     .reason = Reason("No such file or directory")},
+    {.name = "no_file_yet_in_a_folder_not_writable",
+     .before = [] {},
+     .inject = [] { fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec); },
+     .reason =
+         [] {
+             return "the folder \"" + fs::canonical(".").string() +
+                    "\" cannot be written: Permission denied";
+         }},
+};
+
+class NothingToKeep : public testing::TestWithParam<NoFileToKeep>, protected FormInFolder {};
+
+TEST_P(NothingToKeep, IsToldThatNoFileHoldsTheList) {
+    AsUnprivilegedUser([this] {
+        const NoFileToKeep& fault = GetParam();
+        fault.before();
+        form.Form_Load();
+        const std::string reason = fault.reason(); // while the folder is there to be named
+        fault.inject();
+        runtime.answers = {"new.zip", "New"};
+        form.Command1_Click();
+        form.Command4_Click();
+
+        EXPECT_EQ(runtime.messages,
+                  std::vector<std::string>{"\"ziplog.ini\" could not be saved (" + reason +
+                                           ").\nThe list shows the change; no file holds the "
+                                           "list."});
+        EXPECT_EQ(runtime.questions,
+                  std::vector<std::string>{"\"ziplog.ini\" could not be saved (" + reason +
+                                           "), so the list shows a change that no file holds."
+                                           "\nClose Tarnwell anyway, and lose that change?"});
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, NothingToKeep, testing::ValuesIn(NoFilesToKeep));
+
 // The user changed nothing at start: the rewrite of a file in another form
 // fails without a word about a change.
 class FailedStartUpRewrite : public testing::TestWithParam<SaveFault>, protected FormInFolder {};
@@ -167,17 +221,17 @@ void PrintTo(const UnreadableLog& log, std::ostream* out) {
 const UnreadableLog UnreadableLogs[] = {
     {.name = "a_folder",
      .make = [] { fs::create_directory("ziplog.ini"); },
-     .reason = "It is a folder"},
+     .reason = "it is a folder"},
     {.name = "a_pipe",
      .make = [] { mkfifo("ziplog.ini", 0600); },
-     .reason = "It is not a plain file"},
+     .reason = "it is not a plain file"},
     {.name = "no_read_permission",
      .make =
          [] {
              WriteBytes("ziplog.ini", OldLog);
              fs::permissions("ziplog.ini", fs::perms::none);
          },
-     .reason = "Permission denied"},
+     .reason = "permission denied"},
 };
 
 class UnreadableAtStart : public testing::TestWithParam<UnreadableLog>, protected FormInFolder {};

@@ -122,7 +122,7 @@ TEST_P(PlantedLinkTo, TheUsersFileIsFollowedOnlyWhenTheLinkIsTrusted) {
         } else {
             ASSERT_EQ(runtime.messages.size(), 2u);
             EXPECT_THAT(runtime.messages[0],
-                        HasSubstr("could not be read (It is a symbolic link that another user "
+                        HasSubstr("could not be read (it is a symbolic link that another user "
                                   "made).\nTarnwell starts with an empty list"));
             EXPECT_THAT(runtime.messages[1], HasSubstr("This change cannot be saved"));
             EXPECT_EQ(runtime.rows, std::vector<std::string>{"B"});

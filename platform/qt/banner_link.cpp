@@ -2,9 +2,39 @@
 
 #include "platform/qt/icon_pointer.h"
 
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <qdrawutil.h>
+
+namespace {
+
+// A link, as a screen reader names the role, whose press follows it as a
+// click does; like a button's, the press returns at once, before the click
+// that may open a box.
+class AccessibleBannerLink : public QAccessibleWidget {
+public:
+    explicit AccessibleBannerLink(BannerLink* link) : QAccessibleWidget(link, QAccessible::Link) {}
+
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override {
+        if (action == pressAction()) {
+            static_cast<BannerLink*>(widget())->animateClick();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+};
+
+} // namespace
+
+QAccessibleInterface* BannerLink::Accessible(QObject* object) {
+    auto* link = qobject_cast<BannerLink*>(object);
+    return link != nullptr ? new AccessibleBannerLink(link) : nullptr;
+}
 
 BannerLink::BannerLink(const QPixmap& picture, const QString& accessibleName, QWidget* parent)
     : QAbstractButton(parent), picture_(picture) {

@@ -1,14 +1,15 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAccessibleInterface>
 #include <QPainter>
 #include <QPixmap>
 
 // A picture in a two-pixel sunken border that works as a link: a click made
 // on it (the button goes down and comes up over it) or Space while it has
-// the focus follows it, and screen readers see a button named by where it
-// leads, with a press action. The picture keeps its pixel lettering sharp at
-// every scale: it is widened pixel by pixel, never smoothed.
+// the focus follows it, and screen readers see a link named by where it
+// leads, with a press action that follows it (Accessible below). The picture keeps its pixel
+// lettering sharp at every scale: it is widened pixel by pixel, never smoothed.
 class BannerLink : public QAbstractButton {
     Q_OBJECT
 
@@ -16,6 +17,9 @@ public:
     static constexpr int BorderWidth = 2;
 
     BannerLink(const QPixmap& picture, const QString& accessibleName, QWidget* parent);
+
+    // How screen readers see a banner link; nothing for any other object.
+    static QAccessibleInterface* Accessible(QObject* object);
 
     const QPixmap& Picture() const { return picture_; }
     QSize sizeHint() const override;

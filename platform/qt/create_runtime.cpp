@@ -12,13 +12,15 @@ bool Set(const char* variable) {
     return value != nullptr && *value != '\0';
 }
 
-// The platform Qt starts on: the one named, else X11 unless only a Wayland
-// display is there.
+// Whether Qt starts on X11: unless another platform is named, it does, on a
+// Wayland desktop too (through XWayland), since there is no Wayland platform
+// for it to start on.
 bool OnX11() {
-    if (Set("QT_QPA_PLATFORM")) {
-        return std::string_view(std::getenv("QT_QPA_PLATFORM")).starts_with("xcb");
+    if (!Set("QT_QPA_PLATFORM")) {
+        return true;
     }
-    return Set("DISPLAY") || !Set("WAYLAND_DISPLAY");
+    const std::string_view platform = std::getenv("QT_QPA_PLATFORM");
+    return platform.starts_with("xcb") || platform.starts_with("wayland");
 }
 
 [[noreturn]] void NoDisplay(const std::string& why) {
@@ -33,7 +35,10 @@ void RequireDisplay() {
         return;
     }
     if (!Set("DISPLAY")) {
-        NoDisplay("no display to show the window on (DISPLAY is not set)");
+        NoDisplay(Set("WAYLAND_DISPLAY")
+                      ? "no X display to show the window on (DISPLAY is not set; on Wayland, "
+                        "Tarnwell runs through XWayland)"
+                      : "no display to show the window on (DISPLAY is not set)");
     }
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     const bool opened = xcb_connection_has_error(connection) == 0;

@@ -45,10 +45,13 @@ constexpr Qt::WindowFlags FixedDialogFrame =
 
 // Screen readers see the window as a frame named by its caption: a plain
 // widget would show as a nameless filler. Its list's rows open as a
-// double-click opens them.
+// double-click opens them, and its banner is a link.
 QAccessibleInterface* AccessibleWindow(const QString&, QObject* object) {
     if (auto* window = dynamic_cast<MainWindow*>(object)) {
         return new QAccessibleWidget(window, QAccessible::Window);
+    }
+    if (QAccessibleInterface* link = BannerLink::Accessible(object)) {
+        return link;
     }
     auto* list = qobject_cast<QListWidget*>(object);
     auto* window = list != nullptr ? dynamic_cast<MainWindow*>(list->parent()) : nullptr;

@@ -23,13 +23,13 @@ namespace {
 // shows too.
 constexpr const char* ProgramIcon = ":/resources/tarnwell.xpm";
 
-// A message box with no icon inside it. One shown before the window exists (a start-up problem)
-// has no window to stand over: it takes the program's icon and stands in the
-// middle of the screen the window would open on, where window managers such
-// as icewm would put it in a corner.
+// A message box with no icon inside it. One shown before the window is on
+// the screen (a start-up problem) has no window to stand over: it takes the program's icon and
+// stands in the middle of the screen the window would open on, where window managers such as icewm
+// would put it in a corner.
 class StartUpBox : public QMessageBox {
 public:
-    // Over the window when there is one.
+    // Over the window when it is shown.
     explicit StartUpBox(QWidget* window)
         : QMessageBox(window), beforeTheWindow_(window == nullptr) {
         if (beforeTheWindow_) {
@@ -73,6 +73,7 @@ void QtDesktopRuntime::Open(const WindowDescription& window, const EventTable& e
     QApplication::setApplicationName(ToQString(window.applicationTitle));
     QApplication::setApplicationVersion(ToQString(window.version));
     windowName_ = window.name;
+    prompt_.reset(); // a prompt of an earlier window
     window_ = std::make_unique<MainWindow>(window, events);
     window_->Fire(window.name, WindowEvent::Load);
     window_->show();
@@ -134,16 +135,28 @@ int QtDesktopRuntime::Run(const WindowDescription& window, const EventTable& eve
     return QApplication::exec();
 }
 
+// One dialog serves every prompt: Qt keeps some memory of every dialog
+// ever made, so a new one each time would grow the program with each
+// prompt.
+QInputDialog& QtDesktopRuntime::Prompt() {
+    if (prompt_ == nullptr || prompt_->parentWidget() != ShownWindow()) {
+        prompt_ = std::make_unique<QInputDialog>(ShownWindow());
+        prompt_->setInputMode(QInputDialog::TextInput);
+        HoldAnyLength(*prompt_); // before a default goes in, which would be cut
+        WidenForPaths(*prompt_);
+    }
+    return *prompt_;
+}
+
 std::string QtDesktopRuntime::PromptText(const std::string& prompt, const std::string& title,
                                          const std::string& defaultText) {
     const ShownText shownDefault = ShowBytes(defaultText);
-    QInputDialog dialog(window_.get());
-    dialog.setInputMode(QInputDialog::TextInput);
+    QInputDialog& dialog = Prompt();
     dialog.setWindowTitle(ToQString(title));
     dialog.setLabelText(ToQString(prompt));
-    HoldAnyLength(dialog); // before the default goes in, which would be cut
     dialog.setTextValue(shownDefault.text);
-    WidenForPaths(dialog);
+    // Placed over the window anew each time, as a new dialog would be.
+    dialog.setAttribute(Qt::WA_Moved, false);
     if (dialog.exec() != QDialog::Accepted) {
         return {};
     }
@@ -153,7 +166,7 @@ std::string QtDesktopRuntime::PromptText(const std::string& prompt, const std::s
 }
 
 void QtDesktopRuntime::ShowMessage(const std::string& text) {
-    StartUpBox box(window_.get());
+    StartUpBox box(ShownWindow());
     box.setWindowTitle(ToQString(applicationTitle_));
     box.setText(ToQString(text));
     box.setStandardButtons(QMessageBox::Ok);
@@ -164,12 +177,19 @@ void QtDesktopRuntime::ShowMessage(const std::string& text) {
 
 bool QtDesktopRuntime::AskYesOrNo(const std::string& question) {
     QMessageBox box(QMessageBox::NoIcon, ToQString(applicationTitle_), ToQString(question),
-                    QMessageBox::Yes | QMessageBox::No, window_.get());
+                    QMessageBox::Yes | QMessageBox::No, ShownWindow());
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     WidenForTitle(box);
     return box.exec() == QMessageBox::Yes;
+}
+
+// A box over a window not yet shown (its Load handler runs first) would
+// take that window's place, which window managers such as openbox and icewm
+// give as the screen's top-left corner.
+QWidget* QtDesktopRuntime::ShownWindow() const {
+    return window_ != nullptr && window_->isVisible() ? window_.get() : nullptr;
 }
 
 ProgramStart QtDesktopRuntime::LaunchProgram(const std::string& programLine,

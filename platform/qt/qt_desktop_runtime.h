@@ -6,6 +6,7 @@
 #include "platform/qt/single_window.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <memory>
 
 // The desktop runtime on Qt Widgets.
@@ -43,11 +44,14 @@ public:
 
 private:
     static std::string Display();
+    QWidget* ShownWindow() const; // the boxes' parent: the window, once it is on the screen
+    QInputDialog& Prompt();
 
     std::unique_ptr<QApplication> ownedApplication_; // before the window: it outlives it
     std::unique_ptr<SingleWindow> singleWindow_;
     std::unique_ptr<MainWindow> window_;
-    std::unique_ptr<FileWatch> fileWatch_;
+    std::unique_ptr<QInputDialog> prompt_; // over window_, and so gone before it
+    std::unique_ptr<FileWatch> fileWatch_; // tells window_ of changes: gone before it
     std::string windowName_;
     std::string applicationTitle_;
 };

@@ -122,8 +122,8 @@ private:
 
 } // namespace
 
-// A box shown before the window exists (a start-up problem) has no window
-// to stand over: Windows puts it in the middle of the screen the window
+// A box shown before the window is on the screen (a start-up problem) has
+// no window to stand over: Windows puts it in the middle of the screen the window
 // opens on, and it shows the program's icon rather than a generic one.
 void Win32DesktopRuntime::ShowMessage(const std::string& text) {
     if (Owner() != nullptr) {
@@ -140,8 +140,10 @@ bool Win32DesktopRuntime::AskYesOrNo(const std::string& question) {
                        MB_YESNO | MB_DEFBUTTON2) == IDYES;
 }
 
+// A box owned by a window not yet shown (its Load handler runs first) is
+// neither over it nor in the task bar.
 HWND Win32DesktopRuntime::Owner() const {
-    return window_ != nullptr ? window_->Handle() : nullptr;
+    return window_ != nullptr && IsWindowVisible(window_->Handle()) ? window_->Handle() : nullptr;
 }
 
 ProgramStart Win32DesktopRuntime::LaunchProgram(const std::string& programLine,

@@ -32,7 +32,7 @@ public:
     void EndProgram() override;
 
 private:
-    HWND Owner() const; // of the boxes: the window, once there is one
+    HWND Owner() const; // of the boxes: the window, once it is shown
 
     std::unique_ptr<SingleWindow> singleWindow_;
     std::unique_ptr<MainWindow> window_;

@@ -2,8 +2,8 @@
 """Reads the program's window as a screen reader does, over AT-SPI.
 
 accessibility_tree.py tree: the window is a frame named by its caption, the
-list has a name, and the banner is a push button named by where it leads
-whose press action follows it. Prints FAIL lines, or presses the banner and
+list has a name, and the banner is a link named by where it leads whose
+press action follows it. Prints FAIL lines, or presses the banner and
 prints "pressed".
 accessibility_tree.py open NAME: the list's row of that name has "Open" as its
 first action; does it and prints "opened".
@@ -84,7 +84,7 @@ def tree():
     if [n.name for n in lists] != ["ZIP files"]:
         failures.append("lists: %r" % [n.name for n in lists])
     banner = [n for n in nodes if n.name == "Click here to go to www.winzip.com"]
-    if len(banner) != 1 or banner[0].getRole() not in (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_LINK):
+    if len(banner) != 1 or banner[0].getRole() != pyatspi.ROLE_LINK:
         failures.append("banner: %r" % [(n.getRoleName(), n.name) for n in banner])
     for failure in failures:
         print("FAIL: " + failure)

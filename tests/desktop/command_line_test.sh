@@ -24,13 +24,12 @@ refusal() { printf "tarnwell: %s\nTry 'tarnwell --help' for more information." "
 printf 'ark\nKept\nkept.zip\n' >"$work/ziplog.ini"
 catalogue=$(od -c <"$work/ziplog.ini")
 
-# name | display | status | standard output | standard error; then the arguments.
+# name | what env changes | status | standard output | standard error; then the arguments.
 check() {
-    local name=$1 display=$2 status=$3 out=$4 err=$5
+    local name=$1 environment=$2 status=$3 out=$4 err=$5
     shift 5
-    local environment=(env DISPLAY="$display")
-    [ -n "$display" ] || environment=(env -u DISPLAY)
-    (cd "$work" && exec timeout 60 "${environment[@]}" "${launch[@]}" "$@") \
+    # shellcheck disable=SC2086 # the changes are words for env
+    (cd "$work" && exec timeout 60 env $environment "${launch[@]}" "$@") \
         >"$work/out" 2>"$work/err"
     local got=$?
     [ "$got" = "$status" ] || fail "$name: status $got, not $status; $(cat "$work/err")"
@@ -42,14 +41,22 @@ check() {
     [ -z "$(xdotool search --name Tarnwell 2>/dev/null)" ] || fail "$name: a window opened"
 }
 
-check help "$DISPLAY" 0 "$usage" "" --help
-check version "$DISPLAY" 0 "Tarnwell $version" "" --version
-check version_without_a_display "" 0 "Tarnwell $version" "" --version
-check unknown_option "$DISPLAY" 2 "" "$(refusal "unknown option '-x'")" -x
-check an_extra_argument "$DISPLAY" 2 "" "$(refusal "unexpected argument 'tax papers.zip'")" \
+check help "" 0 "$usage" "" --help
+check version "" 0 "Tarnwell $version" "" --version
+check version_without_a_display "-u DISPLAY" 0 "Tarnwell $version" "" --version
+check unknown_option "" 2 "" "$(refusal "unknown option '-x'")" -x
+check an_extra_argument "" 2 "" "$(refusal "unexpected argument 'tax papers.zip'")" \
     "tax papers.zip"
 if [ -z "$under_wine" ]; then # Wine opens the display itself, before the program runs
-    check no_display "" 1 "" "tarnwell: no display to show the window on (DISPLAY is not set)"
-    check a_display_that_is_not_there ":4711" 1 "" "tarnwell: cannot open the display ':4711'"
+    check no_display "-u DISPLAY" 1 "" \
+        "tarnwell: no display to show the window on (DISPLAY is not set)"
+    # A status of 134 would be Qt's abort, with its core dump.
+    check a_wayland_session_without_xwayland "-u DISPLAY WAYLAND_DISPLAY=wayland-0" 1 "" \
+        "tarnwell: no X display to show the window on (DISPLAY is not set; on Wayland, Tarnwell runs through XWayland)"
+    check a_wayland_platform_named_without_xwayland \
+        "-u DISPLAY WAYLAND_DISPLAY=wayland-0 QT_QPA_PLATFORM=wayland" 1 "" \
+        "tarnwell: no X display to show the window on (DISPLAY is not set; on Wayland, Tarnwell runs through XWayland)"
+    check a_display_that_is_not_there "DISPLAY=:4711" 1 "" \
+        "tarnwell: cannot open the display ':4711'"
 fi
 echo "command-line test passed"

@@ -53,8 +53,16 @@ if [ "$window_manager" != none ]; then
 fi
 
 # Waits for a visible window with exactly this name and prints its id.
+# Asked again until then: a search ends with an X error when a window it
+# looks at goes meanwhile (a box just closed, say).
 wait_for_window() {
-    timeout "${2:-20}" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n1
+    local deadline=$((SECONDS + ${2:-20})) found
+    while :; do
+        found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
+        [ -n "$found" ] && { echo "$found"; return; }
+        [ "$SECONDS" -lt "$deadline" ] || return
+        sleep 0.1
+    done
 }
 
 # Waits for a process to end; fails naming what should have ended it.

@@ -94,7 +94,7 @@ TEST_F(RealWindow, ScreenReadersSeeAFrameANamedListAndALinkTheyCanPress) {
     int clicks = 0;
     QObject::connect(&banner, &QAbstractButton::clicked, [&] { ++clicks; });
     QAccessibleInterface* link = QAccessible::queryAccessibleInterface(&banner);
-    EXPECT_EQ(link->role(), QAccessible::Button);
+    EXPECT_EQ(link->role(), QAccessible::Link);
     EXPECT_EQ(link->text(QAccessible::Name), "Click here to go to www.winzip.com");
     QAccessibleActionInterface* actions = link->actionInterface();
     ASSERT_NE(actions, nullptr);

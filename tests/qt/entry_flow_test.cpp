@@ -47,6 +47,39 @@ TEST_F(RealWindow, AddAsksThroughTheRealPromptsThenShowsTheRowAndWritesTheFile) 
               std::string(Catalogue::DefaultZipProgram) + "\r\nTax papers\r\n" + archive + "\r\n");
 }
 
+// Every prompt is the one dialog, kept, so that memory does not grow with
+// prompts; each shows its own title, text and default, never what an
+// earlier prompt held or was given.
+TEST_F(RealWindow, EveryPromptIsOneDialogShownAfreshWithItsOwnTextAndDefault) {
+    auto& list = Control<QListWidget>("List1");
+    ModalAnswers answers({ModalAnswers::Typed("a.zip"), ModalAnswers::Typed("A"),
+                          ModalAnswers::Kept(), ModalAnswers::Typed("B"),
+                          ModalAnswers::Cancelled()});
+    QTest::mouseClick(&Control("Command1"), Qt::LeftButton);
+    list.setCurrentRow(0);
+    QTest::mouseClick(&Control("Command3"), Qt::LeftButton);
+    QTest::mouseClick(&Control("Command1"), Qt::LeftButton);
+
+    ASSERT_TRUE(answers.AllAnswered());
+    const std::vector<ModalAnswers::Seen>& seen = answers.SeenDialogs();
+    ASSERT_EQ(seen.size(), 5u);
+    const std::vector<std::pair<QString, QString>> shown = {
+        {"Enter new zip file path", ""},  {"Enter a name for this zip file", ""},
+        {"Enter zip file path", "a.zip"}, {"Enter a name for the zip file", "A"},
+        {"Enter new zip file path", ""},
+    };
+    ASSERT_NE(seen[0].dialog, nullptr) << "the first prompt's dialog is gone";
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].title, "ZIP File Entry") << "prompt " << i;
+        EXPECT_EQ(seen[i].text, shown[i].first) << "prompt " << i;
+        EXPECT_EQ(seen[i].defaultText, shown[i].second) << "prompt " << i;
+        EXPECT_EQ(seen[i].dialog, seen[0].dialog) << "prompt " << i << " is a new dialog";
+    }
+    EXPECT_EQ(Window().findChildren<QInputDialog*>().size(), 1);
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(list.item(0)->text(), "B");
+}
+
 // A catalogue and a stand-in archive program that records what it is given.
 class WindowWithArchives : public RealWindow {
 protected:

@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <deque>
@@ -19,9 +20,10 @@ class ModalAnswers {
 public:
     struct Seen {
         QString title, text, defaultText;
-        int width = 0;         // of the box
-        int fieldWidth = 0;    // of a prompt's text field, inside its frame
-        QString defaultButton; // of a message box: the one Enter presses
+        int width = 0;                 // of the box
+        int fieldWidth = 0;            // of a prompt's text field, inside its frame
+        QString defaultButton;         // of a message box: the one Enter presses
+        QPointer<QInputDialog> dialog; // the prompt that showed it, while it lives
     };
 
     // What to do with one dialog. A message box is closed with OK whatever
@@ -82,7 +84,8 @@ private:
                                    prompt->textValue(),
                                    prompt->width(),
                                    field != nullptr ? field->contentsRect().width() : 0,
-                                   {}});
+                                   {},
+                                   prompt});
             const Answer answer = state->answers.front();
             state->answers.pop_front();
             --Unanswered();
@@ -107,7 +110,8 @@ private:
                  {},
                  box->width(),
                  0,
-                 box->defaultButton() != nullptr ? box->defaultButton()->text() : QString()});
+                 box->defaultButton() != nullptr ? box->defaultButton()->text() : QString(),
+                 {}});
             const Answer answer = state->answers.front();
             state->answers.pop_front();
             --Unanswered();
