@@ -44,7 +44,8 @@ public:
 // catalogue. The desktop's CatalogueNames only carry it.
 class SingleWindowGuard {
 public:
-    // How long a start waits for the holder of its catalogue to listen.
+    // How long a start waits for the holder of its catalogue to listen, and
+    // then for its answer.
     static constexpr std::chrono::milliseconds AnswerWithin{1000};
 
     // keys gives the names of the catalogue as it is now, most certain
