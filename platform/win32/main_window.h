@@ -17,7 +17,7 @@ struct AccessibleTree;
 class MainWindow {
 public:
     // The window's class, by which tools find the window.
-    static constexpr const char* ClassName = "TarnwellMainWindow";
+    static constexpr const wchar_t* ClassName = L"TarnwellMainWindow";
 
     // Builds the window and its controls; WhyNot tells what the system would
     // not make of them, if anything.

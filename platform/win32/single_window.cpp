@@ -1,6 +1,7 @@
 #include "platform/win32/single_window.h"
 
 #include "platform/win32/this_user.h"
+#include "platform/win32/wide_path.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -24,7 +25,7 @@ HINSTANCE Instance() {
 // there is none.
 std::string MarkedKey(const std::string& fileKey) {
     HANDLE mark =
-        OpenFileMappingA(FILE_MAP_READ | READ_CONTROL, FALSE, ("Local\\" + fileKey).c_str());
+        OpenFileMappingW(FILE_MAP_READ | READ_CONTROL, FALSE, Wide("Local\\" + fileKey).c_str());
     if (mark == nullptr) {
         return {};
     }
@@ -48,8 +49,8 @@ std::string MarkedKey(const std::string& fileKey) {
 // another start marked that file already.
 HANDLE MakeMark(const std::string& fileKey, const std::string& key) {
     HANDLE mark =
-        CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                           static_cast<DWORD>(key.size() + 1), ("Local\\" + fileKey).c_str());
+        CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                           static_cast<DWORD>(key.size() + 1), Wide("Local\\" + fileKey).c_str());
     if (mark == nullptr || GetLastError() == ERROR_ALREADY_EXISTS) {
         if (mark != nullptr) {
             CloseHandle(mark);
@@ -105,7 +106,7 @@ bool HolderAnswers(UINT message, DWORD started) {
 SingleWindow::SingleWindow(std::string key, std::function<std::string()> fileKey,
                            std::function<bool()> bringToFront)
     : key_(std::move(key)), fileKey_(std::move(fileKey)), bringToFront_(std::move(bringToFront)),
-      activationMessage_(RegisterWindowMessageA(key_.c_str())) {}
+      activationMessage_(RegisterWindowMessageW(Wide(key_).c_str())) {}
 
 SingleWindow::~SingleWindow() {
     if (answerer_ != nullptr) {
@@ -123,7 +124,7 @@ CatalogueClaim SingleWindow::Claim() {
     const std::string fileNow = fileKey_();
     std::string holderKey = fileNow.empty() ? std::string() : MarkedKey(fileNow);
     if (holderKey.empty()) {
-        mutex_ = CreateMutexA(nullptr, FALSE, ("Local\\" + key_).c_str());
+        mutex_ = CreateMutexW(nullptr, FALSE, Wide("Local\\" + key_).c_str());
         if (mutex_ == nullptr) {
             return CatalogueClaim::Granted; // no guard to be had: the window opens unguarded
         }
@@ -148,7 +149,7 @@ CatalogueClaim SingleWindow::Claim() {
         holderKey = key_;
     }
     // The holder may not be reading its messages yet.
-    const UINT holderMessage = RegisterWindowMessageA(holderKey.c_str());
+    const UINT holderMessage = RegisterWindowMessageW(Wide(holderKey).c_str());
     const DWORD started = GetTickCount();
     do {
         if (HolderAnswers(holderMessage, started)) {

@@ -4,6 +4,7 @@
 #include "platform/win32/file_names.h"
 #include "platform/win32/program_launch.h"
 #include "platform/win32/prompt_dialog.h"
+#include "platform/win32/wide_path.h"
 
 void Win32DesktopRuntime::SetApplicationTitle(const std::string& title) {
     applicationTitle_ = title;
@@ -11,10 +12,10 @@ void Win32DesktopRuntime::SetApplicationTitle(const std::string& title) {
 
 CatalogueClaim Win32DesktopRuntime::ClaimCatalogue(const std::string& application,
                                                    const std::string& fileName) {
-    char user[257] = {};
-    DWORD length = sizeof user;
-    GetUserNameA(user, &length);
-    const std::string userName = user;
+    wchar_t user[257] = {};
+    DWORD length = sizeof user / sizeof user[0];
+    GetUserNameW(user, &length);
+    const std::string userName = Bytes(user);
     singleWindow_ = std::make_unique<SingleWindow>(
         CatalogueKey(application, userName, "name " + CanonicalName(fileName)),
         [application, userName, fileName] {
@@ -134,16 +135,16 @@ private:
 // opens on, and it shows the program's icon rather than a generic one.
 void Win32DesktopRuntime::ShowMessage(const std::string& text) {
     if (Owner() != nullptr) {
-        MessageBoxA(Owner(), text.c_str(), applicationTitle_.c_str(), MB_OK);
+        MessageBoxW(Owner(), Wide(text).c_str(), Wide(applicationTitle_).c_str(), MB_OK);
         return;
     }
     const BoxIcon icon;
-    MessageBoxA(nullptr, text.c_str(), applicationTitle_.c_str(), MB_OK);
+    MessageBoxW(nullptr, Wide(text).c_str(), Wide(applicationTitle_).c_str(), MB_OK);
 }
 
 // A Yes/No box has no close box of its own: its one way out is an answer.
 bool Win32DesktopRuntime::AskYesOrNo(const std::string& question) {
-    return MessageBoxA(Owner(), question.c_str(), applicationTitle_.c_str(),
+    return MessageBoxW(Owner(), Wide(question).c_str(), Wide(applicationTitle_).c_str(),
                        MB_YESNO | MB_DEFBUTTON2) == IDYES;
 }
 
@@ -165,7 +166,7 @@ bool Win32DesktopRuntime::OpenWebAddress(const std::string& address) {
 }
 
 void Win32DesktopRuntime::SetCaption(const std::string& caption) {
-    SetWindowTextA(window_->Handle(), caption.c_str());
+    SetWindowTextW(window_->Handle(), Wide(caption).c_str());
 }
 
 void Win32DesktopRuntime::ShowListRows(const std::vector<std::string>& rows) {
@@ -207,6 +208,6 @@ void ShowStartText(const std::string& applicationTitle, const std::string& text,
         WriteFile(output, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) {
         return;
     }
-    MessageBoxA(nullptr, text.c_str(), applicationTitle.c_str(),
+    MessageBoxW(nullptr, Wide(text).c_str(), Wide(applicationTitle).c_str(),
                 MB_OK | (isFault ? MB_ICONERROR : MB_ICONINFORMATION));
 }

@@ -51,17 +51,13 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
 
 // The folder a file is in, in full, for a message that names it.
 std::string FolderOf(const std::string& name) {
-    char full[MAX_PATH * 4] = {};
-    char* base = nullptr;
-    if (GetFullPathNameA(name.c_str(), sizeof full, full, &base) == 0 || base == nullptr) {
+    const std::wstring full = FullPath(Wide(name));
+    const std::wstring::size_type slash = full.find_last_of(L"\\/");
+    if (slash == std::wstring::npos) {
         return name;
     }
-    *base = '\0';
-    std::string folder = full;
-    if (folder.size() > 3 && (folder.back() == '\\' || folder.back() == '/')) {
-        folder.pop_back();
-    }
-    return folder;
+    // The root keeps its backslash: "C:\\".
+    return Bytes(full.substr(0, slash == 2 && full[1] == L':' ? slash + 1 : slash));
 }
 
 // Why a new file could not be made beside the named one, naming the folder
@@ -83,8 +79,8 @@ std::optional<std::string> WriteTemporary(const std::string& name,
     HANDLE created = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 100 && created == INVALID_HANDLE_VALUE; ++attempt) {
         temporaryName = name + TemporaryEnding(GetCurrentProcessId(), ++counter);
-        created = CreateFileA(temporaryName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+        created = CreateFileW(WidePath(temporaryName).c_str(), GENERIC_WRITE, 0, nullptr,
+                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (created == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
             break;
         }
@@ -101,7 +97,7 @@ std::optional<std::string> WriteTemporary(const std::string& name,
         error = GetLastError();
     }
     if (!written) {
-        DeleteFileA(temporaryName.c_str());
+        DeleteFileW(WidePath(temporaryName).c_str());
         problem = SystemWords(error);
         return std::nullopt;
     }
@@ -168,7 +164,7 @@ bool ReplaceByMove(const std::string& from, const std::string& to) {
     constexpr int Tries = 40;
     constexpr DWORD PauseMilliseconds = 50;
     for (int tried = 1;; ++tried) {
-        if (MoveFileExA(from.c_str(), to.c_str(),
+        if (MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(),
                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
             return true;
         }
@@ -193,10 +189,9 @@ bool ProcessIsGone(DWORD process) {
 }
 
 // Whether the user running the program owns the file.
-bool IsOwnedByThisUser(const std::string& name) {
+bool IsOwnedByThisUser(std::wstring path) {
     PSID owner = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    std::wstring path = WidePath(name);
     if (GetNamedSecurityInfoW(path.data(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
                               nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
         return false;
@@ -271,7 +266,7 @@ std::optional<std::string> Win32FileSystem::ReplaceWhole(const std::string& name
         return std::nullopt;
     }
     const DWORD error = GetLastError();
-    DeleteFileA(temporaryName->c_str());
+    DeleteFileW(WidePath(*temporaryName).c_str());
     return SystemWords(error);
 }
 
@@ -290,13 +285,13 @@ NewFile Win32FileSystem::CopyToNewFile(const std::string& from, const std::strin
         return {NewFile::Outcome::Failed, problem};
     }
     // Without MOVEFILE_REPLACE_EXISTING the move never replaces a file.
-    const bool moved =
-        MoveFileExA(temporaryName->c_str(), name.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+    const bool moved = MoveFileExW(WidePath(*temporaryName).c_str(), WidePath(name).c_str(),
+                                   MOVEFILE_WRITE_THROUGH) != 0;
     const DWORD error = GetLastError();
     if (moved) {
         return {NewFile::Outcome::Written, {}};
     }
-    DeleteFileA(temporaryName->c_str());
+    DeleteFileW(WidePath(*temporaryName).c_str());
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
         return {NewFile::Outcome::NameTaken, {}};
     }
@@ -307,20 +302,23 @@ void Win32FileSystem::RemoveDebris(const std::string& name) {
     const std::string::size_type slash = name.find_last_of("\\/");
     const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
     const std::string baseName = name.substr(folder.size());
-    WIN32_FIND_DATAA found{};
-    HANDLE search = FindFirstFileA((name + "*" + std::string(TemporaryMark) + "*").c_str(), &found);
+    const TextEncoding baseEncoding = DecodeText(baseName).encoding;
+    WIN32_FIND_DATAW found{};
+    HANDLE search =
+        FindFirstFileW(WidePath(name + "*" + std::string(TemporaryMark) + "*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
         return;
     }
     do {
-        const std::optional<TemporaryName> parsed = ParseTemporaryName(found.cFileName);
-        const std::string path = folder + found.cFileName;
+        const std::string foundName = Bytes(found.cFileName, baseEncoding);
+        const std::optional<TemporaryName> parsed = ParseTemporaryName(foundName);
+        const std::wstring path = WidePath(Wide(folder) + found.cFileName);
         if (parsed && IsWrittenBySaveOf(parsed->madeFor, baseName) &&
             !(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
             IsOwnedByThisUser(path) && ProcessIsGone(static_cast<DWORD>(parsed->process))) {
-            DeleteFileA(path.c_str());
+            DeleteFileW(path.c_str());
         }
-    } while (FindNextFileA(search, &found));
+    } while (FindNextFileW(search, &found));
     FindClose(search);
 }
 
