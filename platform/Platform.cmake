@@ -24,6 +24,7 @@ target_sources(tarnwell_runtime_shared INTERFACE FILE_SET HEADERS
     platform/shared/twips.h
 )
 
-# How both runtimes read the program's bytes as text and write text back.
+# How both runtimes read the program's bytes as text and write text back;
+# the core reads a catalogue saved as UTF-16 with it too.
 add_library(tarnwell_text_encoding STATIC platform/shared/text_encoding.cpp)
 target_include_directories(tarnwell_text_encoding PUBLIC ${PROJECT_SOURCE_DIR})

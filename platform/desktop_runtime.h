@@ -26,9 +26,10 @@ struct ProgramStart {
     std::string problem; // why not, in plain words, with no full stop
 };
 
-// The desktop services the program uses. Texts are bytes in the system's
-// 8-bit encoding; a runtime converts only at its own edge and hands back
-// unchanged any bytes the user did not retype.
+// The desktop services the program uses. Texts are bytes, read as UTF-8
+// where they are valid UTF-8 and as Windows-1252 otherwise; a runtime
+// converts only at its own edge and hands back unchanged any bytes the user
+// did not retype.
 class DesktopRuntime {
 public:
     DesktopRuntime() = default;

@@ -4,9 +4,9 @@
 
 #include <string>
 
-// A path as the wide functions take it, with
-// the "\\?\" form where it is too long for the plain one, so that a path of
-// more than 260 characters still names its file.
+// A path as the wide functions take it, with the "\\?\" form where it is
+// too long for the plain one, so that a path of more than 260 characters
+// still names its file.
 std::wstring WidePath(const std::string& path);
 std::wstring WidePath(const std::wstring& path);
 
