@@ -58,6 +58,13 @@ public:
     virtual std::string PromptText(const std::string& prompt, const std::string& title,
                                    const std::string& defaultText) = 0;
 
+    // A modal prompt for a file's path: as PromptText, except that what
+    // this desktop's file names cannot hold around a typed path is dropped.
+    virtual std::string PromptPath(const std::string& prompt, const std::string& title,
+                                   const std::string& defaultText) {
+        return PromptText(prompt, title, defaultText);
+    }
+
     // A modal box with the text, an OK button only and the application title.
     virtual void ShowMessage(const std::string& text) = 0;
 

@@ -12,6 +12,7 @@ struct PromptState {
     const std::string& defaultText;
     std::wstring shownDefault; // the default as the text box gives it back
     TextEncoding shownIn;      // what the default's bytes were read as
+    QuotesAround quotes;
     std::string answer;
 };
 
@@ -42,7 +43,8 @@ INT_PTR CALLBACK PromptProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
             state->answer = PromptAnswerBytes(
                 ControlText(GetDlgItem(dialog, TARNWELL_PROMPT_ANSWER)), state->shownDefault,
                 state->defaultText,
-                [state](const std::wstring& text) { return Bytes(text, state->shownIn); });
+                [state](const std::wstring& text) { return Bytes(text, state->shownIn); },
+                state->quotes);
             EndDialog(dialog, IDOK);
             return TRUE;
         }
@@ -60,8 +62,8 @@ INT_PTR CALLBACK PromptProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
 } // namespace
 
 std::string AskText(HWND owner, const std::string& prompt, const std::string& title,
-                    const std::string& defaultText) {
-    PromptState state{prompt, title, defaultText, {}, DecodeText(defaultText).encoding, {}};
+                    const std::string& defaultText, QuotesAround quotes) {
+    PromptState state{prompt, title, defaultText, {}, DecodeText(defaultText).encoding, quotes, {}};
     const INT_PTR result =
         DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(TARNWELL_PROMPT_DIALOG), owner,
                         PromptProcedure, reinterpret_cast<LPARAM>(&state));

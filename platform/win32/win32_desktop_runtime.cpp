@@ -64,6 +64,11 @@ std::string Win32DesktopRuntime::PromptText(const std::string& prompt, const std
     return AskText(Owner(), prompt, title, defaultText);
 }
 
+std::string Win32DesktopRuntime::PromptPath(const std::string& prompt, const std::string& title,
+                                            const std::string& defaultText) {
+    return AskText(Owner(), prompt, title, defaultText, QuotesAround::Dropped);
+}
+
 namespace {
 
 // The program file's own icon, as Explorer shows it: its first one, at

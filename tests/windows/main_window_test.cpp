@@ -642,6 +642,7 @@ struct PromptCase {
     int button;                       // IDOK or IDCANCEL
     std::optional<std::string> typed; // replaces the default before the button
     std::string returned;
+    bool forPath = false; // asked as a path, not as a text
 };
 
 void PrintTo(const PromptCase& c, std::ostream* out) {
@@ -666,8 +667,11 @@ TEST_P(Prompt, GivesBackWhatWasAcceptedAndNothingWhenCancelled) {
             Sleep(25);
         }
     });
+    Win32DesktopRuntime runtime;
     const std::string returned =
-        AskText(nullptr, "Enter zip file path", "ZIP File Entry", "c:\\old.zip");
+        GetParam().forPath
+            ? runtime.PromptPath("Enter zip file path", "ZIP File Entry", "c:\\old.zip")
+            : runtime.PromptText("Enter zip file path", "ZIP File Entry", "c:\\old.zip");
     user.join();
     EXPECT_TRUE(answered);
     EXPECT_EQ(returned, GetParam().returned);
@@ -696,7 +700,28 @@ INSTANTIATE_TEST_SUITE_P(
         PromptCase{.name = "a_line_break_inside_stays",
                    .button = IDOK,
                    .typed = "d:\\a\r\nb.zip\n",
-                   .returned = "d:\\a\r\nb.zip"}));
+                   .returned = "d:\\a\r\nb.zip"},
+        // As Explorer's "Copy as path" gives it, with a line break when
+        // copied from a terminal.
+        PromptCase{.name = "a_path_in_quotes",
+                   .button = IDOK,
+                   .typed = "\"C:\\t2\\a b.zip\"\r\n",
+                   .returned = "C:\\t2\\a b.zip",
+                   .forPath = true},
+        PromptCase{.name = "a_quote_at_one_end_of_a_path_stays",
+                   .button = IDOK,
+                   .typed = "\"C:\\t2\\a b.zip",
+                   .returned = "\"C:\\t2\\a b.zip",
+                   .forPath = true},
+        PromptCase{.name = "two_quoted_paths_are_not_one",
+                   .button = IDOK,
+                   .typed = "\"C:\\a\" \"b.zip\"",
+                   .returned = "\"C:\\a\" \"b.zip\"",
+                   .forPath = true},
+        PromptCase{.name = "a_name_in_quotes_keeps_them",
+                   .button = IDOK,
+                   .typed = "\"Tax papers\"",
+                   .returned = "\"Tax papers\""}));
 
 struct CloseBox {
     std::string name;
