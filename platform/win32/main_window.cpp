@@ -425,9 +425,17 @@ void MainWindow::BringToFront() {
         // A window manager's minimise reaches Wine's side of the window
         // only: Wine does not pass it on to a window without a minimise
         // box, so the system takes the window for a shown one and will not
-        // activate it. Hidden and shown again, it is mapped anew, in front.
-        ShowWindow(window_, SW_HIDE);
-        ShowWindow(window_, SW_SHOW);
+        // activate it. Hidden and shown again, it is mapped anew, in front;
+        // so is the prompt or box it was asking, which the window manager
+        // minimised with it, or the window would take no input.
+        const auto mapAnew = [](HWND shown) {
+            ShowWindow(shown, SW_HIDE);
+            ShowWindow(shown, SW_SHOW);
+        };
+        mapAnew(window_);
+        if (front != window_) {
+            mapAnew(front);
+        }
     }
     SetForegroundWindow(front);
 }
