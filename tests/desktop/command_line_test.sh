@@ -43,6 +43,7 @@ check() {
 }
 
 check help "$DISPLAY" 0 "$usage" "" --help
+check help_as_windows_asks "$DISPLAY" 0 "$usage" "" "/?"
 check version "$DISPLAY" 0 "Tarnwell $version" "" --version
 check version_without_a_display "" 0 "Tarnwell $version" "" --version
 check unknown_option "$DISPLAY" 2 "" "$(refusal "unknown option '-x'")" -x
