@@ -20,6 +20,7 @@ target_sources(tarnwell_runtime_shared INTERFACE FILE_SET HEADERS
   BASE_DIRS ${PROJECT_SOURCE_DIR}
   FILES
     platform/shared/catalogue_key.h
+    platform/shared/long_runs.h
     platform/shared/prompt_answer.h
     platform/shared/twips.h
 )

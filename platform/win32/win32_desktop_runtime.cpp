@@ -1,10 +1,13 @@
 #include "platform/win32/win32_desktop_runtime.h"
 
 #include "platform/shared/catalogue_key.h"
+#include "platform/shared/long_runs.h"
 #include "platform/win32/file_names.h"
 #include "platform/win32/program_launch.h"
 #include "platform/win32/prompt_dialog.h"
 #include "platform/win32/wide_path.h"
+
+#include <algorithm>
 
 void Win32DesktopRuntime::SetApplicationTitle(const std::string& title) {
     applicationTitle_ = title;
@@ -135,21 +138,53 @@ private:
 
 } // namespace
 
+namespace {
+
+// The text of a box, with what would make it wider than the screen broken
+// into lines: as many characters to a line as take half the screen's width
+// in the font the system gives boxes, on the screen the box opens on.
+std::wstring BoxText(HWND over, const std::string& text) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    HDC screen = GetDC(nullptr);
+    HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+    HGDIOBJ before =
+        SelectObject(screen, font != nullptr ? font : GetStockObject(DEFAULT_GUI_FONT));
+    TEXTMETRICW textMetrics{};
+    GetTextMetricsW(screen, &textMetrics);
+    SelectObject(screen, before);
+    if (font != nullptr) {
+        DeleteObject(font);
+    }
+    ReleaseDC(nullptr, screen);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(over, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const long width = monitor.rcWork.right - monitor.rcWork.left;
+    const long perCharacter = textMetrics.tmAveCharWidth > 0 ? textMetrics.tmAveCharWidth : 8;
+    return WithLongRunsBroken(Wide(text),
+                              static_cast<std::size_t>(std::max(20L, width / 2 / perCharacter)));
+}
+
+} // namespace
+
 // A box shown before the window exists (a start-up problem) has no window
 // to stand over: Windows puts it in the middle of the screen the window
 // opens on, and it shows the program's icon rather than a generic one.
 void Win32DesktopRuntime::ShowMessage(const std::string& text) {
     if (Owner() != nullptr) {
-        MessageBoxW(Owner(), Wide(text).c_str(), Wide(applicationTitle_).c_str(), MB_OK);
+        MessageBoxW(Owner(), BoxText(Owner(), text).c_str(), Wide(applicationTitle_).c_str(),
+                    MB_OK);
         return;
     }
     const BoxIcon icon;
-    MessageBoxW(nullptr, Wide(text).c_str(), Wide(applicationTitle_).c_str(), MB_OK);
+    MessageBoxW(nullptr, BoxText(nullptr, text).c_str(), Wide(applicationTitle_).c_str(), MB_OK);
 }
 
 // A Yes/No box has no close box of its own: its one way out is an answer.
 bool Win32DesktopRuntime::AskYesOrNo(const std::string& question) {
-    return MessageBoxW(Owner(), Wide(question).c_str(), Wide(applicationTitle_).c_str(),
+    return MessageBoxW(Owner(), BoxText(Owner(), question).c_str(), Wide(applicationTitle_).c_str(),
                        MB_YESNO | MB_DEFBUTTON2) == IDYES;
 }
 

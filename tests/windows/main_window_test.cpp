@@ -637,6 +637,87 @@ TEST(WindowThatCannotBeMade, EndsTheProgramWithABoxThatSaysWhyAndAnErrorStatus) 
     EXPECT_EQ(told.substr(0, why.size()), why);
 }
 
+struct ShownBox {
+    std::wstring text; // without the line breaks the box added
+    int width = 0;
+    int screenWidth = 0;
+};
+
+// The first message box titled Tarnwell, once it opens, as it is shown; the
+// box is then closed with its OK button.
+ShownBox MeasuredMessageBox() {
+    for (int waited = 0; waited < 400; ++waited) {
+        if (HWND box = FindWindowW(L"#32770", L"Tarnwell")) {
+            ShownBox shown;
+            wchar_t text[2048] = {};
+            GetDlgItemTextW(box, 0xFFFF, text, 2048);
+            for (const wchar_t* c = text; *c != L'\0'; ++c) {
+                if (*c != L'\n' && *c != L'\r') {
+                    shown.text += *c;
+                }
+            }
+            RECT frame{};
+            GetWindowRect(box, &frame);
+            shown.width = frame.right - frame.left;
+            MONITORINFO monitor{};
+            monitor.cbSize = sizeof monitor;
+            GetMonitorInfoW(MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST), &monitor);
+            shown.screenWidth = monitor.rcWork.right - monitor.rcWork.left;
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            return shown;
+        }
+        Sleep(25);
+    }
+    return {L"no message box opened", 0, 0};
+}
+
+struct LongValueCase {
+    std::string name;
+    std::string value;
+    std::wstring shown;
+};
+
+void PrintTo(const LongValueCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LongValue : public testing::TestWithParam<LongValueCase> {};
+
+// A line 1 of hundreds of characters, with no blank where the box could
+// break it, in a message.
+TEST_P(LongValue, IsShownWhole) {
+    Win32DesktopRuntime runtime;
+    runtime.SetApplicationTitle("Tarnwell");
+    ShownBox shown;
+    std::thread reader([&] { shown = MeasuredMessageBox(); });
+    runtime.ShowMessage("Line 1 \"" + GetParam().value + "\" could not be started.");
+    reader.join();
+
+    EXPECT_EQ(shown.text, L"Line 1 \"" + GetParam().shown + L"\" could not be started.");
+    EXPECT_LE(shown.width, shown.screenWidth);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, LongValue,
+    testing::Values(LongValueCase{.name = "a_long_path",
+                                  .value = "C:\\" + std::string(290, 'p') + ".exe",
+                                  .shown = L"C:\\" + std::wstring(290, L'p') + L".exe"},
+                    LongValueCase{.name = "long_folders",
+                                  .value = "D:\\tools\\" + std::string(120, 'a') + "\\" +
+                                           std::string(120, 'b') + "\\unzip.exe",
+                                  .shown = L"D:\\tools\\" + std::wstring(120, L'a') + L"\\" +
+                                           std::wstring(120, L'b') + L"\\unzip.exe"},
+                    LongValueCase{.name = "chinese_in_utf8",
+                                  .value =
+                                      [] {
+                                          std::string value;
+                                          for (int i = 0; i < 150; ++i) {
+                                              value += "\xe4\xb8\xad";
+                                          }
+                                          return value;
+                                      }(),
+                                  .shown = std::wstring(150, L'\u4e2d')}));
+
 struct PromptCase {
     std::string name;
     int button;                       // IDOK or IDCANCEL
