@@ -40,9 +40,12 @@ std::optional<CommandLineAnswer> AnswerCommandLine(const WindowDescription& wind
     std::optional<CommandLineAnswer> answer;
     for (int i = 1; i < argc; ++i) {
         const std::string_view word = argv[i];
-        if (word == "--help" || word == "--version") {
+        // "/?" asks for the usage as Windows programs are asked; no argument
+        // is taken anyway, so it means nothing else on Linux either.
+        const bool help = word == "--help" || word == "/?";
+        if (help || word == "--version") {
             if (!answer) {
-                answer = word == "--help"
+                answer = help
                              ? CommandLineAnswer{0, Usage(window), false}
                              : CommandLineAnswer{
                                    0, window.applicationTitle + " " + window.version + "\n", false};

@@ -60,8 +60,7 @@ bool ZipLog::LoadZipLog() {
     if (readOnly_) {
         runtime_.ShowMessage(ZipLogMessages::ReadOnly());
     }
-    // UTF-16 breaks its lines in two bytes, of which the rewrite keeps one
-    // as a line of its own: the lines survive, but not the text.
+    // A file saved as UTF-16 is rewritten in 8 bits: every byte changes.
     const std::optional<std::string> rewrite = WriteZipLog(catalogue_);
     if (!rewrite || reading.unicodeMark ||
         (*rewrite != start.Bytes() && !SameLines(start.Bytes(), *rewrite))) {

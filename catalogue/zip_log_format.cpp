@@ -1,5 +1,7 @@
 #include "catalogue/zip_log_format.h"
 
+#include "platform/shared/text_encoding.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -42,6 +44,38 @@ private:
     std::string_view rest_;
 };
 
+// What follows every UTF-8 mark at the start.
+std::string_view AfterUtf8Marks(std::string_view bytes) {
+    while (bytes.starts_with(ByteOrderMark)) {
+        bytes.remove_prefix(ByteOrderMark.size());
+    }
+    return bytes;
+}
+
+bool IsUtf16(std::string_view bytes) {
+    return bytes.starts_with(UnicodeMark) || bytes.starts_with(UnicodeMarkSwapped);
+}
+
+// The two bytes at this place of UTF-16 text as one unit.
+char16_t UnitAt(std::string_view bytes, std::size_t at, bool bigEndian) {
+    const auto first = static_cast<unsigned char>(bytes[at]);
+    const auto second = static_cast<unsigned char>(bytes[at + 1]);
+    return static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+}
+
+// The text of a file saved as UTF-16, after its mark, in UTF-8: a byte left
+// over at the end is no character, and a surrogate without its other half
+// becomes U+FFFD (the backup keeps both as they were).
+std::string Utf16AsUtf8(std::string_view bytes) {
+    const bool bigEndian = bytes.starts_with(UnicodeMarkSwapped);
+    std::u16string text;
+    text.reserve(bytes.size() / 2);
+    for (std::size_t at = UnicodeMark.size(); at + 1 < bytes.size(); at += 2) {
+        text += UnitAt(bytes, at, bigEndian);
+    }
+    return EncodeText(text, TextEncoding::Utf8);
+}
+
 void WriteLine(std::string& text, const std::string& value) {
     text += value;
     text += LineEnd;
@@ -59,11 +93,14 @@ bool IsTooLong(std::string_view value) {
 
 ZipLogReading ReadZipLog(std::string_view bytes, Catalogue& catalogue) {
     ZipLogReading reading;
-    reading.unicodeMark = bytes.starts_with(UnicodeMark) || bytes.starts_with(UnicodeMarkSwapped);
     // Every mark at the start goes, so that line 1 never begins with one and
-    // the file reads back the same once it is written.
-    while (bytes.starts_with(ByteOrderMark)) {
-        bytes.remove_prefix(ByteOrderMark.size());
+    // the file reads back the same once it is written; a UTF-16 text may
+    // begin with a mark of its own too. Its UTF-8 is never read as UTF-16.
+    bytes = AfterUtf8Marks(bytes);
+    reading.unicodeMark = IsUtf16(bytes);
+    const std::string utf16Text = reading.unicodeMark ? Utf16AsUtf8(bytes) : std::string();
+    if (reading.unicodeMark) {
+        bytes = AfterUtf8Marks(utf16Text);
     }
     LineReader lines(bytes);
     const std::string_view program = lines.Next();
@@ -129,6 +166,18 @@ bool SameLines(std::string_view original, std::string_view rewritten) {
 }
 
 bool ZipLogStart::Take(std::string_view block) {
+    if (form_ == Form::Unknown) {
+        // A read hands over the file's first block whole: its start is the
+        // file's.
+        const std::string_view text = AfterUtf8Marks(block);
+        form_ = !IsUtf16(text)                  ? Form::Bytes
+                : text.starts_with(UnicodeMark) ? Form::Utf16LittleEndian
+                                                : Form::Utf16BigEndian;
+        scanned_ = block.size() - text.size() + UnicodeMark.size();
+    }
+    if (form_ != Form::Bytes) {
+        return TakeUtf16(block);
+    }
     std::size_t at = 0;
     while (at < block.size()) {
         if (std::exchange(afterCr_, false) && block[at] == '\n') {
@@ -155,5 +204,31 @@ bool ZipLogStart::Take(std::string_view block) {
         at = end + 1;
     }
     bytes_.append(block);
+    return true;
+}
+
+// As Take, in the file's two-byte units, the mark first. No UTF-16 value of
+// LongestValue bytes or fewer has more units than that.
+bool ZipLogStart::TakeUtf16(std::string_view block) {
+    bytes_.append(block);
+    const bool bigEndian = form_ == Form::Utf16BigEndian;
+    for (; scanned_ + 1 < bytes_.size(); scanned_ += 2) {
+        const char16_t unit = UnitAt(bytes_, scanned_, bigEndian);
+        if (std::exchange(afterCr_, false) && unit == u'\n') {
+            continue; // the second half of a CR LF
+        }
+        if (lines_ == LinesOfAFullCatalogue) {
+            bytes_.resize(scanned_ + 2); // the first unit past a full catalogue
+            return false;
+        }
+        if (unit == u'\r' || unit == u'\n') {
+            ++lines_;
+            lineLength_ = 0;
+            afterCr_ = unit == u'\r';
+        } else if (++lineLength_ > LongestValue) {
+            overlong_ = true;
+            return false;
+        }
+    }
     return true;
 }

@@ -27,12 +27,14 @@ struct ZipLogReading {
     int firstEmptyNameLine = 0;  // the line number of the first of them
     int unpairedNameLine = 0;    // the last line, when it is a name with no path after it
     bool programMissing = false; // line 1 is empty
-    bool unicodeMark = false;    // saved as UTF-16, not as the 8-bit text it is read as
+    bool unicodeMark = false;    // saved as UTF-16: read as text, and written back in 8 bits
 };
 
 // Fills a catalogue whose slots are all free from the bytes of a zip log.
 // CR LF, a lone LF and a lone CR each end a line; a last line without one is
-// read whole. Entries go into consecutive slots from 0; the overflow slot is
+// read whole. A file saved as UTF-16 (Notepad's "Unicode", either byte
+// order, told by its mark) is read as the text it holds, each value then
+// new text in UTF-8. Entries go into consecutive slots from 0; the overflow slot is
 // never filled.
 ZipLogReading ReadZipLog(std::string_view bytes, Catalogue& catalogue);
 
@@ -47,7 +49,8 @@ bool SameLines(std::string_view original, std::string_view rewritten);
 
 // Gathers the start of a zip log block by block, as far as a catalogue can
 // use it: the archive program and the entries of a full catalogue, and one
-// byte more to tell that more follows. A line longer than any value can be
+// byte more to tell that more follows (in a file saved as UTF-16, lines and
+// their lengths in its two-byte units). A line longer than any value can be
 // ends it: the file is no zip log.
 class ZipLogStart {
 public:
@@ -58,6 +61,11 @@ public:
     bool HasOverlongLine() const { return overlong_; }
 
 private:
+    bool TakeUtf16(std::string_view block);
+
+    enum class Form { Unknown, Bytes, Utf16LittleEndian, Utf16BigEndian };
+    Form form_ = Form::Unknown; // told by the first two bytes
+    std::size_t scanned_ = 0;   // of a UTF-16 file, the bytes its units are counted to
     std::string bytes_;
     std::size_t lines_ = 0;      // ended so far
     std::size_t lineLength_ = 0; // of the line being read

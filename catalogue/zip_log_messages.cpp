@@ -26,8 +26,8 @@ const char* const NothingSavedFromNow =
 std::string Findings(const ZipLogReading& reading) {
     std::vector<std::string> found;
     if (reading.unicodeMark) {
-        found.push_back("it is saved as Unicode (UTF-16), which Tarnwell reads as plain text, "
-                        "so its names may show garbled");
+        found.push_back("it is saved as Unicode (UTF-16), which Tarnwell reads and writes "
+                        "back as UTF-8");
     }
     if (reading.entriesLeftOut) {
         found.push_back("it holds more than " + std::to_string(ZipEntryTable::Capacity) +

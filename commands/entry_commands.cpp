@@ -14,7 +14,7 @@ EntryCommands::EntryCommands(Catalogue& catalogue, DesktopRuntime& runtime)
     : catalogue_(catalogue), runtime_(runtime) {}
 
 bool EntryCommands::Add() {
-    const std::string path = runtime_.PromptText("Enter new zip file path", PromptTitle, "");
+    const std::string path = runtime_.PromptPath("Enter new zip file path", PromptTitle, "");
     if (path.empty() || RefuseUnkeepable(path)) {
         return false;
     }
@@ -46,7 +46,7 @@ bool EntryCommands::Edit() {
         return false;
     }
     const ZipEntry& entry = catalogue_.ZipEntries[*slot];
-    const std::string path = runtime_.PromptText("Enter zip file path", PromptTitle, entry.ZipPath);
+    const std::string path = runtime_.PromptPath("Enter zip file path", PromptTitle, entry.ZipPath);
     const std::string name =
         runtime_.PromptText("Enter a name for the zip file", PromptTitle, entry.ZipName);
     if (path.empty() || name.empty() || RefuseUnkeepable(path) || RefuseUnkeepable(name)) {

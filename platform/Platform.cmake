@@ -20,6 +20,7 @@ target_sources(tarnwell_runtime_shared INTERFACE FILE_SET HEADERS
   BASE_DIRS ${PROJECT_SOURCE_DIR}
   FILES
     platform/shared/catalogue_key.h
+    platform/shared/long_runs.h
     platform/shared/program_line.h
     platform/shared/prompt_answer.h
     platform/shared/twips.h
@@ -33,3 +34,8 @@ target_sources(tarnwell_single_window_guard PUBLIC FILE_SET HEADERS
   FILES platform/shared/single_window_guard.h
 )
 target_link_libraries(tarnwell_single_window_guard PUBLIC tarnwell_platform)
+
+# How both runtimes read the program's bytes as text and write text back;
+# the core reads a catalogue saved as UTF-16 with it too.
+add_library(tarnwell_text_encoding STATIC platform/shared/text_encoding.cpp)
+target_include_directories(tarnwell_text_encoding PUBLIC ${PROJECT_SOURCE_DIR})

@@ -26,9 +26,10 @@ struct ProgramStart {
     std::string problem; // why not, in plain words, with no full stop
 };
 
-// The desktop services the program uses. Texts are bytes in the system's
-// 8-bit encoding; a runtime converts only at its own edge and hands back
-// unchanged any bytes the user did not retype.
+// The desktop services the program uses. Texts are bytes, read as UTF-8
+// where they are valid UTF-8 and as Windows-1252 otherwise; a runtime
+// converts only at its own edge and hands back unchanged any bytes the user
+// did not retype.
 class DesktopRuntime {
 public:
     DesktopRuntime() = default;
@@ -60,6 +61,13 @@ public:
     // A modal text prompt. Returns the accepted text, or "" when cancelled.
     virtual std::string PromptText(const std::string& prompt, const std::string& title,
                                    const std::string& defaultText) = 0;
+
+    // A modal prompt for a file's path: as PromptText, except that what
+    // this desktop's file names cannot hold around a typed path is dropped.
+    virtual std::string PromptPath(const std::string& prompt, const std::string& title,
+                                   const std::string& defaultText) {
+        return PromptText(prompt, title, defaultText);
+    }
 
     // A modal box with the text, an OK button only and the application title.
     virtual void ShowMessage(const std::string& text) = 0;

@@ -8,10 +8,10 @@ namespace {
 
 using Prompt = ScriptedRuntime::Prompt;
 
-const Prompt AddPath{"Enter new zip file path", "ZIP File Entry", ""};
+const Prompt AddPath{"Enter new zip file path", "ZIP File Entry", "", true};
 const Prompt AddName{"Enter a name for this zip file", "ZIP File Entry", ""};
 Prompt EditPath(const std::string& current) {
-    return {"Enter zip file path", "ZIP File Entry", current};
+    return {"Enter zip file path", "ZIP File Entry", current, true};
 }
 Prompt EditName(const std::string& current) {
     return {"Enter a name for the zip file", "ZIP File Entry", current};

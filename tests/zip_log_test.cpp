@@ -17,6 +17,18 @@ using testing::HasSubstr;
 
 const std::string DefaultProgram = Catalogue::DefaultZipProgram;
 
+// A text as Notepad saves it as "Unicode": UTF-16 after its mark.
+std::string Utf16(const std::u16string& text, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
 Entries EntriesOf(const Catalogue& catalogue) {
     Entries entries;
     catalogue.ZipEntries.ForEachEntry(
@@ -216,13 +228,38 @@ INSTANTIATE_TEST_SUITE_P(
                     .fileAfter = "ark\r\nA\r\na.zip\r\n",
                     .rewrite = Rewrite::AfterACopy,
                     .toldOf = "some of its lines are not as Tarnwell writes them"},
-        // Notepad's "Unicode": every other byte is 0, and each line break
-        // is followed by one.
-        StartUpCase{.name = "utf16_with_its_mark",
-                    .fileBefore = "\xFF\xFE"s + "a\0r\0k\0\r\0\n\0A\0\r\0\n\0"s,
-                    .program = "\xFF\xFE"s + "a\0r\0k\0"s,
-                    .rows = {"\0"s, "\0"s},
-                    .fileAfter = "\xFF\xFE"s + "a\0r\0k\0\r\n\0\r\n\0A\0\r\n\0\r\n\0\r\n"s,
+        // Notepad's "Unicode", in either byte order: read as the text it
+        // holds, each value written back as new text, in UTF-8.
+        StartUpCase{.name = "utf16_little_endian",
+                    .fileBefore =
+                        Utf16(u"ark\r\nCaf\u00e9 \u4e2d \U0001F600\r\nc:\\\u0141a.zip\r\n", false),
+                    .program = "ark",
+                    .rows = {"Caf\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80"},
+                    .fileAfter = "ark\r\nCaf\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80\r\nc:\\\xc5\x81"
+                                 "a.zip\r\n",
+                    .rewrite = Rewrite::AfterACopy,
+                    .toldOf = "Unicode (UTF-16)"},
+        StartUpCase{.name = "utf16_big_endian",
+                    .fileBefore = Utf16(u"ark\r\nCaf\u00e9\r\nc:\\caf\u00e9.zip\r\n", true),
+                    .program = "ark",
+                    .rows = {"Caf\xc3\xa9"},
+                    .fileAfter = "ark\r\nCaf\xc3\xa9\r\nc:\\caf\xc3\xa9.zip\r\n",
+                    .rewrite = Rewrite::AfterACopy,
+                    .toldOf = "Unicode (UTF-16)"},
+        // A unit whose bytes hold those of CR or LF ends no line.
+        StartUpCase{.name = "utf16_line_break_bytes_inside_characters",
+                    .fileBefore = Utf16(u"ark\n\u0a0d\u0d0a\na.zip\n", false),
+                    .program = "ark",
+                    .rows = {"\xe0\xa8\x8d\xe0\xb4\x8a"},
+                    .fileAfter = "ark\r\n\xe0\xa8\x8d\xe0\xb4\x8a\r\na.zip\r\n",
+                    .rewrite = Rewrite::AfterACopy,
+                    .toldOf = "Unicode (UTF-16)"},
+        StartUpCase{.name = "utf16_half_a_pair_and_a_stray_byte",
+                    .fileBefore = Utf16(u"ark\r\nA"s + char16_t(0xD83D) + u"\r\na.zip", false) +
+                                  "x",
+                    .program = "ark",
+                    .rows = {"A\xef\xbf\xbd"},
+                    .fileAfter = "ark\r\nA\xef\xbf\xbd\r\na.zip\r\n",
                     .rewrite = Rewrite::AfterACopy,
                     .toldOf = "Unicode (UTF-16)"}));
 
@@ -512,5 +549,64 @@ TEST(LinkToAnEmptyFile, StaysAndTheFirstAddWritesThroughIt) {
               std::string(Catalogue::DefaultZipProgram) + "\r\nA\r\na.zip\r\n");
     EXPECT_THAT(window.runtime.messages, testing::IsEmpty());
 }
+
+} // namespace
+
+namespace {
+
+struct SavedAs {
+    std::string name;
+    std::function<std::string(const std::string&)> encode; // of ASCII text
+};
+
+void PrintTo(const SavedAs& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StartOfAFile : public testing::TestWithParam<SavedAs> {};
+
+// In 64 KiB blocks, as a file is read.
+ZipLogStart Gathered(const std::string& bytes) {
+    ZipLogStart start;
+    for (std::size_t at = 0;
+         at < bytes.size() && start.Take(std::string_view(bytes).substr(
+                                  at, std::min<std::size_t>(65536, bytes.size() - at)));
+         at += 65536) {
+    }
+    return start;
+}
+
+TEST_P(StartOfAFile, EndsPastAFullCatalogueWhateverItsLinesAreSavedIn) {
+    std::string text = "ark\r\n";
+    for (int entry = 0; entry < 1003; ++entry) {
+        text += "name" + std::to_string(entry) + "\r\npath" + std::to_string(entry) + "\r\n";
+    }
+    const std::string bytes = GetParam().encode(text);
+    const ZipLogStart start = Gathered(bytes);
+
+    EXPECT_FALSE(start.HasOverlongLine());
+    EXPECT_LT(start.Bytes().size(), bytes.size());
+    Catalogue catalogue;
+    EXPECT_TRUE(ReadZipLog(start.Bytes(), catalogue).entriesLeftOut);
+    EXPECT_EQ(catalogue.ZipEntries[999].ZipPath, "path999");
+}
+
+TEST_P(StartOfAFile, TakesTheLongestValueButNoLonger) {
+    const std::string longest = GetParam().encode("ark\r\n" + std::string(LongestValue, 'n'));
+    EXPECT_FALSE(Gathered(longest).HasOverlongLine());
+    const std::string longer = GetParam().encode("ark\r\n" + std::string(LongestValue + 1, 'n'));
+    EXPECT_TRUE(Gathered(longer).HasOverlongLine());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, StartOfAFile,
+    testing::Values(SavedAs{"eight_bit", [](const std::string& text) { return text; }},
+                    SavedAs{"utf16_little_endian",
+                            [](const std::string& text) {
+                                return Utf16(std::u16string(text.begin(), text.end()), false);
+                            }},
+                    SavedAs{"utf16_big_endian", [](const std::string& text) {
+                                return Utf16(std::u16string(text.begin(), text.end()), true);
+                            }}));
 
 } // namespace

@@ -42,7 +42,7 @@ Round* measuring = nullptr;
 // until the window is drawn again.
 void CALLBACK DeleteOnceShown(HWND, UINT, UINT_PTR timer, DWORD) {
     KillTimer(nullptr, timer);
-    HWND window = FindWindowA(MainWindow::ClassName, nullptr);
+    HWND window = FindWindowW(MainWindow::ClassName, nullptr);
     HWND list = FindWindowExA(window, nullptr, "ListBox", nullptr);
     SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(measuring->row), 0);
     RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);

@@ -52,7 +52,7 @@ add_library(tarnwell_qt_runtime STATIC
   platform/qt/text_bytes.cpp
 )
 target_link_libraries(tarnwell_qt_runtime PUBLIC tarnwell_platform tarnwell_single_window_guard Qt6::Widgets
-  PRIVATE tarnwell_runtime_shared tarnwell_files tarnwell_program_launch
+  PRIVATE tarnwell_runtime_shared tarnwell_text_encoding tarnwell_files tarnwell_program_launch
   tarnwell_default_application PkgConfig::XCB ${CMAKE_DL_LIBS})
 qt_add_resources(tarnwell_qt_runtime artwork
   PREFIX /

@@ -1,12 +1,18 @@
 #include "platform/qt/box_sizes.h"
 
+#include "platform/shared/long_runs.h"
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSpacerItem>
+#include <algorithm>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -33,6 +39,35 @@ void WidenForTitle(QMessageBox& box) {
     layout->addItem(new QSpacerItem(TitleBarWidth(box.windowTitle()), 0, QSizePolicy::Fixed,
                                     QSizePolicy::Minimum),
                     layout->rowCount(), 0, 1, layout->columnCount());
+}
+
+void SetTextWithinTheScreen(QMessageBox& box, const QString& text) {
+    const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    // A message box keeps its text within half the screen and 500 pixels
+    // where it can; two thirds of that leave room for letters wider than the
+    // average.
+    const int screenWidth = screen != nullptr ? screen->availableGeometry().width() : 800;
+    const int width = std::min(screenWidth / 2, 500) * 2 / 3;
+    const int perCharacter = std::max(1, QFontMetrics(QApplication::font()).averageCharWidth());
+    const std::u16string broken =
+        WithLongRunsBroken(std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
+                                          static_cast<std::size_t>(text.size())),
+                           static_cast<std::size_t>(std::max(20, width / perCharacter)));
+    const QString shown(reinterpret_cast<const QChar*>(broken.data()),
+                        static_cast<qsizetype>(broken.size()));
+    box.setText(shown);
+    // The label picks a width of its own for the lines it wraps at blanks,
+    // which a line without one may not fit in.
+    if (auto* label = box.findChild<QLabel*>("qt_msgbox_label")) {
+        int widest = 0;
+        for (const QString& line : shown.split(u'\n')) {
+            widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
+        }
+        label->setMinimumWidth(std::min(widest, width + width / 2));
+    }
 }
 
 void WidenForPaths(QInputDialog& prompt) {

@@ -168,7 +168,7 @@ std::string QtDesktopRuntime::PromptText(const std::string& prompt, const std::s
 void QtDesktopRuntime::ShowMessage(const std::string& text) {
     StartUpBox box(ShownWindow());
     box.setWindowTitle(ToQString(applicationTitle_));
-    box.setText(ToQString(text));
+    SetTextWithinTheScreen(box, ToQString(text));
     box.setStandardButtons(QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     WidenForTitle(box);
@@ -176,9 +176,10 @@ void QtDesktopRuntime::ShowMessage(const std::string& text) {
 }
 
 bool QtDesktopRuntime::AskYesOrNo(const std::string& question) {
-    QMessageBox box(QMessageBox::NoIcon, ToQString(applicationTitle_), ToQString(question),
+    QMessageBox box(QMessageBox::NoIcon, ToQString(applicationTitle_), {},
                     QMessageBox::Yes | QMessageBox::No, ShownWindow());
     box.setTextFormat(Qt::PlainText);
+    SetTextWithinTheScreen(box, ToQString(question));
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     WidenForTitle(box);

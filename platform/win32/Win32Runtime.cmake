@@ -6,7 +6,7 @@ add_link_options(-static -static-libgcc -static-libstdc++)
 add_library(tarnwell_files STATIC platform/win32/win32_file_system.cpp platform/win32/wide_path.cpp
   platform/win32/system_words.cpp platform/win32/this_machine.cpp platform/win32/this_user.cpp
   platform/win32/file_writers.cpp)
-target_link_libraries(tarnwell_files PUBLIC tarnwell_platform PRIVATE advapi32)
+target_link_libraries(tarnwell_files PUBLIC tarnwell_platform tarnwell_text_encoding PRIVATE advapi32)
 
 add_library(tarnwell_win32_runtime STATIC
   platform/win32/accessible_window.cpp
@@ -22,7 +22,8 @@ add_library(tarnwell_win32_runtime STATIC
   platform/win32/win32_desktop_runtime.cpp
 )
 target_link_libraries(tarnwell_win32_runtime PUBLIC tarnwell_platform tarnwell_single_window_guard
-  PRIVATE tarnwell_runtime_shared tarnwell_files shell32 ole32 oleacc oleaut32 user32 gdi32
+  PRIVATE tarnwell_runtime_shared tarnwell_text_encoding tarnwell_files shell32 ole32 oleacc oleaut32
+  user32 gdi32
   comctl32)
 
 # The program's resources (icon, picture, manifest, version, prompt) in a

@@ -1,34 +1,30 @@
 #include "platform/win32/accessible_window.h"
 
+#include "platform/win32/wide_path.h"
+
 #include <atomic>
 #include <oleacc.h>
 
 namespace {
 
-BSTR Text(const std::string& bytes) {
-    const int length =
-        MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    BSTR text = SysAllocStringLen(nullptr, static_cast<UINT>(length));
-    if (text != nullptr) {
-        MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), text, length);
-    }
-    return text;
+BSTR Text(const std::wstring& text) {
+    return SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
 }
 
-std::string WindowText(HWND window) {
-    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 1, '\0');
+std::wstring WindowText(HWND window) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(
-        GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
+        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
-std::string RowText(HWND list, int row) {
-    const LRESULT length = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
+std::wstring RowText(HWND list, int row) {
+    const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
     if (length == LB_ERR) {
         return {};
     }
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    text.resize(static_cast<std::size_t>(SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(row),
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(row),
                                                       reinterpret_cast<LPARAM>(text.data()))));
     return text;
 }
@@ -141,7 +137,7 @@ public:
         if (id > 0) {
             *name = Text(RowText(Handle(), id - 1));
         } else if (control_ >= 0 && !Description().name.empty()) {
-            *name = Text(Description().name);
+            *name = Text(Wide(Description().name));
         } else {
             *name = Text(WindowText(Handle()));
         }

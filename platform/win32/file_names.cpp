@@ -1,34 +1,25 @@
 #include "platform/win32/file_names.h"
 
+#include "platform/win32/wide_path.h"
+
 #include <windows.h>
 
 namespace {
 
-std::string FullPathName(const std::string& name) {
-    const DWORD length = GetFullPathNameA(name.c_str(), 0, nullptr, nullptr);
-    std::string full(length, '\0');
-    const DWORD written = GetFullPathNameA(name.c_str(), length, full.data(), nullptr);
-    if (written == 0 || written >= length) {
-        return name;
-    }
-    full.resize(written);
-    return full;
-}
-
 // The name the system itself gives an existing file or folder, with links
 // and junctions followed; nothing for one that is not there.
-std::string FinalName(const std::string& path) {
-    HANDLE handle =
-        CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+std::wstring FinalName(const std::wstring& path) {
+    HANDLE handle = CreateFileW(WidePath(path).c_str(), 0,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return {};
     }
-    std::string final(MAX_PATH, '\0');
-    DWORD length = GetFinalPathNameByHandleA(handle, final.data(), MAX_PATH, 0);
+    std::wstring final(MAX_PATH, L'\0');
+    DWORD length = GetFinalPathNameByHandleW(handle, final.data(), MAX_PATH, 0);
     if (length >= MAX_PATH) {
         final.resize(length);
-        length = GetFinalPathNameByHandleA(handle, final.data(), length, 0);
+        length = GetFinalPathNameByHandleW(handle, final.data(), length, 0);
     }
     CloseHandle(handle);
     final.resize(length < final.size() ? length : 0);
@@ -40,9 +31,9 @@ std::string FinalName(const std::string& path) {
 std::string FileIdentity(const std::string& name) {
     // Opened with no access rights and shared in every way, and closed at
     // once, so that no save is held up.
-    HANDLE handle =
-        CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE handle = CreateFileW(WidePath(name).c_str(), 0,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return {};
     }
@@ -57,17 +48,19 @@ std::string FileIdentity(const std::string& name) {
                           information.nFileIndexLow);
 }
 
+// In UTF-16 throughout: folders whose names differ only by a letter that
+// no code page of the system holds are two folders.
 std::string CanonicalName(const std::string& name) {
-    const std::string full = FullPathName(name);
-    std::string canonical = FinalName(full);
+    const std::wstring full = FullPath(Wide(name));
+    std::wstring canonical = FinalName(full);
     if (canonical.empty()) {
         // Not there yet: the real folder and the name in it.
-        const std::string::size_type slash = full.find_last_of("\\/");
-        const std::string folder = slash == std::string::npos ? "." : full.substr(0, slash);
-        const std::string finalFolder = FinalName(folder);
-        canonical = (finalFolder.empty() ? folder : finalFolder) + "\\" +
-                    (slash == std::string::npos ? full : full.substr(slash + 1));
+        const std::wstring::size_type slash = full.find_last_of(L"\\/");
+        const std::wstring folder = slash == std::wstring::npos ? L"." : full.substr(0, slash);
+        const std::wstring finalFolder = FinalName(folder);
+        canonical = (finalFolder.empty() ? folder : finalFolder) + L"\\" +
+                    (slash == std::wstring::npos ? full : full.substr(slash + 1));
     }
-    CharLowerBuffA(canonical.data(), static_cast<DWORD>(canonical.size()));
-    return canonical;
+    CharLowerBuffW(canonical.data(), static_cast<DWORD>(canonical.size()));
+    return Bytes(canonical);
 }

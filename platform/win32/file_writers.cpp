@@ -1,8 +1,10 @@
 #include "platform/win32/file_writers.h"
 
 #include "platform/win32/this_user.h"
+#include "platform/win32/wide_path.h"
 
 #include <aclapi.h>
+#include <iterator>
 #include <sddl.h>
 
 namespace {
@@ -10,13 +12,13 @@ namespace {
 // The account's name as Windows shows it, "DOMAIN\name"; its SID when it
 // has none.
 std::string AccountName(PSID account) {
-    char name[256] = {};
-    char domain[256] = {};
-    DWORD nameSize = sizeof name;
-    DWORD domainSize = sizeof domain;
+    wchar_t name[256] = {};
+    wchar_t domain[256] = {};
+    DWORD nameSize = std::size(name);
+    DWORD domainSize = std::size(domain);
     SID_NAME_USE use{};
-    if (LookupAccountSidA(nullptr, account, name, &nameSize, domain, &domainSize, &use)) {
-        return domainSize > 0 ? std::string(domain) + "\\" + name : std::string(name);
+    if (LookupAccountSidW(nullptr, account, name, &nameSize, domain, &domainSize, &use)) {
+        return Bytes(domainSize > 0 ? std::wstring(domain) + L"\\" + name : std::wstring(name));
     }
     char* text = nullptr;
     if (!ConvertSidToStringSidA(account, &text)) {

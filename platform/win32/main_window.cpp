@@ -3,6 +3,7 @@
 #include "platform/shared/twips.h"
 #include "platform/win32/accessible_window.h"
 #include "platform/win32/list_rows_change.h"
+#include "platform/win32/wide_path.h"
 
 #include <algorithm>
 #include <cctype>
@@ -39,7 +40,7 @@ std::string NotMade(const std::string& what) {
 
 // A class registered by an earlier window of this process serves again.
 bool RegisterWindowClass(WNDPROC procedure, HICON icon) {
-    WNDCLASSEXA windowClass{};
+    WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = Instance();
@@ -47,7 +48,7 @@ bool RegisterWindowClass(WNDPROC procedure, HICON icon) {
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = MainWindow::ClassName;
-    return RegisterClassExA(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    return RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
 // A function of user32 that older Windows lacks, or null there.
@@ -150,7 +151,7 @@ std::string MainWindow::Build(const WindowDescription& window) {
     }
     clientWidthTwips_ = window.clientWidthTwips;
     clientHeightTwips_ = window.clientHeightTwips;
-    owner_ = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, Instance(),
+    owner_ = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, Instance(),
                              nullptr);
     if (owner_ == nullptr) {
         return NotMade("The window's hidden owner");
@@ -161,9 +162,9 @@ std::string MainWindow::Build(const WindowDescription& window) {
     const PixelSize frame = FrameAt(clientWidthTwips_, clientHeightTwips_, DpiOf(nullptr));
     // This object goes with the window's creation, so that every message
     // from WM_NCCREATE on reaches it.
-    window_ = CreateWindowExA(WindowExtendedStyle, ClassName, window.caption.c_str(), WindowStyle,
-                              CW_USEDEFAULT, CW_USEDEFAULT, frame.width, frame.height, owner_,
-                              nullptr, Instance(), this);
+    window_ = CreateWindowExW(WindowExtendedStyle, ClassName, Wide(window.caption).c_str(),
+                              WindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, frame.width, frame.height,
+                              owner_, nullptr, Instance(), this);
     if (window_ == nullptr) {
         return NotMade("The window");
     }
@@ -231,14 +232,14 @@ MainWindow::~MainWindow() {
     }
     // The class holds this window's icon: a later window registers it again
     // with its own.
-    UnregisterClassA(ClassName, Instance());
+    UnregisterClassW(ClassName, Instance());
     if (icon_ != nullptr) {
         DestroyIcon(icon_);
     }
 }
 
 std::string MainWindow::AddControl(const ControlDescription& description, int id) {
-    const char* windowClass = "BUTTON";
+    const wchar_t* windowClass = L"BUTTON";
     DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
     DWORD extendedStyle = 0;
     switch (description.kind) {
@@ -246,19 +247,19 @@ std::string MainWindow::AddControl(const ControlDescription& description, int id
         style |= BS_PUSHBUTTON;
         break;
     case ControlKind::ListBox:
-        windowClass = "LISTBOX";
+        windowClass = L"LISTBOX";
         style |= WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
         extendedStyle = WS_EX_CLIENTEDGE;
         break;
     case ControlKind::PictureBox:
-        windowClass = "STATIC";
+        windowClass = L"STATIC";
         style |= SS_BITMAP | SS_NOTIFY;
         extendedStyle = WS_EX_CLIENTEDGE; // a 2-pixel sunken border
         break;
     }
     // Placed and given its font by the layout.
-    HWND handle = CreateWindowExA(
-        extendedStyle, windowClass, description.caption.c_str(), style, 0, 0, 0, 0, window_,
+    HWND handle = CreateWindowExW(
+        extendedStyle, windowClass, Wide(description.caption).c_str(), style, 0, 0, 0, 0, window_,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), nullptr);
     if (handle == nullptr) {
         return NotMade("The control " + description.name);
@@ -315,7 +316,7 @@ void MainWindow::Show() {
 int MainWindow::RunMessageLoop() {
     MSG message{};
     for (;;) {
-        const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
         if (got == 0) {
             return static_cast<int>(message.wParam);
         }
@@ -325,9 +326,9 @@ int MainWindow::RunMessageLoop() {
         if (PressesNothing(message)) {
             continue;
         }
-        if (!IsWindow(window_) || !IsDialogMessageA(window_, &message)) {
+        if (!IsWindow(window_) || !IsDialogMessageW(window_, &message)) {
             TranslateMessage(&message);
-            DispatchMessageA(&message);
+            DispatchMessageW(&message);
         }
     }
 }
@@ -356,7 +357,8 @@ void MainWindow::ShowListRows(const std::vector<std::string>& rows) {
     }
     SendMessageA(list_, LB_INITSTORAGE, change.inserted, 0);
     for (std::size_t row = change.first; row < change.first + change.inserted; ++row) {
-        SendMessageA(list_, LB_INSERTSTRING, row, reinterpret_cast<LPARAM>(rows[row].c_str()));
+        SendMessageW(list_, LB_INSERTSTRING, row,
+                     reinterpret_cast<LPARAM>(Wide(rows[row]).c_str()));
     }
     SendMessageA(list_, LB_SETTOPINDEX, change.top, 0);
     SendMessageA(list_, WM_SETREDRAW, TRUE, 0);
@@ -423,9 +425,17 @@ void MainWindow::BringToFront() {
         // A window manager's minimise reaches Wine's side of the window
         // only: Wine does not pass it on to a window without a minimise
         // box, so the system takes the window for a shown one and will not
-        // activate it. Hidden and shown again, it is mapped anew, in front.
-        ShowWindow(window_, SW_HIDE);
-        ShowWindow(window_, SW_SHOW);
+        // activate it. Hidden and shown again, it is mapped anew, in front;
+        // so is the prompt or box it was asking, which the window manager
+        // minimised with it, or the window would take no input.
+        const auto mapAnew = [](HWND shown) {
+            ShowWindow(shown, SW_HIDE);
+            ShowWindow(shown, SW_SHOW);
+        };
+        mapAnew(window_);
+        if (front != window_) {
+            mapAnew(front);
+        }
     }
     SetForegroundWindow(front);
 }
@@ -442,7 +452,7 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         if (const LRESULT object = AccessibleObject(-1, wParam, lParam)) {
             return object;
         }
-        return DefWindowProcA(window_, message, wParam, lParam);
+        return DefWindowProcW(window_, message, wParam, lParam);
     case WM_MOUSEMOVE:
         Fire(name_, WindowEvent::PointerMove);
         return 0;
@@ -461,7 +471,7 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         } else {
             Fire(name_, WindowEvent::Activate);
         }
-        return DefWindowProcA(window_, message, wParam, lParam);
+        return DefWindowProcW(window_, message, wParam, lParam);
     case WM_SETFOCUS:
         if (focusWhenLeft_ != nullptr && IsWindow(focusWhenLeft_)) {
             SetFocus(focusWhenLeft_);
@@ -495,7 +505,7 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     default:
-        return DefWindowProcA(window_, message, wParam, lParam);
+        return DefWindowProcW(window_, message, wParam, lParam);
     }
 }
 
@@ -520,13 +530,13 @@ LRESULT CALLBACK MainWindow::WindowProcedure(HWND window, UINT message, WPARAM w
                                              LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* self = static_cast<MainWindow*>(
-            reinterpret_cast<const CREATESTRUCTA*>(lParam)->lpCreateParams);
+            reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
         self->window_ = window;
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
-    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (self == nullptr) {
-        return DefWindowProcA(window, message, wParam, lParam); // before WM_NCCREATE
+        return DefWindowProcW(window, message, wParam, lParam); // before WM_NCCREATE
     }
     return self->OnMessage(message, wParam, lParam);
 }

@@ -19,7 +19,7 @@ public:
     // Posted when the watched catalogue changed (FileWatch).
     static constexpr UINT FileChangeMessage = WM_APP + 2;
     // The window's class, by which tools find the window.
-    static constexpr const char* ClassName = "TarnwellMainWindow";
+    static constexpr const wchar_t* ClassName = L"TarnwellMainWindow";
 
     // Builds the window and its controls; WhyNot tells what the system would
     // not make of them, if anything.

@@ -2,6 +2,7 @@
 
 #include "platform/shared/prompt_answer.h"
 #include "platform/win32/resource_ids.h"
+#include "platform/win32/wide_path.h"
 
 namespace {
 
@@ -9,29 +10,31 @@ struct PromptState {
     const std::string& prompt;
     const std::string& title;
     const std::string& defaultText;
-    std::string shownDefault; // the default as the text box gives it back
+    std::wstring shownDefault; // the default as the text box gives it back
+    TextEncoding shownIn;      // what the default's bytes were read as
+    QuotesAround quotes;
     std::string answer;
 };
 
-std::string ControlText(HWND control) {
-    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(control)) + 1, '\0');
+std::wstring ControlText(HWND control) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(
-        GetWindowTextA(control, text.data(), static_cast<int>(text.size()))));
+        GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
 INT_PTR CALLBACK PromptProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* state = reinterpret_cast<PromptState*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    auto* state = reinterpret_cast<PromptState*>(GetWindowLongPtrW(dialog, DWLP_USER));
     switch (message) {
     case WM_INITDIALOG: {
         state = reinterpret_cast<PromptState*>(lParam);
-        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-        SetWindowTextA(dialog, state->title.c_str());
-        SetDlgItemTextA(dialog, TARNWELL_PROMPT_TEXT, state->prompt.c_str());
+        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+        SetWindowTextW(dialog, Wide(state->title).c_str());
+        SetDlgItemTextW(dialog, TARNWELL_PROMPT_TEXT, Wide(state->prompt).c_str());
         HWND answer = GetDlgItem(dialog, TARNWELL_PROMPT_ANSWER);
-        SetWindowTextA(answer, state->defaultText.c_str());
+        SetWindowTextW(answer, Wide(state->defaultText).c_str());
         state->shownDefault = ControlText(answer);
-        SendMessageA(answer, EM_SETSEL, 0, -1);
+        SendMessageW(answer, EM_SETSEL, 0, -1);
         SetFocus(answer);
         return FALSE; // the focus is set
     }
@@ -39,7 +42,9 @@ INT_PTR CALLBACK PromptProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
         if (LOWORD(wParam) == IDOK) {
             state->answer = PromptAnswerBytes(
                 ControlText(GetDlgItem(dialog, TARNWELL_PROMPT_ANSWER)), state->shownDefault,
-                state->defaultText, [](const std::string& text) { return text; });
+                state->defaultText,
+                [state](const std::wstring& text) { return Bytes(text, state->shownIn); },
+                state->quotes);
             EndDialog(dialog, IDOK);
             return TRUE;
         }
@@ -57,10 +62,10 @@ INT_PTR CALLBACK PromptProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
 } // namespace
 
 std::string AskText(HWND owner, const std::string& prompt, const std::string& title,
-                    const std::string& defaultText) {
-    PromptState state{prompt, title, defaultText, {}, {}};
+                    const std::string& defaultText, QuotesAround quotes) {
+    PromptState state{prompt, title, defaultText, {}, DecodeText(defaultText).encoding, quotes, {}};
     const INT_PTR result =
-        DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(TARNWELL_PROMPT_DIALOG), owner,
+        DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(TARNWELL_PROMPT_DIALOG), owner,
                         PromptProcedure, reinterpret_cast<LPARAM>(&state));
     return result == IDOK ? state.answer : std::string();
 }

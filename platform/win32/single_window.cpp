@@ -1,6 +1,7 @@
 #include "platform/win32/single_window.h"
 
 #include "platform/win32/this_user.h"
+#include "platform/win32/wide_path.h"
 
 #include <algorithm>
 #include <utility>
@@ -10,6 +11,7 @@ namespace {
 // The class of the hidden windows that answer for a catalogue; each is
 // captioned with the name it answers for.
 constexpr const char* AnswererClass = "TarnwellCatalogueHolder";
+constexpr const wchar_t* AnswererClassW = L"TarnwellCatalogueHolder";
 
 // What a holder's window gives back when asked; anything else tells that
 // it had no window to bring.
@@ -50,7 +52,7 @@ SingleWindow::~SingleWindow() {
 }
 
 CatalogueNames::Hold SingleWindow::TryToHold(const std::string& key) {
-    const HANDLE mutex = CreateMutexA(nullptr, FALSE, ("Local\\" + key).c_str());
+    const HANDLE mutex = CreateMutexW(nullptr, FALSE, Wide("Local\\" + key).c_str());
     if (mutex == nullptr) {
         return Hold::NoGuard;
     }
@@ -64,8 +66,8 @@ CatalogueNames::Hold SingleWindow::TryToHold(const std::string& key) {
     Held& held = held_.emplace_back(Held{this, key, mutex});
     // A top-level window, so that later starts find it among the others;
     // never shown.
-    held.answerer = CreateWindowExA(0, AnswererClass, key.c_str(), WS_POPUP, 0, 0, 0, 0, nullptr,
-                                    nullptr, Instance(), &held);
+    held.answerer = CreateWindowExW(0, AnswererClassW, Wide(key).c_str(), WS_POPUP, 0, 0, 0, 0,
+                                    nullptr, nullptr, Instance(), &held);
     if (held.answerer == nullptr) {
         // No later start could be answered: better unguarded than stopped.
         Release(held);
@@ -87,8 +89,9 @@ void SingleWindow::LetGo(const std::string& key) {
 // Asks the windows that answer for the name, those of this user's alone:
 // what another user's answers could stop this start.
 std::optional<HolderReply> SingleWindow::AskHolder(const std::string& key) {
-    for (HWND window = FindWindowExA(nullptr, nullptr, AnswererClass, key.c_str());
-         window != nullptr; window = FindWindowExA(nullptr, window, AnswererClass, key.c_str())) {
+    for (HWND window = FindWindowExW(nullptr, nullptr, AnswererClassW, Wide(key).c_str());
+         window != nullptr;
+         window = FindWindowExW(nullptr, window, AnswererClassW, Wide(key).c_str())) {
         DWORD process = 0;
         GetWindowThreadProcessId(window, &process);
         if (!RunsAsThisUser(process)) {

@@ -3,15 +3,13 @@
 #include <windows.h>
 
 std::wstring Wide(const std::string& text) {
-    if (text.empty()) {
-        return {};
-    }
-    const int size = static_cast<int>(text.size());
-    std::wstring wide(
-        static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0)),
-        L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), static_cast<int>(wide.size()));
-    return wide;
+    const std::u16string decoded = DecodeText(text).text;
+    return {decoded.begin(), decoded.end()};
+}
+
+std::string Bytes(const std::wstring& text, TextEncoding shownIn) {
+    return EncodeText(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()), shownIn);
 }
 
 std::wstring FullPath(const std::wstring& path) {

@@ -1,9 +1,13 @@
 #include "platform/win32/win32_desktop_runtime.h"
 
 #include "platform/shared/catalogue_key.h"
+#include "platform/shared/long_runs.h"
 #include "platform/win32/file_names.h"
 #include "platform/win32/program_launch.h"
 #include "platform/win32/prompt_dialog.h"
+#include "platform/win32/wide_path.h"
+
+#include <algorithm>
 
 void Win32DesktopRuntime::SetApplicationTitle(const std::string& title) {
     applicationTitle_ = title;
@@ -11,10 +15,10 @@ void Win32DesktopRuntime::SetApplicationTitle(const std::string& title) {
 
 CatalogueClaim Win32DesktopRuntime::ClaimCatalogue(const std::string& application,
                                                    const std::string& fileName) {
-    char user[257] = {};
-    DWORD length = sizeof user;
-    GetUserNameA(user, &length);
-    const std::string userName = user;
+    wchar_t user[257] = {};
+    DWORD length = sizeof user / sizeof user[0];
+    GetUserNameW(user, &length);
+    const std::string userName = Bytes(user);
     singleWindow_ = std::make_unique<SingleWindow>(
         CatalogueKey(application, userName, "name " + CanonicalName(fileName)),
         [application, userName, fileName] {
@@ -54,6 +58,11 @@ int Win32DesktopRuntime::Run(const WindowDescription& window, const EventTable& 
 std::string Win32DesktopRuntime::PromptText(const std::string& prompt, const std::string& title,
                                             const std::string& defaultText) {
     return AskText(Owner(), prompt, title, defaultText);
+}
+
+std::string Win32DesktopRuntime::PromptPath(const std::string& prompt, const std::string& title,
+                                            const std::string& defaultText) {
+    return AskText(Owner(), prompt, title, defaultText, QuotesAround::Dropped);
 }
 
 namespace {
@@ -122,21 +131,53 @@ private:
 
 } // namespace
 
+namespace {
+
+// The text of a box, with what would make it wider than the screen broken
+// into lines: as many characters to a line as take half the screen's width
+// in the font the system gives boxes, on the screen the box opens on.
+std::wstring BoxText(HWND over, const std::string& text) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    HDC screen = GetDC(nullptr);
+    HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+    HGDIOBJ before =
+        SelectObject(screen, font != nullptr ? font : GetStockObject(DEFAULT_GUI_FONT));
+    TEXTMETRICW textMetrics{};
+    GetTextMetricsW(screen, &textMetrics);
+    SelectObject(screen, before);
+    if (font != nullptr) {
+        DeleteObject(font);
+    }
+    ReleaseDC(nullptr, screen);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(over, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const long width = monitor.rcWork.right - monitor.rcWork.left;
+    const long perCharacter = textMetrics.tmAveCharWidth > 0 ? textMetrics.tmAveCharWidth : 8;
+    return WithLongRunsBroken(Wide(text),
+                              static_cast<std::size_t>(std::max(20L, width / 2 / perCharacter)));
+}
+
+} // namespace
+
 // A box shown before the window is on the screen (a start-up problem) has
 // no window to stand over: Windows puts it in the middle of the screen the window
 // opens on, and it shows the program's icon rather than a generic one.
 void Win32DesktopRuntime::ShowMessage(const std::string& text) {
     if (Owner() != nullptr) {
-        MessageBoxA(Owner(), text.c_str(), applicationTitle_.c_str(), MB_OK);
+        MessageBoxW(Owner(), BoxText(Owner(), text).c_str(), Wide(applicationTitle_).c_str(),
+                    MB_OK);
         return;
     }
     const BoxIcon icon;
-    MessageBoxA(nullptr, text.c_str(), applicationTitle_.c_str(), MB_OK);
+    MessageBoxW(nullptr, BoxText(nullptr, text).c_str(), Wide(applicationTitle_).c_str(), MB_OK);
 }
 
 // A Yes/No box has no close box of its own: its one way out is an answer.
 bool Win32DesktopRuntime::AskYesOrNo(const std::string& question) {
-    return MessageBoxA(Owner(), question.c_str(), applicationTitle_.c_str(),
+    return MessageBoxW(Owner(), BoxText(Owner(), question).c_str(), Wide(applicationTitle_).c_str(),
                        MB_YESNO | MB_DEFBUTTON2) == IDYES;
 }
 
@@ -160,7 +201,7 @@ bool Win32DesktopRuntime::OpenWebAddress(const std::string& address) {
 }
 
 void Win32DesktopRuntime::SetCaption(const std::string& caption) {
-    SetWindowTextA(window_->Handle(), caption.c_str());
+    SetWindowTextW(window_->Handle(), Wide(caption).c_str());
 }
 
 void Win32DesktopRuntime::ShowListRows(const std::vector<std::string>& rows) {
@@ -205,6 +246,6 @@ void ShowStartText(const std::string& applicationTitle, const std::string& text,
         WriteFile(output, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) {
         return;
     }
-    MessageBoxA(nullptr, text.c_str(), applicationTitle.c_str(),
+    MessageBoxW(nullptr, Wide(text).c_str(), Wide(applicationTitle).c_str(),
                 MB_OK | (isFault ? MB_ICONERROR : MB_ICONINFORMATION));
 }

@@ -18,6 +18,8 @@ public:
     int Run(const WindowDescription& window, const EventTable& events) override;
     std::string PromptText(const std::string& prompt, const std::string& title,
                            const std::string& defaultText) override;
+    std::string PromptPath(const std::string& prompt, const std::string& title,
+                           const std::string& defaultText) override;
     void ShowMessage(const std::string& text) override;
     bool AskYesOrNo(const std::string& question) override;
     ProgramStart LaunchProgram(const std::string& programLine,

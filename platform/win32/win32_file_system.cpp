@@ -96,17 +96,13 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
 
 // The folder a file is in, in full, for a message that names it.
 std::string FolderOf(const std::string& name) {
-    char full[MAX_PATH * 4] = {};
-    char* base = nullptr;
-    if (GetFullPathNameA(name.c_str(), sizeof full, full, &base) == 0 || base == nullptr) {
+    const std::wstring full = FullPath(Wide(name));
+    const std::wstring::size_type slash = full.find_last_of(L"\\/");
+    if (slash == std::wstring::npos) {
         return name;
     }
-    *base = '\0';
-    std::string folder = full;
-    if (folder.size() > 3 && (folder.back() == '\\' || folder.back() == '/')) {
-        folder.pop_back();
-    }
-    return folder;
+    // The root keeps its backslash: "C:\\".
+    return Bytes(full.substr(0, slash == 2 && full[1] == L':' ? slash + 1 : slash));
 }
 
 // Why a new file could not be made beside the named one, naming the folder
@@ -130,8 +126,8 @@ std::optional<std::string> WriteTemporary(const std::string& name,
     // are never this many in a row.
     for (int attempt = 0; attempt < 64 && created == INVALID_HANDLE_VALUE; ++attempt) {
         temporaryName = name + TemporaryEnding(machine, GetCurrentProcessId());
-        created = CreateFileA(temporaryName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+        created = CreateFileW(WidePath(temporaryName).c_str(), GENERIC_WRITE, 0, nullptr,
+                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (created == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
             break;
         }
@@ -148,7 +144,7 @@ std::optional<std::string> WriteTemporary(const std::string& name,
         error = GetLastError();
     }
     if (!written) {
-        DeleteFileA(temporaryName.c_str());
+        DeleteFileW(WidePath(temporaryName).c_str());
         problem = SystemWords(error);
         return std::nullopt;
     }
@@ -213,7 +209,7 @@ bool ReplaceByMove(const std::string& from, const std::string& to) {
     }
     return TriedWhileHeld(
         [&] {
-            return MoveFileExA(from.c_str(), to.c_str(),
+            return MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(),
                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
         },
         true);
@@ -231,10 +227,9 @@ bool ProcessIsGone(DWORD process) {
 }
 
 // Whether the user running the program owns the file.
-bool IsOwnedByThisUser(const std::string& name) {
+bool IsOwnedByThisUser(std::wstring path) {
     PSID owner = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    std::wstring path = WidePath(name);
     if (GetNamedSecurityInfoW(path.data(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
                               nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
         return false;
@@ -300,15 +295,15 @@ std::string Win32FileSystem::ContentName(const std::string& name) const {
     const FileHandle file(CreateFileW(WidePath(name).c_str(), FILE_READ_ATTRIBUTES,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    char target[MAX_PATH * 4] = {};
+    wchar_t target[MAX_PATH * 4] = {};
     const DWORD length = file.IsOpen()
-                             ? GetFinalPathNameByHandleA(file.Get(), target, sizeof target,
+                             ? GetFinalPathNameByHandleW(file.Get(), target, std::size(target),
                                                          FILE_NAME_NORMALIZED | VOLUME_NAME_DOS)
                              : 0;
-    if (length == 0 || length >= sizeof target) {
+    if (length == 0 || length >= std::size(target)) {
         return name;
     }
-    std::string path(target, length);
+    std::string path = Bytes(std::wstring(target, length), DecodeText(name).encoding);
     constexpr std::string_view LongPrefix = "\\\\?\\";
     constexpr std::string_view LongShare = "\\\\?\\UNC\\";
     if (path.rfind(LongShare, 0) == 0) {
@@ -345,7 +340,7 @@ std::optional<std::string> Win32FileSystem::ReplaceWhole(const std::string& name
         return std::nullopt;
     }
     const DWORD error = GetLastError();
-    DeleteFileA(temporaryName->c_str());
+    DeleteFileW(WidePath(*temporaryName).c_str());
     return SystemWords(error);
 }
 
@@ -364,13 +359,13 @@ NewFile Win32FileSystem::CopyToNewFile(const std::string& from, const std::strin
         return {NewFile::Outcome::Failed, problem};
     }
     // Without MOVEFILE_REPLACE_EXISTING the move never replaces a file.
-    const bool moved =
-        MoveFileExA(temporaryName->c_str(), name.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+    const bool moved = MoveFileExW(WidePath(*temporaryName).c_str(), WidePath(name).c_str(),
+                                   MOVEFILE_WRITE_THROUGH) != 0;
     const DWORD error = GetLastError();
     if (moved) {
         return {NewFile::Outcome::Written, {}};
     }
-    DeleteFileA(temporaryName->c_str());
+    DeleteFileW(WidePath(*temporaryName).c_str());
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
         return {NewFile::Outcome::NameTaken, {}};
     }
@@ -382,20 +377,23 @@ void Win32FileSystem::RemoveDebris(const std::string& name) {
     const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
     const std::string baseName = name.substr(folder.size());
     const std::string machine = ThisMachine();
-    WIN32_FIND_DATAA found{};
-    HANDLE search = FindFirstFileA((name + "*" + std::string(TemporaryMark) + "*").c_str(), &found);
+    const TextEncoding baseEncoding = DecodeText(baseName).encoding;
+    WIN32_FIND_DATAW found{};
+    HANDLE search =
+        FindFirstFileW(WidePath(name + "*" + std::string(TemporaryMark) + "*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
         return;
     }
     do {
-        const std::optional<TemporaryName> parsed = ParseTemporaryName(found.cFileName);
-        const std::string path = folder + found.cFileName;
+        const std::string foundName = Bytes(found.cFileName, baseEncoding);
+        const std::optional<TemporaryName> parsed = ParseTemporaryName(foundName);
+        const std::wstring path = WidePath(Wide(folder) + found.cFileName);
         if (parsed && parsed->machine == machine && IsWrittenBySaveOf(parsed->madeFor, baseName) &&
             !(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
             IsOwnedByThisUser(path) && ProcessIsGone(static_cast<DWORD>(parsed->process))) {
-            DeleteFileA(path.c_str());
+            DeleteFileW(path.c_str());
         }
-    } while (FindNextFileA(search, &found));
+    } while (FindNextFileW(search, &found));
     FindClose(search);
 }
 

@@ -42,6 +42,7 @@ check() {
 }
 
 check help "" 0 "$usage" "" --help
+check help_as_windows_asks "" 0 "$usage" "" "/?"
 check version "" 0 "Tarnwell $version" "" --version
 check version_without_a_display "-u DISPLAY" 0 "Tarnwell $version" "" --version
 check unknown_option "" 2 "" "$(refusal "unknown option '-x'")" -x

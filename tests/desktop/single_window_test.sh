@@ -2,7 +2,8 @@
 # One window per catalogue, on a private X display with a window manager: a
 # second start on the folder of an open window brings that window (here its
 # open prompt) to the front and ends with 0, having written nothing, and
-# brings it back when the window manager had minimised it, and so does one
+# brings it back when the window manager had minimised it, with its prompt
+# shown and taking the keys, and so does one
 # through a hard link to the same file from another folder; on Linux one on
 # another display says so there and ends with 1; a start in another
 # folder opens a window of its own; a killed window stops no later start.
@@ -203,6 +204,38 @@ fi
 for _ in $(seq 50); do map_state "$first_window" IsViewable && break; sleep 0.1; done
 map_state "$first_window" IsViewable || fail "the minimised window did not come back"
 wait_for_front "ZIP File Entry" "after the window was minimised"
+# Its question with it: shown, and where the keys go.
+prompt_comes_back() { # PROMPT WHEN
+    for _ in $(seq 50); do map_state "$1" IsViewable && break; sleep 0.1; done
+    map_state "$1" IsViewable || fail "the window came back without its prompt $2"
+    for _ in $(seq 50); do [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && break; sleep 0.1; done
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] ||
+        fail "the keys go to '$(xdotool getactivewindow 2>/dev/null)', not to the prompt $2"
+}
+prompt_comes_back "$prompt" "after the window was minimised"
+
+# The same for a window whose prompt has just opened, minimised before any
+# start came in ("Add..." of the other window).
+xdotool mousemove --window "$other_window" 40 20 click 1
+for _ in $(seq 50); do
+    other_prompt=$(xdotool search --onlyvisible --name '^ZIP File Entry$' 2>/dev/null |
+        grep -vx "$prompt" | head -n1)
+    [ -n "$other_prompt" ] && break
+    sleep 0.1
+done
+[ -n "$other_prompt" ] || fail "no prompt opened in the other window"
+xdotool windowminimize "$other_window"
+if [ -z "$under_wine" ]; then
+    sleep 0.5
+else
+    for _ in $(seq 50); do map_state "$other_window" IsUnMapped && break; sleep 0.1; done
+    map_state "$other_window" IsUnMapped || fail "the window manager did not minimise the other window"
+    start_in "$other"
+    wait_for_exit "$started" "the start on the other minimised window's folder"
+fi
+for _ in $(seq 50); do map_state "$other_window" IsViewable && break; sleep 0.1; done
+map_state "$other_window" IsViewable || fail "the other minimised window did not come back"
+prompt_comes_back "$other_prompt" "just opened, after the window was minimised"
 
 # Killed without a chance to clean up, the first window holds nothing back.
 kill -9 "$(xdotool getwindowpid "$first_window")"

@@ -14,6 +14,7 @@ class ScriptedRuntime : public DesktopRuntime {
 public:
     struct Prompt {
         std::string prompt, title, defaultText;
+        bool forPath = false; // asked through PromptPath
         bool operator==(const Prompt&) const = default;
     };
     struct Launch {
@@ -41,7 +42,14 @@ public:
 
     std::string PromptText(const std::string& prompt, const std::string& title,
                            const std::string& defaultText) override {
-        prompts.push_back({prompt, title, defaultText});
+        return Answer({prompt, title, defaultText});
+    }
+    std::string PromptPath(const std::string& prompt, const std::string& title,
+                           const std::string& defaultText) override {
+        return Answer({prompt, title, defaultText, true});
+    }
+    std::string Answer(const Prompt& asked) {
+        prompts.push_back(asked);
         if (whilePrompting) {
             std::exchange(whilePrompting, nullptr)();
         }

@@ -637,11 +637,93 @@ TEST(WindowThatCannotBeMade, EndsTheProgramWithABoxThatSaysWhyAndAnErrorStatus) 
     EXPECT_EQ(told.substr(0, why.size()), why);
 }
 
+struct ShownBox {
+    std::wstring text; // without the line breaks the box added
+    int width = 0;
+    int screenWidth = 0;
+};
+
+// The first message box titled Tarnwell, once it opens, as it is shown; the
+// box is then closed with its OK button.
+ShownBox MeasuredMessageBox() {
+    for (int waited = 0; waited < 400; ++waited) {
+        if (HWND box = FindWindowW(L"#32770", L"Tarnwell")) {
+            ShownBox shown;
+            wchar_t text[2048] = {};
+            GetDlgItemTextW(box, 0xFFFF, text, 2048);
+            for (const wchar_t* c = text; *c != L'\0'; ++c) {
+                if (*c != L'\n' && *c != L'\r') {
+                    shown.text += *c;
+                }
+            }
+            RECT frame{};
+            GetWindowRect(box, &frame);
+            shown.width = frame.right - frame.left;
+            MONITORINFO monitor{};
+            monitor.cbSize = sizeof monitor;
+            GetMonitorInfoW(MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST), &monitor);
+            shown.screenWidth = monitor.rcWork.right - monitor.rcWork.left;
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            return shown;
+        }
+        Sleep(25);
+    }
+    return {L"no message box opened", 0, 0};
+}
+
+struct LongValueCase {
+    std::string name;
+    std::string value;
+    std::wstring shown;
+};
+
+void PrintTo(const LongValueCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LongValue : public testing::TestWithParam<LongValueCase> {};
+
+// A line 1 of hundreds of characters, with no blank where the box could
+// break it, in a message.
+TEST_P(LongValue, IsShownWhole) {
+    Win32DesktopRuntime runtime;
+    runtime.SetApplicationTitle("Tarnwell");
+    ShownBox shown;
+    std::thread reader([&] { shown = MeasuredMessageBox(); });
+    runtime.ShowMessage("Line 1 \"" + GetParam().value + "\" could not be started.");
+    reader.join();
+
+    EXPECT_EQ(shown.text, L"Line 1 \"" + GetParam().shown + L"\" could not be started.");
+    EXPECT_LE(shown.width, shown.screenWidth);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, LongValue,
+    testing::Values(LongValueCase{.name = "a_long_path",
+                                  .value = "C:\\" + std::string(290, 'p') + ".exe",
+                                  .shown = L"C:\\" + std::wstring(290, L'p') + L".exe"},
+                    LongValueCase{.name = "long_folders",
+                                  .value = "D:\\tools\\" + std::string(120, 'a') + "\\" +
+                                           std::string(120, 'b') + "\\unzip.exe",
+                                  .shown = L"D:\\tools\\" + std::wstring(120, L'a') + L"\\" +
+                                           std::wstring(120, L'b') + L"\\unzip.exe"},
+                    LongValueCase{.name = "chinese_in_utf8",
+                                  .value =
+                                      [] {
+                                          std::string value;
+                                          for (int i = 0; i < 150; ++i) {
+                                              value += "\xe4\xb8\xad";
+                                          }
+                                          return value;
+                                      }(),
+                                  .shown = std::wstring(150, L'\u4e2d')}));
+
 struct PromptCase {
     std::string name;
     int button;                       // IDOK or IDCANCEL
     std::optional<std::string> typed; // replaces the default before the button
     std::string returned;
+    bool forPath = false; // asked as a path, not as a text
 };
 
 void PrintTo(const PromptCase& c, std::ostream* out) {
@@ -666,8 +748,11 @@ TEST_P(Prompt, GivesBackWhatWasAcceptedAndNothingWhenCancelled) {
             Sleep(25);
         }
     });
+    Win32DesktopRuntime runtime;
     const std::string returned =
-        AskText(nullptr, "Enter zip file path", "ZIP File Entry", "c:\\old.zip");
+        GetParam().forPath
+            ? runtime.PromptPath("Enter zip file path", "ZIP File Entry", "c:\\old.zip")
+            : runtime.PromptText("Enter zip file path", "ZIP File Entry", "c:\\old.zip");
     user.join();
     EXPECT_TRUE(answered);
     EXPECT_EQ(returned, GetParam().returned);
@@ -696,7 +781,28 @@ INSTANTIATE_TEST_SUITE_P(
         PromptCase{.name = "a_line_break_inside_stays",
                    .button = IDOK,
                    .typed = "d:\\a\r\nb.zip\n",
-                   .returned = "d:\\a\r\nb.zip"}));
+                   .returned = "d:\\a\r\nb.zip"},
+        // As Explorer's "Copy as path" gives it, with a line break when
+        // copied from a terminal.
+        PromptCase{.name = "a_path_in_quotes",
+                   .button = IDOK,
+                   .typed = "\"C:\\t2\\a b.zip\"\r\n",
+                   .returned = "C:\\t2\\a b.zip",
+                   .forPath = true},
+        PromptCase{.name = "a_quote_at_one_end_of_a_path_stays",
+                   .button = IDOK,
+                   .typed = "\"C:\\t2\\a b.zip",
+                   .returned = "\"C:\\t2\\a b.zip",
+                   .forPath = true},
+        PromptCase{.name = "two_quoted_paths_are_not_one",
+                   .button = IDOK,
+                   .typed = "\"C:\\a\" \"b.zip\"",
+                   .returned = "\"C:\\a\" \"b.zip\"",
+                   .forPath = true},
+        PromptCase{.name = "a_name_in_quotes_keeps_them",
+                   .button = IDOK,
+                   .typed = "\"Tax papers\"",
+                   .returned = "\"Tax papers\""}));
 
 struct CloseBox {
     std::string name;

@@ -26,11 +26,13 @@ awk '
         return substr(line, RSTART + 1, RLENGTH - 1)
     }
     { split($0, at, ":"); thread = at[1] }
-    /:Call [A-Za-z0-9_]+\.CreateFileA\(/ && quoted($0) ~ /^ziplog\.ini\.tarnwell-save-/ {
+    # Made for writing (GENERIC_WRITE), as only a save makes its file.
+    /:Call [A-Za-z0-9_]+\.CreateFileW\(/ && quoted($0) ~ /^ziplog\.ini\.tarnwell-save-/ &&
+        /",40000000,/ {
         saver = thread; opening = quoted($0)
     }
     thread != saver { next }
-    /:Ret  [A-Za-z0-9_]+\.CreateFileA\(\) retval=/ && opening != "" {
+    /:Ret  [A-Za-z0-9_]+\.CreateFileW\(\) retval=/ && opening != "" {
         match($0, /retval=[0-9a-f]+/); handle = substr($0, RSTART + 7, RLENGTH - 7)
         open[handle] = opening; flushed[handle] = 0; opening = ""
     }
@@ -41,8 +43,10 @@ awk '
         else { print "FAIL: " open[h] " was closed before it was flushed"; bad = 1 }
         delete open[h]
     }
-    /:Call [A-Za-z0-9_]+\.(CreateFileW|MoveFileExA)\(/ && quoted($0) ~ /^L?ziplog\.ini\.tarnwell-save-/ {
-        name = quoted($0); sub(/^L/, "", name)
+    # Opened for its deletion (DELETE | SYNCHRONIZE) to be renamed, or moved.
+    (/:Call [A-Za-z0-9_]+\.CreateFileW\(/ && /",00110000,/ || /:Call [A-Za-z0-9_]+\.MoveFileExW\(/) &&
+        quoted($0) ~ /^ziplog\.ini\.tarnwell-save-/ {
+        name = quoted($0)
         if (!(name in renamed)) {
             renamed[name] = 1; renames++
             if (!(name in safe)) { print "FAIL: " name " was renamed before it was flushed"; bad = 1 }
