@@ -23,6 +23,17 @@ test: WARNINGS_AS_ERRORS := -DTARNWELL_WARNINGS_AS_ERRORS=ON
 
 # The Linux sources that clang-tidy reads in `make test`.
 TIDY_SOURCES := $(CURDIR)/(app|catalogue|commands|launch|platform/(gio|posix|qt)|resources/artwork|tests|bench)/
+# The Windows sources, read from the Windows build's own compile database as
+# mingw-w64's GCC compiles them: for its target, with that GCC's C++ library
+# and mingw-w64's C headers in place of this machine's. Win32 hands pointers
+# over as integers (a window's LONG_PTR, a message's LPARAM), so the check
+# against integer-to-pointer casts is left out there.
+WINDOWS_TIDY_SOURCES := $(CURDIR)/(platform/win32|tests/windows|bench/windows)/
+MINGW_CXX := x86_64-w64-mingw32-g++-posix
+MINGW_CXX_INCLUDE = $(shell $(MINGW_CXX) -print-file-name=include)
+WINDOWS_TIDY_ARGS = -extra-arg-before=--target=x86_64-w64-mingw32 -extra-arg=-nostdlibinc \
+	$(foreach dir,c++ c++/x86_64-w64-mingw32 c++/backward,-extra-arg=-isystem$(MINGW_CXX_INCLUDE)/$(dir)) \
+	-extra-arg=-idirafter/usr/x86_64-w64-mingw32/include -checks=-performance-no-int-to-ptr
 
 # Root installs directly; anyone else goes through sudo.
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -60,16 +71,17 @@ windows-deps:
 package-deps:
 	$(call install_missing,$(PACKAGE_PACKAGES))
 
-# Configured on every call, so that tools installed since the last call are found.
+# Configured on every call, so that tools installed since the last call are
+# found. The builds are the presets in CMakePresets.json: "release" in build/,
+# "windows" in build-win/ and, for the tests, "sanitizers" in build-sanitize/.
 build: build-deps
-	cmake -S . -B $(BUILD_DIR) -DBUILD_TESTING=OFF
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+	cmake --preset release -DBUILD_TESTING=OFF $(WARNINGS_AS_ERRORS)
+	cmake --build --preset release -j $(JOBS)
 
 # build-win/tarnwell.exe, cross-built with mingw-w64.
 windows: windows-deps
-	cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-		$(WARNINGS_AS_ERRORS)
-	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
+	cmake --preset windows $(WARNINGS_AS_ERRORS)
+	cmake --build --preset windows -j $(JOBS)
 
 run: build
 	./$(BUILD_DIR)/tarnwell
@@ -98,14 +110,17 @@ package: package-deps windows
 # starts a second program, several times slower there, may run out of time
 # on a busy machine, so a failed one is run once more, as a failed Windows
 # test that drives a window with keys and clicks is, since Wine may take them
-# late there), and clang-tidy's checks of the Linux sources.
+# late there), and clang-tidy's checks of the Linux and the Windows sources.
 test: test-deps package
-	cmake -S . -B $(BUILD_DIR) -DBUILD_TESTING=ON $(WARNINGS_AS_ERRORS)
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+	cmake --preset release $(WARNINGS_AS_ERRORS)
+	cmake --build --preset release -j $(JOBS)
 	cmake --preset sanitizers
 	cmake --build --preset sanitizers -j $(JOBS)
 	run-clang-tidy-14 -quiet -p $(BUILD_DIR) -j $(JOBS) '$(TIDY_SOURCES)' >$(BUILD_DIR)/clang-tidy.log 2>&1 \
 		|| { sed 's/\x1b\[[0-9;]*m//g' $(BUILD_DIR)/clang-tidy.log | grep -E '(error|warning): '; exit 1; }
+	run-clang-tidy-14 -quiet -p $(WINDOWS_BUILD_DIR) -j $(JOBS) $(WINDOWS_TIDY_ARGS) \
+		'$(WINDOWS_TIDY_SOURCES)' >$(WINDOWS_BUILD_DIR)/clang-tidy.log 2>&1 \
+		|| { sed 's/\x1b\[[0-9;]*m//g' $(WINDOWS_BUILD_DIR)/clang-tidy.log | grep -E '(error|warning): '; exit 1; }
 	runtime_dir=$$(mktemp -d) && chmod 700 "$$runtime_dir" && \
 	XDG_RUNTIME_DIR="$$runtime_dir" \
 		ctest --test-dir build-sanitize -L '^(core|qt_window)$$' --output-on-failure -j $(JOBS) \
@@ -121,7 +136,7 @@ test: test-deps package
 
 # Speed and memory, printed beside their floors; not part of the tests.
 bench: test-deps windows
-	cmake -S . -B $(BUILD_DIR) -DBUILD_TESTING=ON
+	cmake --preset release -DBUILD_TESTING=ON $(WARNINGS_AS_ERRORS)
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target tarnwell zip_log_benchmark baseline_window \
 		startup_benchmark
 	./$(BUILD_DIR)/bench/zip_log_benchmark
@@ -146,4 +161,4 @@ artwork: build
 	./$(BUILD_DIR)/draw_artwork resources
 
 clean:
-	rm -rf $(BUILD_DIR) $(WINDOWS_BUILD_DIR) build-sanitize build-release
+	rm -rf $(BUILD_DIR) $(WINDOWS_BUILD_DIR) build-sanitize

@@ -50,7 +50,7 @@ Record RecordOnceRun() {
 // The stand-in as "zip.exe" in a folder of the test's own.
 std::string PlaceStandIn(const fs::path& folder) {
     fs::create_directories(folder);
-    const std::string program = (folder / "zip.exe").string();
+    std::string program = (folder / "zip.exe").string();
     fs::copy_file(StandIn(), program);
     return program;
 }
@@ -354,7 +354,7 @@ protected:
         return files.back();
     }
     std::string PlaceArchive() {
-        const std::string archive = Place("tax papers.zip");
+        std::string archive = Place("tax papers.zip");
         HANDLE file = CreateFileW(Long(archive).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         EXPECT_NE(file, INVALID_HANDLE_VALUE);

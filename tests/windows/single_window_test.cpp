@@ -217,7 +217,7 @@ class AnotherUser : public testing::TestWithParam<Squat> {};
 // another catalogue's, stops no start on it: the window opens, unguarded.
 TEST_P(AnotherUser, WhoTakesTheGuardNamesFirstStopsNothing) {
     const std::string key = "Tarnwell test squatted " + GetParam().name;
-    const std::string fileKey = key + " file";
+    std::string fileKey = key + " file";
     const AnotherUsersObject squatter(
         GetParam().kind, GetParam().kind == AnotherUsersObject::Kind::Mutex ? key : fileKey,
         "Tarnwell test nobody's catalogue");
