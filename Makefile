@@ -35,6 +35,16 @@ WINDOWS_TIDY_ARGS = -extra-arg-before=--target=x86_64-w64-mingw32 -extra-arg=-no
 	$(foreach dir,c++ c++/x86_64-w64-mingw32 c++/backward,-extra-arg=-isystem$(MINGW_CXX_INCLUDE)/$(dir)) \
 	-extra-arg=-idirafter/usr/x86_64-w64-mingw32/include -checks=-performance-no-int-to-ptr
 
+# The tests that change the machine (they add system users, or install and
+# remove the Debian package) run only as root, and only where CI is set (as
+# CI sets it) or `make test MACHINE_TESTS=1` asks for them; elsewhere they
+# are skipped, saying so.
+MACHINE_TESTS ?= $(if $(CI),1,0)
+
+# The logs of the test runs that run a failed test once more; what passed
+# only then is named at the end of `make test`.
+RUN_AGAIN_LOGS := build-sanitize/run-again.log $(WINDOWS_BUILD_DIR)/run-again.log
+
 # Root installs directly; anyone else goes through sudo.
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -92,12 +102,15 @@ install: build
 
 # build/tarnwell_<version>_<arch>.deb, built by debhelper from a copy of the
 # sources, and the Windows installer, build-win/tarnwell-<version>-setup.exe.
+# The copy holds the files git tracks or would track (changes not yet
+# committed included), so no build tree or other leftover goes into it.
 DEB_VERSION := $(shell sed -n '1s/^tarnwell (\(.*\)).*/\1/p' debian/changelog)
 UPSTREAM_VERSION := $(firstword $(subst -, ,$(DEB_VERSION)))
 package: package-deps windows
 	rm -rf $(BUILD_DIR)/deb
 	mkdir -p $(BUILD_DIR)/deb/tarnwell-$(UPSTREAM_VERSION)
-	tar -c --exclude-vcs --exclude=./$(BUILD_DIR) --exclude=./$(WINDOWS_BUILD_DIR) -f - . | \
+	git ls-files -z --cached --others --exclude-standard | \
+		tar -c --null --files-from=- --ignore-failed-read -f - | \
 		tar -x -C $(BUILD_DIR)/deb/tarnwell-$(UPSTREAM_VERSION)
 	cd $(BUILD_DIR)/deb/tarnwell-$(UPSTREAM_VERSION) && dpkg-buildpackage -b -us -uc -j$(JOBS)
 	cp $(BUILD_DIR)/deb/tarnwell_$(DEB_VERSION)_$$(dpkg --print-architecture).deb $(BUILD_DIR)/
@@ -121,18 +134,24 @@ test: test-deps package
 	run-clang-tidy-14 -quiet -p $(WINDOWS_BUILD_DIR) -j $(JOBS) $(WINDOWS_TIDY_ARGS) \
 		'$(WINDOWS_TIDY_SOURCES)' >$(WINDOWS_BUILD_DIR)/clang-tidy.log 2>&1 \
 		|| { sed 's/\x1b\[[0-9;]*m//g' $(WINDOWS_BUILD_DIR)/clang-tidy.log | grep -E '(error|warning): '; exit 1; }
+	rm -f $(RUN_AGAIN_LOGS)
 	runtime_dir=$$(mktemp -d) && chmod 700 "$$runtime_dir" && \
+	export TARNWELL_MACHINE_TESTS=$(MACHINE_TESTS) && \
 	XDG_RUNTIME_DIR="$$runtime_dir" \
 		ctest --test-dir build-sanitize -L '^(core|qt_window)$$' --output-on-failure -j $(JOBS) \
-			--repeat until-pass:2 && \
+			--repeat until-pass:2 -O build-sanitize/run-again.log && \
 	QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$$runtime_dir" \
 		ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) && \
 	XDG_RUNTIME_DIR="$$runtime_dir" \
 		ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure -LE '^wine_input$$' && \
 	XDG_RUNTIME_DIR="$$runtime_dir" \
 		ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure -L '^wine_input$$' \
-			--repeat until-pass:2; \
-	status=$$?; rm -rf "$$runtime_dir"; exit $$status
+			--repeat until-pass:2 -O $(WINDOWS_BUILD_DIR)/run-again.log; \
+	status=$$?; rm -rf "$$runtime_dir"; \
+	tests/passed_when_run_again.sh $(RUN_AGAIN_LOGS); \
+	[ "$(MACHINE_TESTS)" = 1 ] || echo "Skipped: the tests that add system users or install the" \
+		"Debian package; as root, on a machine meant for it, make test MACHINE_TESTS=1 runs them."; \
+	exit $$status
 
 # Speed and memory, printed beside their floors; not part of the tests.
 bench: test-deps windows

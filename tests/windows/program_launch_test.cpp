@@ -3,6 +3,7 @@
 #include "platform/win32/program_launch.h"
 #include "tests/support/program_line_cases.h"
 #include "tests/support/temporary_folder.h"
+#include "tests/windows/started_processes.h"
 #include "tests/windows/under_wine.h"
 
 #include <chrono>
@@ -38,6 +39,7 @@ Record RecordOnceRun() {
     for (int waited = 0; waited < 200 && !fs::exists("command line.txt"); ++waited) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    EXPECT_TRUE(fs::exists("command line.txt")) << "the stand-in left no record within 10 s";
     std::istringstream lines(ReadBytes("command line.txt"));
     Record record;
     std::getline(lines, record.commandLine);
@@ -53,6 +55,14 @@ std::string PlaceStandIn(const fs::path& folder) {
     std::string program = (folder / "zip.exe").string();
     fs::copy_file(StandIn(), program);
     return program;
+}
+
+// Nothing was started since started was made; what was, has ended, so the
+// marks it would leave are there.
+void ExpectNoneStarted(const StartedProcesses& started) {
+    EXPECT_TRUE(StartedProcesses::AllEnded(std::chrono::seconds(10)))
+        << "a program this test started still ran after 10 s";
+    EXPECT_EQ(started.Count(), 0u) << "programs were started";
 }
 
 struct ArgumentCase {
@@ -239,12 +249,13 @@ TEST_P(BatchFileOnLineOne, IsRefusedAndNoPartOfTheArchivesNameRuns) {
     WriteBytes("open.cmd", "@echo ran> ran.txt\r\n");
     const std::string line = InFolder(GetParam(), folder.Path());
 
+    const StartedProcesses started;
     const ProgramStart start = LaunchProgramLine(line, "x&mkdir INJECTED&.zip");
     EXPECT_EQ(start.outcome, Outcome::NotStarted);
     EXPECT_EQ(start.problem, "It is a batch file, which Tarnwell does not start: cmd.exe, which "
                              "runs it, would read the archive's name as commands of its own");
 
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ExpectNoneStarted(started);
     EXPECT_FALSE(fs::exists("ran.txt")) << "the batch file ran";
     EXPECT_FALSE(fs::exists("INJECTED")) << "the archive's name ran as a command";
 }
@@ -314,10 +325,11 @@ TEST_P(NoZipProgram, IsSaidPlainlyAndTheEntryIsNotRun) {
     } else {
         WriteBytes(GetParam(), "@echo ran> ran.txt\r\n");
     }
+    const StartedProcesses started;
     const ProgramStart start = OpenInZipApplication(GetParam());
     EXPECT_EQ(start.outcome, Outcome::NotFound);
     EXPECT_EQ(start.problem, "No program is registered for ZIP files");
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ExpectNoneStarted(started);
     EXPECT_FALSE(fs::exists("ran.txt")) << "the batch file ran";
     EXPECT_FALSE(fs::exists("command line.txt")) << "the program ran";
 }

@@ -40,15 +40,21 @@ add_prompt_after space
 add_prompt_after space
 
 # With a row selected (Down in the list), each button reached with Tab, then
-# Enter and Escape: nothing happens.
+# Enter or Escape: nothing happens. The program takes keys in turn, so once a
+# Tab after the key has moved the focus on to the next control, the key was
+# taken, and it opened nothing that would have taken that Tab.
 keys Tab Tab Tab Down shift+Tab shift+Tab shift+Tab
+after=([1]="Button|Edit..." [2]="ListBox|" [4]="Static|") # the controls after the buttons
 for tabs in 1 2 4; do # Delete..., Edit..., Close
-    keys $(printf 'Tab %.0s' $(seq $tabs)) Return Escape
-    [ -z "$(xdotool search --onlyvisible --name '^ZIP File Entry$' 2>/dev/null)" ] ||
-        fail "Enter or Escape on button $tabs opened a prompt"
-    unchanged "Enter or Escape on button $tabs"
-    running "Enter or Escape on button $tabs"
-    keys $(printf 'shift+Tab %.0s' $(seq $tabs)) # back to "Add..."
+    for key in Return Escape; do
+        keys $(printf 'Tab %.0s' $(seq $tabs)) $key Tab
+        focus_comes_to "${after[$tabs]}" ||
+            fail "$key on button $tabs did something: the focus is on \"$focus_seen\""
+        unchanged "$key on button $tabs"
+        running "$key on button $tabs"
+        keys $(printf 'shift+Tab %.0s' $(seq $((tabs + 1)))) # back to "Add..."
+        focus_comes_to "Button|Add..." || fail "the focus did not come back to Add... ($focus_seen)"
+    done
 done
 add_prompt_after space
 
