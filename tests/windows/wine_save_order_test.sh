@@ -11,9 +11,9 @@ trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 printf 'ark\nA\na.zip\n' >ziplog.ini # not as written, so the start-up rewrites it too
 
-# A Wine server of an earlier test that is still ending refuses a new
-# program; wait for it first.
-timeout 60 wineserver --wait
+# A Wine server that an earlier test left ending could turn a new program
+# away; wait a while for it to end first.
+timeout 20 wineserver --wait
 WINEDEBUG=+relay timeout 240 wine "$save_once" 2>calls
 status=$?
 if [ "$status" != 0 ]; then
