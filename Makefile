@@ -9,8 +9,9 @@ BUILD_PACKAGES := g++ cmake make qt6-base-dev libgl-dev libxcb1-dev libglib2.0-d
 # The Windows program is cross-built in mingw-w64's posix thread model, which
 # GoogleTest needs; it is linked statically, so it runs with no DLL beside it.
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb nsis
-# The Debian package: debhelper builds it, lintian and appstreamcli check it.
-PACKAGE_PACKAGES := $(BUILD_PACKAGES) $(WINDOWS_PACKAGES) debhelper dpkg-dev lintian appstream
+# The Debian package: debhelper builds it, from the files git lists, and
+# lintian and appstreamcli check it.
+PACKAGE_PACKAGES := $(BUILD_PACKAGES) $(WINDOWS_PACKAGES) git debhelper dpkg-dev lintian appstream
 TEST_PACKAGES := $(PACKAGE_PACKAGES) libgtest-dev libgmock-dev \
 	libbenchmark-dev clang-14 libclang-rt-14-dev clang-tidy-14 openbox icewm xdotool x11-utils \
 	wmctrl desktop-file-utils libglib2.0-bin strace at-spi2-core python3-pyatspi dbus-daemon \
@@ -109,6 +110,8 @@ UPSTREAM_VERSION := $(firstword $(subst -, ,$(DEB_VERSION)))
 package: package-deps windows
 	rm -rf $(BUILD_DIR)/deb
 	mkdir -p $(BUILD_DIR)/deb/tarnwell-$(UPSTREAM_VERSION)
+	@git rev-parse --git-dir >/dev/null || \
+		{ echo "make package copies the files git tracks: run it in a clone"; exit 1; }
 	git ls-files -z --cached --others --exclude-standard | \
 		tar -c --null --files-from=- --ignore-failed-read -f - | \
 		tar -x -C $(BUILD_DIR)/deb/tarnwell-$(UPSTREAM_VERSION)
