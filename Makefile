@@ -158,7 +158,7 @@ test: test-deps package
 
 # Speed and memory, printed beside their floors; not part of the tests.
 bench: test-deps windows
-	cmake --preset release -DBUILD_TESTING=ON $(WARNINGS_AS_ERRORS)
+	cmake --preset release $(WARNINGS_AS_ERRORS)
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target tarnwell zip_log_benchmark baseline_window \
 		startup_benchmark
 	./$(BUILD_DIR)/bench/zip_log_benchmark
