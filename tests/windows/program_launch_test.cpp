@@ -60,6 +60,8 @@ std::string PlaceStandIn(const fs::path& folder) {
 // Nothing was started since started was made; what was, has ended, so the
 // marks it would leave are there.
 void ExpectNoneStarted(const StartedProcesses& started) {
+    ASSERT_TRUE(StartedProcesses::Counted())
+        << "the test program could not join a job that counts the programs it starts";
     EXPECT_TRUE(StartedProcesses::AllEnded(std::chrono::seconds(10)))
         << "a program this test started still ran after 10 s";
     EXPECT_EQ(started.Count(), 0u) << "programs were started";

@@ -11,6 +11,10 @@ class StartedProcesses {
 public:
     StartedProcesses() : before_(Accounting().TotalProcesses) {}
 
+    // Whether the job counts them: false where the test program could not
+    // join it (it may run in a job of its own that takes no other).
+    static bool Counted() { return Job() != nullptr; }
+
     // How many were started since this object was made.
     DWORD Count() const { return Accounting().TotalProcesses - before_; }
 
@@ -28,14 +32,21 @@ public:
     }
 
 private:
-    static JOBOBJECT_BASIC_ACCOUNTING_INFORMATION Accounting() {
+    static HANDLE Job() {
         static const HANDLE job = [] {
             const HANDLE made = CreateJobObjectW(nullptr, nullptr);
-            AssignProcessToJobObject(made, GetCurrentProcess());
+            if (made != nullptr && !AssignProcessToJobObject(made, GetCurrentProcess())) {
+                CloseHandle(made);
+                return HANDLE{nullptr};
+            }
             return made;
         }();
+        return job;
+    }
+
+    static JOBOBJECT_BASIC_ACCOUNTING_INFORMATION Accounting() {
         JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
-        QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &accounting,
+        QueryInformationJobObject(Job(), JobObjectBasicAccountingInformation, &accounting,
                                   sizeof accounting, nullptr);
         return accounting;
     }
