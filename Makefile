@@ -9,8 +9,9 @@ BUILD_PACKAGES := g++ cmake make qt6-base-dev libgl-dev libxcb1-dev libglib2.0-d
 # The Windows program is cross-built in mingw-w64's posix thread model, which
 # GoogleTest needs; it is linked statically, so it runs with no DLL beside it.
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb nsis
-# The Debian package: debhelper builds it, lintian and appstreamcli check it.
-PACKAGE_PACKAGES := $(BUILD_PACKAGES) $(WINDOWS_PACKAGES) debhelper dpkg-dev lintian appstream
+# The Debian package: debhelper builds it, from the files git lists, and
+# lintian and appstreamcli check it.
+PACKAGE_PACKAGES := $(BUILD_PACKAGES) $(WINDOWS_PACKAGES) git debhelper dpkg-dev lintian appstream
 TEST_PACKAGES := $(PACKAGE_PACKAGES) libgtest-dev libgmock-dev \
 	libbenchmark-dev clang-14 libclang-rt-14-dev clang-tidy-14 openbox icewm xdotool x11-utils \
 	wmctrl desktop-file-utils libglib2.0-bin strace at-spi2-core python3-pyatspi dbus-daemon \
@@ -23,6 +24,27 @@ test: WARNINGS_AS_ERRORS := -DTARNWELL_WARNINGS_AS_ERRORS=ON
 
 # The Linux sources that clang-tidy reads in `make test`.
 TIDY_SOURCES := $(CURDIR)/(app|catalogue|commands|launch|platform/(gio|posix|qt)|resources/artwork|tests|bench)/
+# The Windows sources, read from the Windows build's own compile database as
+# mingw-w64's GCC compiles them: for its target, with that GCC's C++ library
+# and mingw-w64's C headers in place of this machine's. Win32 hands pointers
+# over as integers (a window's LONG_PTR, a message's LPARAM), so the check
+# against integer-to-pointer casts is left out there.
+WINDOWS_TIDY_SOURCES := $(CURDIR)/(platform/win32|tests/windows|bench/windows)/
+MINGW_CXX := x86_64-w64-mingw32-g++-posix
+MINGW_CXX_INCLUDE = $(shell $(MINGW_CXX) -print-file-name=include)
+WINDOWS_TIDY_ARGS = -extra-arg-before=--target=x86_64-w64-mingw32 -extra-arg=-nostdlibinc \
+	$(foreach dir,c++ c++/x86_64-w64-mingw32 c++/backward,-extra-arg=-isystem$(MINGW_CXX_INCLUDE)/$(dir)) \
+	-extra-arg=-idirafter/usr/x86_64-w64-mingw32/include -checks=-performance-no-int-to-ptr
+
+# The tests that change the machine (they add system users, or install and
+# remove the Debian package) run only as root, and only where CI is set (as
+# CI sets it) or `make test MACHINE_TESTS=1` asks for them; elsewhere they
+# are skipped, saying so.
+MACHINE_TESTS ?= $(if $(CI),1,0)
+
+# The logs of the test runs that run a failed test once more; what passed
+# only then is named at the end of `make test`.
+RUN_AGAIN_LOGS := build-sanitize/run-again.log $(WINDOWS_BUILD_DIR)/run-again.log
 
 # Root installs directly; anyone else goes through sudo.
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -60,16 +82,17 @@ windows-deps:
 package-deps:
 	$(call install_missing,$(PACKAGE_PACKAGES))
 
-# Configured on every call, so that tools installed since the last call are found.
+# Configured on every call, so that tools installed since the last call are
+# found. The builds are the presets in CMakePresets.json: "release" in build/,
+# "windows" in build-win/ and, for the tests, "sanitizers" in build-sanitize/.
 build: build-deps
-	cmake -S . -B $(BUILD_DIR) -DBUILD_TESTING=OFF
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+	cmake --preset release -DBUILD_TESTING=OFF $(WARNINGS_AS_ERRORS)
+	cmake --build --preset release -j $(JOBS)
 
 # build-win/tarnwell.exe, cross-built with mingw-w64.
 windows: windows-deps
-	cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-		$(WARNINGS_AS_ERRORS)
-	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
+	cmake --preset windows $(WARNINGS_AS_ERRORS)
+	cmake --build --preset windows -j $(JOBS)
 
 run: build
 	./$(BUILD_DIR)/tarnwell
@@ -80,12 +103,17 @@ install: build
 
 # build/tarnwell_<version>_<arch>.deb, built by debhelper from a copy of the
 # sources, and the Windows installer, build-win/tarnwell-<version>-setup.exe.
+# The copy holds the files git tracks or would track (changes not yet
+# committed included), so no build tree or other leftover goes into it.
 DEB_VERSION := $(shell sed -n '1s/^tarnwell (\(.*\)).*/\1/p' debian/changelog)
 UPSTREAM_VERSION := $(firstword $(subst -, ,$(DEB_VERSION)))
 package: package-deps windows
 	rm -rf $(BUILD_DIR)/deb
 	mkdir -p $(BUILD_DIR)/deb/tarnwell-$(UPSTREAM_VERSION)
-	tar -c --exclude-vcs --exclude=./$(BUILD_DIR) --exclude=./$(WINDOWS_BUILD_DIR) -f - . | \
+	@git rev-parse --git-dir >/dev/null || \
+		{ echo "make package copies the files git tracks: run it in a clone"; exit 1; }
+	git ls-files -z --cached --others --exclude-standard | \
+		tar -c --null --files-from=- --ignore-failed-read -f - | \
 		tar -x -C $(BUILD_DIR)/deb/tarnwell-$(UPSTREAM_VERSION)
 	cd $(BUILD_DIR)/deb/tarnwell-$(UPSTREAM_VERSION) && dpkg-buildpackage -b -us -uc -j$(JOBS)
 	cp $(BUILD_DIR)/deb/tarnwell_$(DEB_VERSION)_$$(dpkg --print-architecture).deb $(BUILD_DIR)/
@@ -98,30 +126,39 @@ package: package-deps windows
 # starts a second program, several times slower there, may run out of time
 # on a busy machine, so a failed one is run once more, as a failed Windows
 # test that drives a window with keys and clicks is, since Wine may take them
-# late there), and clang-tidy's checks of the Linux sources.
+# late there), and clang-tidy's checks of the Linux and the Windows sources.
 test: test-deps package
-	cmake -S . -B $(BUILD_DIR) -DBUILD_TESTING=ON $(WARNINGS_AS_ERRORS)
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+	cmake --preset release $(WARNINGS_AS_ERRORS)
+	cmake --build --preset release -j $(JOBS)
 	cmake --preset sanitizers
 	cmake --build --preset sanitizers -j $(JOBS)
 	run-clang-tidy-14 -quiet -p $(BUILD_DIR) -j $(JOBS) '$(TIDY_SOURCES)' >$(BUILD_DIR)/clang-tidy.log 2>&1 \
 		|| { sed 's/\x1b\[[0-9;]*m//g' $(BUILD_DIR)/clang-tidy.log | grep -E '(error|warning): '; exit 1; }
+	run-clang-tidy-14 -quiet -p $(WINDOWS_BUILD_DIR) -j $(JOBS) $(WINDOWS_TIDY_ARGS) \
+		'$(WINDOWS_TIDY_SOURCES)' >$(WINDOWS_BUILD_DIR)/clang-tidy.log 2>&1 \
+		|| { sed 's/\x1b\[[0-9;]*m//g' $(WINDOWS_BUILD_DIR)/clang-tidy.log | grep -E '(error|warning): '; exit 1; }
+	rm -f $(RUN_AGAIN_LOGS)
 	runtime_dir=$$(mktemp -d) && chmod 700 "$$runtime_dir" && \
+	export TARNWELL_MACHINE_TESTS=$(MACHINE_TESTS) && \
 	XDG_RUNTIME_DIR="$$runtime_dir" \
 		ctest --test-dir build-sanitize -L '^(core|qt_window)$$' --output-on-failure -j $(JOBS) \
-			--repeat until-pass:2 && \
+			--repeat until-pass:2 -O build-sanitize/run-again.log && \
 	QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$$runtime_dir" \
 		ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) && \
 	XDG_RUNTIME_DIR="$$runtime_dir" \
 		ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure -LE '^wine_input$$' && \
 	XDG_RUNTIME_DIR="$$runtime_dir" \
 		ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure -L '^wine_input$$' \
-			--repeat until-pass:2; \
-	status=$$?; rm -rf "$$runtime_dir"; exit $$status
+			--repeat until-pass:2 -O $(WINDOWS_BUILD_DIR)/run-again.log; \
+	status=$$?; rm -rf "$$runtime_dir"; \
+	tests/passed_when_run_again.sh $(RUN_AGAIN_LOGS); \
+	[ "$(MACHINE_TESTS)" = 1 ] || echo "Skipped: the tests that add system users or install the" \
+		"Debian package; as root, on a machine meant for it, make test MACHINE_TESTS=1 runs them."; \
+	exit $$status
 
 # Speed and memory, printed beside their floors; not part of the tests.
 bench: test-deps windows
-	cmake -S . -B $(BUILD_DIR) -DBUILD_TESTING=ON
+	cmake --preset release $(WARNINGS_AS_ERRORS)
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target tarnwell zip_log_benchmark baseline_window \
 		startup_benchmark
 	./$(BUILD_DIR)/bench/zip_log_benchmark
@@ -146,4 +183,4 @@ artwork: build
 	./$(BUILD_DIR)/draw_artwork resources
 
 clean:
-	rm -rf $(BUILD_DIR) $(WINDOWS_BUILD_DIR) build-sanitize build-release
+	rm -rf $(BUILD_DIR) $(WINDOWS_BUILD_DIR) build-sanitize

@@ -192,7 +192,12 @@ std::string OutsideChangeKeptAndReplaced(const std::string& backupName) {
 }
 
 std::string OutsideChangeAlsoKept(const std::string& backupName) {
-    return "\n" + OutsideChangeKept(backupName) + ".";
+    // Built by appending: GCC 12 at -O3 takes a literal put before a temporary string for an
+    // overlapping copy (-Wrestrict) and stops the release build.
+    std::string text = "\n";
+    text += OutsideChangeKept(backupName);
+    text += ".";
+    return text;
 }
 
 } // namespace ZipLogMessages

@@ -133,6 +133,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, Closing,
                                                    .ended = true,
                                                    .fileAfter = StartLog}));
 
+// Another program changed the file and no backup of its version could be
+// made, so the save after an Add left the file alone: Close asks before the
+// Add is lost.
+TEST(ClosingAfterAnOutsideChange, AsksWhenItsBackupFailedSoTheChangeIsUnsaved) {
+    TemporaryFolder folder;
+    FaultyFileSystem files;
+    ScriptedRuntime runtime;
+    Form1 form{runtime, files};
+    WriteBytes("ziplog.ini", StartLog);
+    form.Form_Load();
+    // Another archive program: kept as a backup, not taken in.
+    const std::string outside = ZipLogText("ark2", {{"A", "a.zip"}, {"Typed by hand", "x.zip"}});
+    WriteBytes("ziplog.ini", outside);
+    files.newFilesFail = true;
+    runtime.answers = {"b.zip", "B"};
+    form.Command1_Click();
+    runtime.yesOrNoAnswers = {false};
+
+    form.Command4_Click();
+
+    EXPECT_FALSE(runtime.ended);
+    ASSERT_EQ(runtime.questions.size(), 1u);
+    EXPECT_THAT(runtime.questions[0], HasSubstr("changed outside Tarnwell"));
+    EXPECT_THAT(runtime.questions[0], HasSubstr("Close Tarnwell anyway"));
+    EXPECT_EQ(ReadBytes("ziplog.ini"), outside);
+}
+
 TEST(ClosingAfterStaying, SavesOnceTheFileCanBeWrittenAgain) {
     TemporaryFolder folder;
     FaultyFileSystem files;

@@ -21,6 +21,8 @@ using Files = std::map<std::string, std::string>;
 
 const std::string StartLog = ZipLogText("ark", {{"A", "a.zip"}});
 const std::string OutsideLog = ZipLogText("ark2", {{"A", "a.zip"}, {"Typed by hand", "x.zip"}});
+// Another program's edit that only adds to the end: the same start, a longer file.
+const std::string AppendedLog = StartLog + "Typed by hand\r\nx.zip\r\n";
 // The file after an Add of B: the table as the window shows it.
 const std::string TableLog = ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}});
 const std::string UsersOwnCopy = "my own copy, made before editing by hand\r\n";
@@ -82,6 +84,15 @@ const OutsideChange OutsideChanges[] = {
      .fileAfter = TableLog,
      .backupsAfter = {{"ziplog.ini.bak", OutsideLog}},
      .toldOf = {"changed outside Tarnwell", "kept as \"ziplog.ini.bak\""}},
+    {.name = "an_entry_added_at_the_end_is_taken_in",
+     .atStart = StartLog,
+     .backupsBefore = {},
+     .meanwhile = [] { WriteBytes("ziplog.ini", AppendedLog); },
+     .newFilesFail = false,
+     .fileAfter = AppendedLog + "B\r\nb.zip\r\n",
+     .backupsAfter = {},
+     .toldOf = {},
+     .rows = {"A", "Typed by hand", "B"}},
     {.name = "the_users_own_backup_stays_as_it_was",
      .atStart = StartLog,
      .backupsBefore = {{"ziplog.ini.bak", UsersOwnCopy}, {"ziplog.ini.1.bak", UsersOwnCopy}},

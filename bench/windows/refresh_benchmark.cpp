@@ -111,6 +111,7 @@ double DeleteInABareList(int entries) {
 
 double Median(const std::function<double(int)>& measure, int entries, int rounds) {
     std::vector<double> values;
+    values.reserve(rounds);
     for (int round = 0; round < rounds; ++round) {
         values.push_back(measure(entries));
     }

@@ -51,8 +51,8 @@ int main(int argc, char** argv) {
     if (!arguments) {
         return 2;
     }
-    const auto& [runs, folder, programs] = *arguments;
     ReportStartUps(
-        runs, programs, [&](const char* program) { return RunOnce(folder, program); },
+        arguments->runs, arguments->programs,
+        [&](const char* program) { return RunOnce(arguments->folder, program); },
         "peak working set");
 }

@@ -176,7 +176,7 @@ std::string MainWindow::Build(const WindowDescription& window) {
     accessible->window = window_;
     accessible->actionMessage = AccessibleActionMessage;
     for (std::size_t i = 0; i < inTabOrder.size(); ++i) {
-        const std::string problem = AddControl(inTabOrder[i], FirstControlId + static_cast<int>(i));
+        std::string problem = AddControl(inTabOrder[i], FirstControlId + static_cast<int>(i));
         if (!problem.empty()) {
             return problem;
         }

@@ -144,7 +144,7 @@ std::wstring QuotedIfBlank(const std::wstring& program) {
 // The full path of an existing file in the form the shell's open takes,
 // which has no long form: nothing when it is too long and has no short name.
 std::wstring ShellPath(const std::string& path) {
-    const std::wstring full = FullPath(WidePath(path));
+    std::wstring full = FullPath(WidePath(path));
     if (!full.starts_with(LongPrefix) && full.size() < MAX_PATH) {
         return full;
     }

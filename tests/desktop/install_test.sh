@@ -5,7 +5,8 @@
 #   install_test.sh cmake BUILD_DIR   "cmake --install" into a scratch prefix
 #   install_test.sh deb PACKAGE       dpkg -i, and at the end dpkg -r, which
 #                                     must remove every file it installed and
-#                                     no user's catalogue (as root only)
+#                                     no user's catalogue (as root only, and
+#                                     where TARNWELL_MACHINE_TESTS=1 asks)
 set -u
 how=$1
 from=$2
@@ -13,6 +14,11 @@ needed_tools="gio desktop-file-validate"
 source "$(dirname "$0")/private_display.sh"
 
 if [ "$how" = deb ]; then
+    [ "${TARNWELL_MACHINE_TESTS:-}" = 1 ] || {
+        echo "skipped: it installs the Debian package; as root, on a machine meant for it," \
+            "make test MACHINE_TESTS=1 runs it"
+        exit 77
+    }
     [ "$(id -u)" = 0 ] || { echo "skipped: dpkg -i needs root, and the tests run as $(id -un)"; exit 77; }
     [ -f "$from" ] || { echo "skipped: $from is not built (make package builds it)"; exit 77; }
     if dpkg-query -W -f='${Status}' tarnwell 2>/dev/null | grep -q installed; then

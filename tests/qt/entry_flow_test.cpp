@@ -1,6 +1,7 @@
 #include "tests/qt/modal_answers.h"
 #include "tests/qt/window_fixture.h"
 #include "tests/support/catalogue_files.h"
+#include "tests/support/child_processes.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -101,17 +102,37 @@ protected:
     }
     virtual std::vector<std::string> Archives() const { return {"tax papers.zip"}; }
 
-    // What the stand-in received, once it has run; nothing if it never ran.
+    // What the stand-in received, once it has run; nothing, and a failure,
+    // if it has not run within the patience given.
     std::optional<std::string> Received(std::chrono::milliseconds patience) {
         const auto deadline = std::chrono::steady_clock::now() + patience;
         while (!fs::exists("count")) {
             if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "the stand-in archive program left no record within "
+                              << patience.count() << " ms";
                 return std::nullopt;
             }
             QTest::qWait(20);
         }
         EXPECT_EQ(ReadBytes("count"), "1");
         return ReadBytes("received");
+    }
+
+    // Holds when the stand-in was never started. A start is made before the
+    // action that asks for it returns, and is a child of this process until
+    // it has ended and left its record, so once no child is left the record
+    // tells.
+    void ExpectNotStarted() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!ChildProcesses().empty()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "a program this test started still ran after 10 s";
+                return;
+            }
+            QTest::qWait(20);
+        }
+        EXPECT_FALSE(fs::exists("count"))
+            << "the archive program was started with " << ReadBytes("received");
     }
 };
 
@@ -128,7 +149,7 @@ TEST_F(WindowWithArchives, AMissingArchiveIsToldInABoxTitledTarnwell) {
     const QFontMetrics title(bold);
     EXPECT_GE(answers.SeenDialogs()[0].width,
               title.horizontalAdvance("Tarnwell") + 3 * title.height());
-    EXPECT_FALSE(Received(std::chrono::milliseconds(300)));
+    ExpectNotStarted();
 }
 
 // A screen reader's "Open" on a row, as a double-click on it: the archive
@@ -161,7 +182,7 @@ TEST_F(WindowWithArchives, OnlyThePrimaryButtonsDoubleClickOpensARow) {
     for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
         DoubleClick(list.viewport(), button, RowCentre(list, 0));
     }
-    EXPECT_FALSE(Received(std::chrono::milliseconds(500)));
+    ExpectNotStarted();
 }
 
 TEST_F(WindowWithArchives, OnlyADoubleClickOpensNotEnterSpaceOrAClick) {
@@ -171,7 +192,7 @@ TEST_F(WindowWithArchives, OnlyADoubleClickOpensNotEnterSpaceOrAClick) {
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
         QTest::keyClick(&list, key);
     }
-    EXPECT_FALSE(Received(std::chrono::milliseconds(500)));
+    ExpectNotStarted();
     EXPECT_EQ(form.CatalogueState().ZipEntries[0].ZipPath, "  tax papers.zip");
 }
 
@@ -196,7 +217,8 @@ TEST_P(WindowWithNoArchiveProgram, ADoubleClickOpensTheArchiveInTheDesktopsZipPr
          ++waited) {
         QTest::qWait(20);
     }
-    EXPECT_EQ(fs::exists("calls") ? ReadBytes("calls") : "", expected);
+    EXPECT_EQ(fs::exists("calls") ? ReadBytes("calls") : "", expected)
+        << "what the desktop's program for ZIP files was given within 10 s";
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, WindowWithNoArchiveProgram,

@@ -25,12 +25,14 @@ inline bool ChangeAccounts(const std::string& command) {
 }
 
 // A real user of this machine, made with useradd for a test and removed with
-// userdel after it, to try what another local account can do. Only root can
-// make one; a test without it is skipped, saying so.
+// userdel after it, to try what another local account can do. That changes
+// the machine, so it is made only where asked for (TARNWELL_MACHINE_TESTS=1,
+// as `make test MACHINE_TESTS=1` and CI set it), and only root can make one;
+// a test without it is skipped, saying so.
 class OtherUser {
 public:
     explicit OtherUser(const std::string& role) {
-        if (geteuid() != 0) {
+        if (!Asked() || geteuid() != 0) {
             return;
         }
         static int made = 0;
@@ -54,6 +56,10 @@ public:
 
     // Why a test cannot run, or empty when the user is there.
     std::string WhyNot() const {
+        if (!Asked()) {
+            return "it adds a system user; as root, on a machine meant for it, make test "
+                   "MACHINE_TESTS=1 runs it";
+        }
         if (geteuid() != 0) {
             return "only root can make a second user with useradd";
         }
@@ -109,6 +115,10 @@ public:
 
 private:
     static constexpr int BodyWithinMilliseconds = 50000;
+    static bool Asked() {
+        const char* asked = std::getenv("TARNWELL_MACHINE_TESTS");
+        return asked != nullptr && std::string(asked) == "1";
+    }
 
     bool made_ = false;
     std::string name_;

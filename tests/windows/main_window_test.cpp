@@ -176,6 +176,7 @@ TEST_F(BannerWindow, ShowsAFocusMarkInverseToThePictureWhileItHasTheFocus) {
 
 std::vector<std::string> Rows(int count) {
     std::vector<std::string> rows;
+    rows.reserve(count);
     for (int row = 0; row < count; ++row) {
         rows.push_back("Archive " + std::to_string(row));
     }

@@ -3,6 +3,7 @@
 #include "platform/win32/program_launch.h"
 #include "tests/support/program_line_cases.h"
 #include "tests/support/temporary_folder.h"
+#include "tests/windows/started_processes.h"
 #include "tests/windows/under_wine.h"
 
 #include <chrono>
@@ -39,6 +40,7 @@ Record RecordOnceRun() {
     for (int waited = 0; waited < 200 && !fs::exists("command line.txt"); ++waited) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    EXPECT_TRUE(fs::exists("command line.txt")) << "the stand-in left no record within 10 s";
     std::istringstream lines(ReadBytes("command line.txt"));
     Record record;
     std::getline(lines, record.commandLine);
@@ -51,9 +53,19 @@ Record RecordOnceRun() {
 // The stand-in as "zip.exe" in a folder of the test's own.
 std::string PlaceStandIn(const fs::path& folder) {
     fs::create_directories(folder);
-    const std::string program = (folder / "zip.exe").string();
+    std::string program = (folder / "zip.exe").string();
     fs::copy_file(StandIn(), program);
     return program;
+}
+
+// Nothing was started since started was made; what was, has ended, so the
+// marks it would leave are there.
+void ExpectNoneStarted(const StartedProcesses& started) {
+    ASSERT_TRUE(StartedProcesses::Counted())
+        << "the test program could not join a job that counts the programs it starts";
+    EXPECT_TRUE(StartedProcesses::AllEnded(std::chrono::seconds(10)))
+        << "a program this test started still ran after 10 s";
+    EXPECT_EQ(started.Count(), 0u) << "programs were started";
 }
 
 struct ArgumentCase {
@@ -471,10 +483,11 @@ TEST_P(NoZipProgram, IsSaidPlainlyAndTheEntryIsNotRun) {
     } else {
         WriteBytes(GetParam(), "@echo ran> ran.txt\r\n");
     }
+    const StartedProcesses started;
     const ProgramStart start = OpenInZipApplication(GetParam());
     EXPECT_EQ(start.outcome, Outcome::NotFound);
     EXPECT_EQ(start.problem, "No program is registered for ZIP files");
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ExpectNoneStarted(started);
     EXPECT_FALSE(fs::exists("ran.txt")) << "the batch file ran";
     EXPECT_FALSE(fs::exists("command line.txt")) << "the program ran";
 }
@@ -511,7 +524,7 @@ protected:
         return files.back();
     }
     std::string PlaceArchive() {
-        const std::string archive = Place("tax papers.zip");
+        std::string archive = Place("tax papers.zip");
         HANDLE file = CreateFileW(Long(archive).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         EXPECT_NE(file, INVALID_HANDLE_VALUE);

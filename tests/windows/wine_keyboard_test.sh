@@ -11,14 +11,29 @@ source "$(dirname "$0")/../desktop/private_display.sh"
 source "$(dirname "$0")/focus_comes_to.sh"
 export WINEDEBUG=-all
 export WINEPREFIX="${WINEPREFIX:?the Wine prefix of the tests}"
+# A failure shows Wine's and the program's last words before the scratch
+# folder goes.
+fail() {
+    echo "FAIL: $*"
+    echo "--- the program's last output:"
+    tail -n 20 "$work/program.log"
+    exit 1
+}
 
 log=$(printf 'ark\r\nGone\r\nmissing.zip\r\nKept\r\nkept.zip\r\n')
 printf '%s' "$log" >"$work/ziplog.ini"
 (cd "$work" && exec timeout 60 wine "$program") >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=("$program_pid")
-window=$(wait_for_window "Tarnwell By Quorrin" 30)
-[ -n "$window" ] || fail "no window named 'Tarnwell By Quorrin' appeared"
+# Its window within 30 seconds; a program that ends first fails the test at once.
+window=""
+for _ in $(seq 300); do
+    window=$(xdotool search --onlyvisible --name '^Tarnwell By Quorrin$' 2>/dev/null | head -n1)
+    [ -n "$window" ] && break
+    kill -0 "$program_pid" 2>/dev/null || fail "the program ended before its window appeared"
+    sleep 0.1
+done
+[ -n "$window" ] || fail "no window named 'Tarnwell By Quorrin' appeared within 30 seconds"
 xdotool windowactivate --sync "$window" 2>/dev/null
 focus_comes_to "Button|Add..." || fail "Add... did not have the focus at start (\"$focus_seen\" had it)"
 
@@ -40,15 +55,21 @@ add_prompt_after space
 add_prompt_after space
 
 # With a row selected (Down in the list), each button reached with Tab, then
-# Enter and Escape: nothing happens.
+# Enter or Escape: nothing happens. The program takes keys in turn, so once a
+# Tab after the key has moved the focus on to the next control, the key was
+# taken, and it opened nothing that would have taken that Tab.
 keys Tab Tab Tab Down shift+Tab shift+Tab shift+Tab
+after=([1]="Button|Edit..." [2]="ListBox|" [4]="Static|") # the controls after the buttons
 for tabs in 1 2 4; do # Delete..., Edit..., Close
-    keys $(printf 'Tab %.0s' $(seq $tabs)) Return Escape
-    [ -z "$(xdotool search --onlyvisible --name '^ZIP File Entry$' 2>/dev/null)" ] ||
-        fail "Enter or Escape on button $tabs opened a prompt"
-    unchanged "Enter or Escape on button $tabs"
-    running "Enter or Escape on button $tabs"
-    keys $(printf 'shift+Tab %.0s' $(seq $tabs)) # back to "Add..."
+    for key in Return Escape; do
+        keys $(printf 'Tab %.0s' $(seq $tabs)) $key Tab
+        focus_comes_to "${after[$tabs]}" ||
+            fail "$key on button $tabs did something: the focus is on \"$focus_seen\""
+        unchanged "$key on button $tabs"
+        running "$key on button $tabs"
+        keys $(printf 'shift+Tab %.0s' $(seq $((tabs + 1)))) # back to "Add..."
+        focus_comes_to "Button|Add..." || fail "the focus did not come back to Add... ($focus_seen)"
+    done
 done
 add_prompt_after space
 

@@ -11,8 +11,18 @@ trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 printf 'ark\nA\na.zip\n' >ziplog.ini # not as written, so the start-up rewrites it too
 
-WINEDEBUG=+relay timeout 240 wine "$save_once" 2>calls ||
-    { echo "FAIL: the saves did not succeed"; exit 1; }
+# A Wine server that an earlier test left ending could turn a new program
+# away; wait a while for it to end first.
+timeout 20 wineserver --wait
+WINEDEBUG=+relay timeout 240 wine "$save_once" 2>calls
+status=$?
+if [ "$status" != 0 ]; then
+    echo "FAIL: the saves did not succeed (exit status $status); Wine's last errors:"
+    grep -E '^wine|:(err|warn):' calls | tail -n 20
+    echo "--- and its last calls:"
+    tail -n 10 calls
+    exit 1
+fi
 
 # Every process Wine starts writes here; the saves are those of the thread
 # that makes the temporary files.
