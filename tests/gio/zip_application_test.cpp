@@ -2,6 +2,7 @@
 // settings of the test's own. GIO reads them once in a process, so each case
 // runs in a child process of its own.
 #include "platform/gio/default_application.h"
+#include "tests/support/program_line_cases.h"
 #include "tests/support/temporary_folder.h"
 
 #include <chrono>
@@ -49,10 +50,7 @@ protected:
     // Opens the archive as a child process with these settings does.
     ProgramStart OpenInChild(const std::string& exec) {
         if (!exec.empty()) {
-            std::string line = exec;
-            for (std::size_t at; (at = line.find('$')) != std::string::npos;) {
-                line.replace(at, 1, folder.Path().string());
-            }
+            const std::string line = InFolder(exec, folder.Path());
             WriteBytes("data/applications/tarnwell-test-zip.desktop",
                        "[Desktop Entry]\nType=Application\nName=Stand-in\nExec=" + line +
                            "\nMimeType=application/zip;\n");
@@ -109,12 +107,8 @@ TEST_P(ZipProgram, StartsOrSaysWhyNot) {
         for (int waited = 0; waited < 200 && !fs::exists("received"); ++waited) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        std::string expected = c.received;
-        for (std::size_t at; (at = expected.find('$')) != std::string::npos;) {
-            expected.replace(at, 1, folder.Path().string());
-        }
         EXPECT_EQ(fs::exists("received") ? ReadBytes("received") : "not within 10 seconds",
-                  expected);
+                  InFolder(c.received, folder.Path()));
     }
 }
 
