@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <windows.h>
 // After windows.h, whose types it uses.
 #include <aclapi.h>
@@ -26,19 +27,19 @@ bool IsOwnedByThisUser(const std::string& name) {
 }
 
 // Gives the file to another account. Under Wine the owner is the Unix
-// file's, which a test run as root changes with chown; false where that
+// file's, which a test run as root changes with chown. Why not, where that
 // cannot be done.
-bool GiveToAnotherAccount(const std::string& name) {
+std::optional<std::string> GiveToAnotherAccount(const std::string& name) {
     using UnixName = char*(CDECL*)(const wchar_t*);
     const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void (*)()>(
         GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
     if (unixName == nullptr) {
-        return false; // not Wine
+        return "only under Wine can a test give a file to another account";
     }
     const std::wstring wide(name.begin(), name.end());
     char* file = unixName(wide.c_str());
     if (file == nullptr) {
-        return false;
+        return "Wine gives no Unix name for the file";
     }
     std::string command = std::string("chown 65534 \"") + file + "\"";
     HeapFree(GetProcessHeap(), 0, file);
@@ -47,18 +48,18 @@ bool GiveToAnotherAccount(const std::string& name) {
     PROCESS_INFORMATION process{};
     if (!CreateProcessA("Z:\\bin\\chown", command.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         nullptr, &startup, &process)) {
-        return false;
+        return "chown could not be started";
     }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     // Wine gives no exit status of a Unix program: the owner tells.
     for (int waited = 0; waited < 200; ++waited) {
         if (!IsOwnedByThisUser(name)) {
-            return true;
+            return std::nullopt;
         }
         Sleep(50);
     }
-    return false; // not within ten seconds
+    return "chown did not give the file to another user within ten seconds (only root may)";
 }
 
 class CatalogueOwnedBy : public testing::TestWithParam<bool>, protected FormInFolder {};
@@ -67,8 +68,11 @@ TEST_P(CatalogueOwnedBy, StartsLineOneOnlyForTheUser) {
     const bool anotherAccount = GetParam();
     WriteBytes("ziplog.ini", ZipLogText("zip.exe", {{"A", "archive.zip"}}));
     WriteBytes("archive.zip", "PK\x03\x04");
-    if (anotherAccount && !GiveToAnotherAccount((folder.Path() / "ziplog.ini").string())) {
-        GTEST_SKIP() << "only Wine run as root can give a file to another account here";
+    if (anotherAccount) {
+        if (const std::optional<std::string> whyNot =
+                GiveToAnotherAccount((folder.Path() / "ziplog.ini").string())) {
+            GTEST_SKIP() << *whyNot;
+        }
     }
 
     form.Form_Load();
