@@ -256,7 +256,7 @@ TEST_F(Opening, LineOneGoesToTheDesktopAsWrittenAndTheFileKeepsIt) {
 // archive opens as when line 1 cannot start.
 TEST_F(Opening, ALineOneHoldingAZeroByteStartsNothingAndStaysInTheFile) {
     MakeArchives();
-    const std::string line("ark\0 --run-anything", 20);
+    const std::string line("ark\0 --run-anything", 19);
     const std::string log = ZipLogText(line, {{"A", "archive.zip"}});
     WriteBytes("ziplog.ini", log);
     form.Form_Load();
@@ -334,8 +334,7 @@ class FilesWrittenBy : public FaultyFileSystem {
 public:
     std::optional<std::string> ReadFromStart(const std::string& name, const TakeBlock& take,
                                              FileWriters* writers) const override {
-        const std::optional<std::string> problem =
-            FaultyFileSystem::ReadFromStart(name, take, writers);
+        std::optional<std::string> problem = FaultyFileSystem::ReadFromStart(name, take, writers);
         if (writers != nullptr) {
             *writers = told;
         }

@@ -343,4 +343,43 @@ TEST_P(CatalogueOf, LineOneStartsOnlyFromAFileNoOneElseCouldHaveWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CatalogueOf, testing::ValuesIn(ForeignCatalogues));
 
+// A save makes the file the user's, but it keeps the group that may change
+// it: what another member wrote on line 1 is not started at the next start
+// either.
+TEST_F(CatalogueOf, AGroupMembersCatalogueSavedByTheUserStaysOneOthersMayChange) {
+    ASSERT_TRUE(shared.Made() && victimsOwn.Made()) << "groupadd could not make the groups";
+    const fs::path folderOfBoth = SharedFolder("shared", GroupFolder, nullptr);
+    ASSERT_EQ(chown(folderOfBoth.c_str(), 0, shared.Gid()), 0);
+    WriteBytes(folderOfBoth / "archive.zip", "PK\x03\x04");
+    const fs::path log = folderOfBoth / "ziplog.ini";
+    WriteBytes(log, ZipLogText("/bin/sh -c \"id > PWNED\" x", {{"A", "archive.zip"}}));
+    ASSERT_EQ(chown(log.c_str(), stranger.Uid(), shared.Gid()), 0);
+    fs::permissions(log, GroupMayWrite);
+    // The user runs in a private group of the user's own, and is in the
+    // shared one, as Debian's user groups have it: only the group the save
+    // keeps can tell.
+    victim.Run(
+        [&] {
+            ASSERT_EQ(chdir(folderOfBoth.c_str()), 0);
+            {
+                FormOnRealFiles first;
+                first.form.Form_Load();
+                first.runtime.answers = {"b.zip", "B"};
+                first.form.Command1_Click();
+                ASSERT_TRUE(first.runtime.messages.empty()) << first.runtime.messages.front();
+            }
+            struct stat saved {};
+            ASSERT_EQ(stat("ziplog.ini", &saved), 0);
+            EXPECT_EQ(saved.st_uid, victim.Uid()) << "the save did not replace the file";
+            EXPECT_EQ(saved.st_gid, shared.Gid());
+            FormOnRealFiles next;
+            next.form.Form_Load();
+            next.runtime.selectedRow = 0;
+            next.form.List1_DblClick();
+            EXPECT_TRUE(next.runtime.launches.empty()) << "line 1 was started";
+            EXPECT_EQ(next.runtime.zipOpens, std::vector<std::string>{"archive.zip"});
+        },
+        victimsOwn.Gid(), {shared.Gid()});
+}
+
 } // namespace

@@ -1,8 +1,12 @@
 #include "platform/gio/default_application.h"
 
 #include "platform/posix/library_function.h"
+#include "platform/posix/program_launch.h"
 
+#include <cctype>
 #include <gio/gio.h>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -12,9 +16,12 @@ namespace {
 struct Library {
     decltype(&g_file_new_for_path) newFileForPath = nullptr;
     decltype(&g_file_get_uri) fileUri = nullptr;
+    decltype(&g_file_get_path) filePath = nullptr;
     decltype(&g_app_info_get_default_for_type) defaultForType = nullptr;
     decltype(&g_app_info_get_display_name) displayName = nullptr;
-    decltype(&g_app_info_launch_uris) launchUris = nullptr;
+    decltype(&g_app_info_get_commandline) commandLine = nullptr;
+    decltype(&g_shell_parse_argv) parseCommandLine = nullptr;
+    decltype(&g_strfreev) freeStrings = nullptr;
     decltype(&g_app_info_launch_default_for_uri) launchDefaultForUri = nullptr;
     decltype(&g_error_free) freeError = nullptr;
     decltype(&g_free) free = nullptr;
@@ -36,9 +43,12 @@ private:
         const bool found =
             FindFunction(handle, "g_file_new_for_path", library.newFileForPath) &&
             FindFunction(handle, "g_file_get_uri", library.fileUri) &&
+            FindFunction(handle, "g_file_get_path", library.filePath) &&
             FindFunction(handle, "g_app_info_get_default_for_type", library.defaultForType) &&
             FindFunction(handle, "g_app_info_get_display_name", library.displayName) &&
-            FindFunction(handle, "g_app_info_launch_uris", library.launchUris) &&
+            FindFunction(handle, "g_app_info_get_commandline", library.commandLine) &&
+            FindFunction(handle, "g_shell_parse_argv", library.parseCommandLine) &&
+            FindFunction(handle, "g_strfreev", library.freeStrings) &&
             FindFunction(handle, "g_app_info_launch_default_for_uri",
                          library.launchDefaultForUri) &&
             FindFunction(handle, "g_error_free", library.freeError) &&
@@ -48,14 +58,61 @@ private:
     }
 };
 
-// The file's URI, which every application for ZIP archives takes.
-std::string UriOf(const Library& gio, const std::string& path) {
+// The file's URI, or with asURI false its absolute path, as GIO gives them
+// to an application: a path from the current folder that begins with "-"
+// could be read as an option.
+std::string NameOf(const Library& gio, const std::string& path, bool asUri) {
     GFile* file = gio.newFileForPath(path.c_str());
-    char* uri = gio.fileUri(file);
-    std::string result = uri;
-    gio.free(uri);
+    char* name = asUri ? gio.fileUri(file) : gio.filePath(file);
+    std::string result = name != nullptr ? name : path;
+    gio.free(name);
     gio.unref(file);
     return result;
+}
+
+// The program and arguments that the application's desktop entry gives for
+// opening the file, with its field codes filled in as the desktop entry
+// format says: %f and %F the absolute path, %u and %U its URI, %c the name, %% a
+// percent sign, and every other one dropped. With none for the file, its
+// path comes last.
+std::optional<std::vector<std::string>> CommandOf(const Library& gio, GAppInfo* application,
+                                                  const std::string& path,
+                                                  const std::string& name) {
+    const char* line = gio.commandLine(application);
+    gchar** parsed = nullptr;
+    if (line == nullptr || gio.parseCommandLine(line, nullptr, &parsed, nullptr) == FALSE) {
+        return std::nullopt;
+    }
+    const std::string uri = NameOf(gio, path, true);
+    const std::string absolute = NameOf(gio, path, false);
+    std::vector<std::string> words;
+    bool fileGiven = false;
+    for (gchar** word = parsed; *word != nullptr; ++word) {
+        const std::string written = *word;
+        std::string filled;
+        for (std::size_t at = 0; at < written.size(); ++at) {
+            if (written[at] != '%' || at + 1 == written.size()) {
+                filled += written[at];
+                continue;
+            }
+            const char code = written[++at];
+            fileGiven = fileGiven || code == 'f' || code == 'F' || code == 'u' || code == 'U';
+            filled += code == 'f' || code == 'F'   ? absolute
+                      : code == 'u' || code == 'U' ? uri
+                      : code == 'c'                ? name
+                      : code == '%'                ? "%"
+                                                   : "";
+        }
+        // A word that was a field code alone and stands for nothing goes.
+        if (!filled.empty() || written.empty()) {
+            words.push_back(filled);
+        }
+    }
+    gio.freeStrings(parsed);
+    if (!fileGiven) {
+        words.push_back(absolute);
+    }
+    return words;
 }
 
 } // namespace
@@ -71,23 +128,24 @@ ProgramStart OpenInZipApplication(const std::string& path) {
         return {ProgramStart::Outcome::NotFound,
                 "The desktop has no program set to open ZIP files"};
     }
-    std::string uri = UriOf(*gio, path);
-    GList uris{uri.data(), nullptr, nullptr};
-    GError* error = nullptr;
-    const bool started = gio->launchUris(application, &uris, nullptr, &error) != FALSE;
-    ProgramStart outcome{ProgramStart::Outcome::Started, {}};
-    if (!started) {
-        const char* name = gio->displayName(application);
-        outcome = {ProgramStart::Outcome::NotStarted,
-                   std::string("The desktop's program for ZIP files") +
-                       (name != nullptr ? std::string(", ") + name + "," : std::string()) +
-                       " could not be started"};
-    }
-    if (error != nullptr) {
-        gio->freeError(error);
-    }
+    const char* name = gio->displayName(application);
+    const std::string named = name != nullptr ? std::string(", ") + name + "," : std::string();
+    const std::optional<std::vector<std::string>> words =
+        CommandOf(*gio, application, path, name != nullptr ? name : "");
     gio->unref(application);
-    return outcome;
+    ProgramStart start{ProgramStart::Outcome::NotStarted, "its command line cannot be read"};
+    if (words && !words->empty()) {
+        start = StartProgram(words->front(), {words->begin() + 1, words->end()});
+    }
+    if (start.outcome == ProgramStart::Outcome::Started) {
+        return start;
+    }
+    std::string reason = start.problem;
+    if (!reason.empty()) {
+        reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+    }
+    return {ProgramStart::Outcome::NotStarted,
+            "The desktop's program for ZIP files" + named + " could not be started: " + reason};
 }
 
 bool OpenInBrowser(const std::string& address) {

@@ -28,7 +28,7 @@ std::string GroupOfOthers(gid_t group, uid_t owner, const std::string& ownerName
     if (getgrgid_r(group, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) {
         return "number " + std::to_string(group); // no one can say who is in it
     }
-    const std::string name = found->gr_name;
+    std::string name = found->gr_name;
     for (char** member = found->gr_mem; *member != nullptr; ++member) {
         if (*member != ownerName) {
             return name;

@@ -104,6 +104,11 @@ std::optional<std::string> WriteTemporary(const std::string& target,
         return std::nullopt;
     }
     const mode_t mode = modeFrom != nullptr ? modeFrom->st_mode & 07777 : NewFileMode();
+    // The group too, where the user is in it, so that a catalogue the group
+    // may change stays one after a save.
+    if (modeFrom != nullptr && fchown(descriptor, static_cast<uid_t>(-1), modeFrom->st_gid) != 0) {
+        errno = 0; // a group the user is not in: the file gets the user's own
+    }
     bool written = fchmod(descriptor, mode) == 0 && fill(descriptor) && fsync(descriptor) == 0;
     int error = errno;
     if (close(descriptor) != 0 && written) {

@@ -145,7 +145,7 @@ ProgramStart StartProgram(const std::string& program, const std::vector<std::str
         return {ProgramStart::Outcome::NotFound, "A part of its path is not a folder"};
     }
     if (error != 0) {
-        return {ProgramStart::Outcome::NotStarted, WhyNotStarted(program, error)};
+        return {ProgramStart::Outcome::NotStarted, WhyNotStarted(*found, error)};
     }
     ReapWhenEnded(pid);
     return {ProgramStart::Outcome::Started, {}};

@@ -23,7 +23,7 @@ pkg_check_modules(GIO REQUIRED gio-2.0)
 add_library(tarnwell_default_application STATIC platform/gio/default_application.cpp)
 target_link_libraries(tarnwell_default_application PUBLIC tarnwell_platform)
 target_include_directories(tarnwell_default_application SYSTEM PRIVATE ${GIO_INCLUDE_DIRS})
-target_link_libraries(tarnwell_default_application PRIVATE ${CMAKE_DL_LIBS})
+target_link_libraries(tarnwell_default_application PRIVATE tarnwell_program_launch ${CMAKE_DL_LIBS})
 
 # The task-bar state is set on the X window itself.
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)

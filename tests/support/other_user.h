@@ -6,10 +6,12 @@
 #include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <pwd.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 // Runs a command that changes the machine's accounts (useradd, groupdel...),
 // which waits for a lock that other tests may hold: asked again then, for a
@@ -69,13 +71,16 @@ public:
     uid_t Uid() const { return uid_; }
     gid_t Gid() const { return gid_; }
 
-    // Starts body in a child process running as this user; its result is
+    // Starts body in a child process running as this user, in the user's own
+    // group or the one given, and in the others given besides; its result is
     // the child's exit status.
-    pid_t Start(const std::function<int()>& body) const {
+    pid_t Start(const std::function<int()>& body, std::optional<gid_t> group = std::nullopt,
+                const std::vector<gid_t>& alsoIn = {}) const {
         std::fflush(stdout);
         const pid_t child = fork();
         if (child == 0) {
-            if (setgroups(0, nullptr) != 0 || setgid(gid_) != 0 || setuid(uid_) != 0) {
+            if (setgroups(alsoIn.size(), alsoIn.data()) != 0 || setgid(group.value_or(gid_)) != 0 ||
+                setuid(uid_) != 0) {
                 std::printf("could not become the user %s\n", name_.c_str());
                 _exit(2);
             }
@@ -86,13 +91,16 @@ public:
         return child;
     }
 
-    // Runs a test's body as this user; its failures are told there and fail
-    // the test here, and so does a body that does not end in time.
-    void Run(const std::function<void()>& body) const {
-        const pid_t child = Start([&] {
-            body();
-            return testing::Test::HasFailure() ? 1 : 0;
-        });
+    // Runs a test's body as this user, as Start does; its failures are told
+    // there and fail the test here, and so does a body that does not end in time.
+    void Run(const std::function<void()>& body, std::optional<gid_t> group = std::nullopt,
+             const std::vector<gid_t>& alsoIn = {}) const {
+        const pid_t child = Start(
+            [&] {
+                body();
+                return testing::Test::HasFailure() ? 1 : 0;
+            },
+            group, alsoIn);
         ASSERT_GE(child, 0);
         int status = 0;
         bool ended = false;

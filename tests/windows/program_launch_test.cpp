@@ -353,7 +353,8 @@ TEST_P(SafeBatchFile, StartsAndGetsTheArchivesPathExactly) {
     const BatchCase& c = GetParam();
     const ProgramStart start = LaunchProgramLine(InFolder(c.line, folder.Path()), c.archive);
     ASSERT_EQ(start.outcome, Outcome::Started) << start.problem;
-    EXPECT_EQ(Received(), c.received) << "as the batch file got it";
+    EXPECT_EQ(Received(), c.received) << "as the batch file got it (nothing: it did not run "
+                                         "within ten seconds)";
     EXPECT_FALSE(fs::exists("INJECTED")) << "the archive's name ran as a command";
 }
 
