@@ -61,14 +61,16 @@ bool ZipLog::LoadZipLog() {
     const std::optional<std::string> rewrite = WriteZipLog(catalogue_);
     if (!rewrite || reading.unicodeMark ||
         (*rewrite != start.Bytes() && !SameLines(start.Bytes(), *rewrite))) {
-        KeepBeforeRewrite(reading);
+        // A catalogue that cannot be written is never replaced: its backup
+        // must be a copy of its own.
+        KeepBeforeRewrite(reading, rewrite.has_value());
     }
     return true;
 }
 
-void ZipLog::KeepBeforeRewrite(const ZipLogReading& reading) {
+void ZipLog::KeepBeforeRewrite(const ZipLogReading& reading, bool rewritten) {
     std::string notice = ZipLogMessages::NotAsTarnwellWrites(reading);
-    const Backup backup = KeepBackup();
+    const Backup backup = KeepBackup(rewritten);
     if (!backup.name) {
         notice += ZipLogMessages::NoBackupBeforeRewrite(backup.problem);
         LeaveFileAlone(ZipLogMessages::NoBackupBeforeRewriteReason());
@@ -136,7 +138,7 @@ std::optional<ZipLog::Replacement> ZipLog::PrepareReplacement(Occasion occasion,
 
 std::optional<ZipLog::Replacement> ZipLog::KeepOutsideChange(Occasion occasion,
                                                              KnownFile outsideChange) {
-    const Backup backup = KeepBackup();
+    const Backup backup = KeepBackup(true);
     if (!backup.name) {
         const std::string reason = ZipLogMessages::OutsideChangeNotKept(backup.problem);
         if (occasion == Occasion::Close) {
@@ -181,14 +183,14 @@ bool ZipLog::IsLastKnown(const std::string& start, std::uintmax_t length) const 
 // as private as that file's own folder keeps it. When every numbered name is
 // taken (by another user, perhaps), a name of its own that no one can
 // foretell keeps it all the same, and the user is told.
-ZipLog::Backup ZipLog::KeepBackup() {
+ZipLog::Backup ZipLog::KeepBackup(bool replacedNext) {
     const std::string holder = files_.ContentName(FileName);
     for (int number = 0; number <= LastBackupNumber; ++number) {
         const std::string name = BackupOf(holder, number);
         if (files_.Check(name).kind != FileCheck::Kind::Absent) {
             continue;
         }
-        if (std::optional<Backup> kept = KeepBackupAs(name, {})) {
+        if (std::optional<Backup> kept = KeepBackupAs(name, replacedNext, {})) {
             return *std::move(kept);
         }
     }
@@ -196,7 +198,7 @@ ZipLog::Backup ZipLog::KeepBackup() {
     // Names of their own are never taken this many times in a row.
     for (int attempt = 0; attempt < 64; ++attempt) {
         if (std::optional<Backup> kept =
-                KeepBackupAs(SpareBackupOf(holder),
+                KeepBackupAs(SpareBackupOf(holder), replacedNext,
                              ZipLogMessages::BackupSeriesFull(BackupOf(holder, 0), lastName))) {
             return *std::move(kept);
         }
@@ -206,8 +208,10 @@ ZipLog::Backup ZipLog::KeepBackup() {
 
 // The backup under this name, its failure, or nothing when the name was
 // taken meanwhile.
-std::optional<ZipLog::Backup> ZipLog::KeepBackupAs(const std::string& name, std::string told) {
-    const NewFile written = files_.CopyToNewFile(FileName, name);
+std::optional<ZipLog::Backup> ZipLog::KeepBackupAs(const std::string& name, bool replacedNext,
+                                                   std::string told) {
+    const NewFile written = replacedNext ? files_.KeepBeforeReplacing(FileName, name)
+                                         : files_.CopyToNewFile(FileName, name);
     switch (written.outcome) {
     case NewFile::Outcome::Written:
         return Backup{name, {}, std::move(told)};

@@ -30,6 +30,12 @@ public:
         }
         return real_->CopyToNewFile(from, name);
     }
+    NewFile KeepBeforeReplacing(const std::string& from, const std::string& name) override {
+        if (newFilesFail) {
+            return {NewFile::Outcome::Failed, "No space left on device"};
+        }
+        return real_->KeepBeforeReplacing(from, name);
+    }
     void RemoveDebris(const std::string& name) override { real_->RemoveDebris(name); }
 
     bool newFilesFail = false;
