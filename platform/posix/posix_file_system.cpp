@@ -90,6 +90,20 @@ std::string CreationProblem(const std::string& target, int error) {
     return Reason(error);
 }
 
+// Gives a new file the owner and the group of the file it stands in for,
+// as far as the system lets this process: root may give it any owner, and
+// anyone the group of the old file when it is one of the user's groups.
+// Before the mode is set: a change of owner clears the set-ID bits.
+void KeepOwner(int descriptor, const struct stat& from) {
+    if (from.st_uid == geteuid() && from.st_gid == getegid()) {
+        return;
+    }
+    if (fchown(descriptor, from.st_uid, from.st_gid) != 0) {
+        [[maybe_unused]] const int groupKept =
+            fchown(descriptor, static_cast<uid_t>(-1), from.st_gid);
+    }
+}
+
 // Fills a new temporary file beside the target through fill and flushes it
 // to disk. Returns its name, or the reason it failed; a failed one is
 // removed.
@@ -103,6 +117,9 @@ std::optional<std::string> WriteTemporary(const std::string& target,
         return std::nullopt;
     }
     const mode_t mode = modeFrom != nullptr ? modeFrom->st_mode & 07777 : NewFileMode();
+    if (modeFrom != nullptr) {
+        KeepOwner(descriptor, *modeFrom);
+    }
     bool written = fchmod(descriptor, mode) == 0 && fill(descriptor) && fsync(descriptor) == 0;
     int error = errno;
     if (close(descriptor) != 0 && written) {
@@ -286,9 +303,8 @@ NewFile KeepOpenFile(const std::string& from,
         return {NewFile::Outcome::Failed, whyNot};
     }
     struct stat original {};
-    const NewFile kept = fstat(source, &original) == 0
-                             ? keep(source, original)
-                             : NewFile{NewFile::Outcome::Failed, Reason(errno)};
+    NewFile kept = fstat(source, &original) == 0 ? keep(source, original)
+                                                 : NewFile{NewFile::Outcome::Failed, Reason(errno)};
     close(source);
     return kept;
 }
@@ -400,7 +416,7 @@ NewFile PosixFileSystem::CopyToNewFile(const std::string& from, const std::strin
 NewFile PosixFileSystem::KeepBeforeReplacing(const std::string& from, const std::string& name) {
     return KeepOpenFile(from, [&](int source, const struct stat& original) {
         if (original.st_nlink == 1) {
-            const NewFile linked = LinkToNewName(source, name);
+            NewFile linked = LinkToNewName(source, name);
             if (linked.outcome != NewFile::Outcome::Failed) {
                 return linked;
             }
