@@ -319,6 +319,13 @@ std::optional<std::string> Win32FileSystem::ReplaceWhole(const std::string& name
     if (!temporaryName) {
         return problem;
     }
+    // The new file is what the old one was to Explorer and the indexer: a
+    // hidden catalogue stays hidden.
+    constexpr DWORD Kept =
+        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & Kept) != 0) {
+        SetFileAttributesA(temporaryName->c_str(), attributes & Kept);
+    }
     if (ReplaceByMove(*temporaryName, target)) {
         return std::nullopt;
     }
