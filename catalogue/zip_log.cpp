@@ -67,15 +67,17 @@ bool ZipLog::LoadZipLog() {
         if (readOnly_) { // kept once the file can be written, before the first save
             backupBeforeFirstSave_ = reading;
         } else {
-            KeepBeforeRewrite(reading);
+            // A catalogue that cannot be written is never replaced: its
+            // backup must be a copy of its own.
+            KeepBeforeRewrite(reading, rewrite.has_value());
         }
     }
     return true;
 }
 
-void ZipLog::KeepBeforeRewrite(const ZipLogReading& reading) {
+void ZipLog::KeepBeforeRewrite(const ZipLogReading& reading, bool rewritten) {
     std::string notice = ZipLogMessages::NotAsTarnwellWrites(reading);
-    const Backup backup = KeepBackup();
+    const Backup backup = KeepBackup(rewritten);
     if (!backup.name) {
         notice += ZipLogMessages::NoBackupBeforeRewrite(backup.problem);
         LeaveFileAlone(ZipLogMessages::NoBackupBeforeRewriteReason());
@@ -181,7 +183,7 @@ std::optional<std::string> ZipLog::MergeOutsideChange(std::uintmax_t length) {
 
 std::optional<ZipLog::Replacement> ZipLog::KeepOutsideChange(Occasion occasion,
                                                              KnownFile outsideChange) {
-    const Backup backup = KeepBackup();
+    const Backup backup = KeepBackup(true);
     if (!backup.name) {
         const std::string reason = ZipLogMessages::OutsideChangeNotKept(backup.problem);
         if (occasion == Occasion::Close) {
@@ -267,14 +269,14 @@ bool ZipLog::IsLastKnown(const std::string& start, std::uintmax_t length) const 
 // as private as that file's own folder keeps it. When every numbered name is
 // taken (by another user, perhaps), a name of its own that no one can
 // foretell keeps it all the same, and the user is told.
-ZipLog::Backup ZipLog::KeepBackup() {
+ZipLog::Backup ZipLog::KeepBackup(bool replacedNext) {
     const std::string holder = files_.ContentName(FileName);
     for (int number = 0; number <= LastBackupNumber; ++number) {
         const std::string name = BackupOf(holder, number);
         if (files_.Check(name).kind != FileCheck::Kind::Absent) {
             continue;
         }
-        if (std::optional<Backup> kept = KeepBackupAs(name, {})) {
+        if (std::optional<Backup> kept = KeepBackupAs(name, replacedNext, {})) {
             return *std::move(kept);
         }
     }
@@ -282,7 +284,7 @@ ZipLog::Backup ZipLog::KeepBackup() {
     // Names of their own are never taken this many times in a row.
     for (int attempt = 0; attempt < 64; ++attempt) {
         if (std::optional<Backup> kept =
-                KeepBackupAs(SpareBackupOf(holder),
+                KeepBackupAs(SpareBackupOf(holder), replacedNext,
                              ZipLogMessages::BackupSeriesFull(BackupOf(holder, 0), lastName))) {
             return *std::move(kept);
         }
@@ -292,8 +294,10 @@ ZipLog::Backup ZipLog::KeepBackup() {
 
 // The backup under this name, its failure, or nothing when the name was
 // taken meanwhile.
-std::optional<ZipLog::Backup> ZipLog::KeepBackupAs(const std::string& name, std::string told) {
-    const NewFile written = files_.CopyToNewFile(FileName, name);
+std::optional<ZipLog::Backup> ZipLog::KeepBackupAs(const std::string& name, bool replacedNext,
+                                                   std::string told) {
+    const NewFile written = replacedNext ? files_.KeepBeforeReplacing(FileName, name)
+                                         : files_.CopyToNewFile(FileName, name);
     switch (written.outcome) {
     case NewFile::Outcome::Written:
         return Backup{name, {}, std::move(told)};
@@ -314,7 +318,8 @@ void ZipLog::LookAgainWhetherReadOnly() {
     }
     readOnly_ = false;
     if (backupBeforeFirstSave_) {
-        KeepBeforeRewrite(*std::exchange(backupBeforeFirstSave_, std::nullopt));
+        KeepBeforeRewrite(*std::exchange(backupBeforeFirstSave_, std::nullopt),
+                          WriteZipLog(catalogue_).has_value());
     }
 }
 

@@ -92,11 +92,13 @@ private:
     // Keeps the file as it stands under the first backup name that nothing
     // has yet: "ziplog.ini.bak", then "ziplog.ini.1.bak", "ziplog.ini.2.bak"...
     // (named after a link's target, beside it).
-    Backup KeepBackup();
-    std::optional<Backup> KeepBackupAs(const std::string& name, std::string told);
+    // A backup of a file that the save replaces next needs no copy.
+    Backup KeepBackup(bool replacedNext);
+    std::optional<Backup> KeepBackupAs(const std::string& name, bool replacedNext,
+                                       std::string told);
     // Keeps the file as it was read before the start-up rewrite changes more
     // than its line ends, and tells what was found.
-    void KeepBeforeRewrite(const ZipLogReading& reading);
+    void KeepBeforeRewrite(const ZipLogReading& reading, bool rewritten);
     void LeaveFileAlone(std::string whyNotSaved);
     void LookAgainWhetherReadOnly();
     std::optional<std::string> WhyNotSaved() const; // none while a save may be tried

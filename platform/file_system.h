@@ -111,6 +111,14 @@ public:
     // copy appears whole or not at all. It gets the mode of the file it copies.
     virtual NewFile CopyToNewFile(const std::string& from, const std::string& name) = 0;
 
+    // Keeps the file named from, as it stands, under a name that nothing has
+    // yet, for a file that is about to be replaced whole: where the file has
+    // that one name, the file itself takes the new name as well, and nothing
+    // is copied; elsewhere it is copied as CopyToNewFile copies.
+    virtual NewFile KeepBeforeReplacing(const std::string& from, const std::string& name) {
+        return CopyToNewFile(from, name);
+    }
+
     // Removes what replacing this file left behind in processes that died
     // mid-write. What belongs to a process still running stays.
     virtual void RemoveDebris(const std::string& name) = 0;

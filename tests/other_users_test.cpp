@@ -160,6 +160,37 @@ TEST_F(TwoUsers, ABackupThroughTheUsersOwnLinkIsMadeBesideItsTarget) {
     EXPECT_EQ(FolderListing(shared), "ziplog.ini\n");
 }
 
+// Root (after a sudo, say) saving a user's private catalogue leaves it the
+// user's: its owner, its group and its backup's.
+TEST_F(TwoUsers, ASaveByRootKeepsTheOwnerAndTheGroupOfTheCatalogue) {
+    const fs::path shared = SharedFolder("shared", OpenToAll, &victim);
+    const fs::path catalogue = shared / "ziplog.ini";
+    As(victim, [&] {
+        WriteBytes(catalogue, "ark\r\n\r\nA\r\na.zip\r\n"); // kept as a backup at start
+        return chmod(catalogue.c_str(), 0600) == 0;
+    });
+    ASSERT_EQ(chdir(shared.c_str()), 0);
+    {
+        FormOnRealFiles roots;
+        auto& [files, runtime, form] = roots;
+        form.Form_Load();
+        // Another archive program: not taken in, but copied as a backup.
+        WriteBytes(catalogue, "ark2\r\nEdited\r\nedited.zip\r\n");
+        runtime.answers = {"b.zip", "B"};
+        form.Command1_Click();
+        EXPECT_EQ(runtime.messages.size(), 2u);
+    }
+    ASSERT_EQ(chdir(folder.Path().c_str()), 0);
+    for (const char* name : {"ziplog.ini", "ziplog.ini.bak", "ziplog.ini.1.bak"}) {
+        struct stat status {};
+        ASSERT_EQ(stat((shared / name).c_str(), &status), 0) << name;
+        EXPECT_EQ(status.st_uid, victim.Uid()) << name;
+        EXPECT_EQ(status.st_gid, victim.Gid()) << name;
+        EXPECT_EQ(status.st_mode & 07777, 0600u) << name;
+    }
+    EXPECT_THAT(ReadBytes(catalogue), HasSubstr("\r\nB\r\nb.zip\r\n"));
+}
+
 TEST_F(TwoUsers, AStrangersLinkPlantedAfterStartIsNotSavedThrough) {
     const fs::path shared = SharedFolder("shared", Sticky, nullptr);
     const fs::path target = folder.Path() / "home/.profile";

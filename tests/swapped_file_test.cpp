@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -23,7 +24,7 @@ using testing::HasSubstr;
 const std::string Log = "ark\r\nA\r\na.zip\r\n";
 
 // A process that swaps "ziplog.ini" and a pipe in one step, over and over,
-// until it is stopped. It is swapping once it is made.
+// while it is let run. It is swapping once it is made.
 class Swapper {
 public:
     Swapper() {
@@ -51,12 +52,19 @@ public:
     }
     ~Swapper() {
         kill(process_, SIGKILL);
-        int status = 0;
-        waitpid(process_, &status, 0);
-        EXPECT_TRUE(WIFSIGNALED(status)) << "the swapper could not swap the names";
+        waitpid(process_, nullptr, 0);
     }
     Swapper(const Swapper&) = delete;
     Swapper& operator=(const Swapper&) = delete;
+
+    // Stops the swaps, and returns once they have stopped; false when the
+    // swapper had ended, unable to swap.
+    bool Pause() {
+        kill(process_, SIGSTOP);
+        int status = 0;
+        return waitpid(process_, &status, WUNTRACED) == process_ && WIFSTOPPED(status);
+    }
+    void Resume() { kill(process_, SIGCONT); }
 
 private:
     pid_t process_;
@@ -156,6 +164,9 @@ class PipeSwappedIn : public testing::TestWithParam<SwappedAt>, protected FreshF
 
 TEST_P(PipeSwappedIn, NeverHoldsTheProgram) {
     const SwappedAt& c = GetParam();
+    // Made by the first try, in the process that runs them; paused between
+    // tries, while the folder is made anew.
+    std::optional<Swapper> swapper;
     // Enough tries that an open which would wait on the pipe is met many times.
     EachTryEndsWithin(std::chrono::seconds(5), 1000, "the " + c.name + " with a pipe swapped in",
                       [&] {
@@ -166,8 +177,13 @@ TEST_P(PipeSwappedIn, NeverHoldsTheProgram) {
                           EXPECT_EQ(mkfifo("pipe", 0600), 0);
                           FormOnRealFiles f;
                           c.before(f);
-                          const Swapper swapper;
+                          if (swapper) {
+                              swapper->Resume();
+                          } else {
+                              swapper.emplace();
+                          }
                           c.act(f);
+                          EXPECT_TRUE(swapper->Pause()) << "the swapper could not swap the names";
                       });
 }
 

@@ -1,6 +1,7 @@
 #include "catalogue/zip_log.h"
 #include "catalogue/zip_log_format.h"
 #include "tests/support/catalogue_files.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/form_in_folder.h"
 #include "tests/support/unprivileged.h"
 
@@ -548,6 +549,34 @@ TEST(LinkToAnEmptyFile, StaysAndTheFirstAddWritesThroughIt) {
     EXPECT_EQ(ReadBytes("lists/mine.ini"),
               std::string(Catalogue::DefaultZipProgram) + "\r\nA\r\na.zip\r\n");
     EXPECT_THAT(window.runtime.messages, testing::IsEmpty());
+}
+
+// The start reads a catalogue up to the first byte past its 1000th entry,
+// and no further: a tail that cannot be read (or is gigabytes long) is
+// never reached.
+TEST(FullCatalogue, IsReadNoFurtherThanItsEntries) {
+    TemporaryFolder folder;
+    std::string full = "ark\r\n";
+    for (int entry = 0; entry < ZipEntryTable::Capacity; ++entry) {
+        full += "Name " + std::to_string(entry) + "\r\npath" + std::to_string(entry) + ".zip\r\n";
+    }
+    std::string beyond;
+    for (int entry = 0; entry < 2000; ++entry) {
+        beyond += "Beyond " + std::to_string(entry) + "\r\nbeyond.zip\r\n";
+    }
+    WriteBytes("ziplog.ini", full + beyond);
+    FaultyFileSystem files;
+    files.unreadableFrom = full.size() + 1;
+    ScriptedRuntime runtime;
+    Catalogue catalogue;
+
+    EXPECT_TRUE(ZipLog(catalogue, files, runtime).LoadZipLog());
+    ASSERT_EQ(runtime.messages.size(), 1u);
+    EXPECT_THAT(runtime.messages[0], HasSubstr("kept as \"ziplog.ini.bak\""));
+    const Entries entries = EntriesOf(catalogue);
+    ASSERT_EQ(entries.size(), static_cast<std::size_t>(ZipEntryTable::Capacity));
+    EXPECT_EQ(entries.back(), Entries::value_type("Name 999", "path999.zip"));
+    EXPECT_EQ(ReadBytes("ziplog.ini.bak"), full + beyond);
 }
 
 } // namespace

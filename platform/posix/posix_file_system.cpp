@@ -91,6 +91,20 @@ std::string CreationProblem(const std::string& target, int error) {
     return Reason(error);
 }
 
+// Gives a new file the owner and the group of the file it stands in for,
+// as far as the system lets this process: root may give it any owner, and
+// anyone the group of the old file when it is one of the user's groups.
+// Before the mode is set: a change of owner clears the set-ID bits.
+void KeepOwner(int descriptor, const struct stat& from) {
+    if (from.st_uid == geteuid() && from.st_gid == getegid()) {
+        return;
+    }
+    if (fchown(descriptor, from.st_uid, from.st_gid) != 0) {
+        [[maybe_unused]] const int groupKept =
+            fchown(descriptor, static_cast<uid_t>(-1), from.st_gid);
+    }
+}
+
 // Fills a new temporary file beside the target through fill and flushes it
 // to disk. Returns its name, or the reason it failed; a failed one is
 // removed.
@@ -104,10 +118,8 @@ std::optional<std::string> WriteTemporary(const std::string& target,
         return std::nullopt;
     }
     const mode_t mode = modeFrom != nullptr ? modeFrom->st_mode & 07777 : NewFileMode();
-    // The group too, where the user is in it, so that a catalogue the group
-    // may change stays one after a save.
-    if (modeFrom != nullptr && fchown(descriptor, static_cast<uid_t>(-1), modeFrom->st_gid) != 0) {
-        errno = 0; // a group the user is not in: the file gets the user's own
+    if (modeFrom != nullptr) {
+        KeepOwner(descriptor, *modeFrom);
     }
     bool written = fchmod(descriptor, mode) == 0 && fill(descriptor) && fsync(descriptor) == 0;
     int error = errno;
@@ -123,21 +135,49 @@ std::optional<std::string> WriteTemporary(const std::string& target,
     return temporaryName;
 }
 
-// Copies what is left to read from one descriptor to the other.
-bool CopyAll(int from, int to) {
+// Copies the bytes from offset up to end from one descriptor to the same
+// place in the other.
+bool CopyRange(int from, int to, off_t offset, off_t end) {
+    if (lseek(from, offset, SEEK_SET) != offset || lseek(to, offset, SEEK_SET) != offset) {
+        return false;
+    }
     char block[65536];
-    for (;;) {
-        const ssize_t got = read(from, block, sizeof block);
+    while (offset < end) {
+        const ssize_t got = read(
+            from, block, static_cast<std::size_t>(std::min<off_t>(sizeof block, end - offset)));
         if (got < 0 && errno == EINTR) {
             continue;
         }
         if (got <= 0) {
-            return got == 0;
+            return got == 0; // the file became shorter meanwhile
         }
         if (!WriteAll(to, {block, static_cast<std::size_t>(got)})) {
             return false;
         }
+        offset += got;
     }
+    return true;
+}
+
+// Copies a file of this length from one descriptor to the other, its holes
+// left as holes: a sparse file of gigabytes costs only the bytes it holds.
+bool CopyAll(int from, int to, off_t length) {
+    for (off_t offset = 0; offset < length;) {
+        off_t data = lseek(from, offset, SEEK_DATA);
+        if (data < 0 && errno == ENXIO) {
+            break; // a hole to the end
+        }
+        off_t hole = data < 0 ? length : lseek(from, data, SEEK_HOLE);
+        if (data < 0) {
+            data = offset; // a file system that cannot tell: all of it is data
+        }
+        hole = hole < 0 ? length : std::min(hole, length);
+        if (!CopyRange(from, to, data, hole)) {
+            return false;
+        }
+        offset = hole;
+    }
+    return ftruncate(to, length) == 0;
 }
 
 // Whether the permissions let this process write the file: a file whose
@@ -214,6 +254,60 @@ bool IsOwnPlainFile(int folder, const char* entry) {
     struct stat status {};
     return fstatat(folder, entry, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode) &&
            status.st_uid == geteuid();
+}
+
+// The open file under a new name, as a second name of the file itself:
+// linked through the descriptor, so that it is the file checked, whatever
+// the name it was opened by holds now.
+NewFile LinkToNewName(int source, const std::string& name) {
+    const std::string opened = "/proc/self/fd/" + std::to_string(source);
+    if (linkat(AT_FDCWD, opened.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        return errno == EEXIST ? NewFile{NewFile::Outcome::NameTaken, {}}
+                               : NewFile{NewFile::Outcome::Failed, CreationProblem(name, errno)};
+    }
+    FlushFolder(FolderOf(name));
+    return {NewFile::Outcome::Written, {}};
+}
+
+// A copy of the open file under a new name, made whole beside it first.
+NewFile CopyToNewName(int source, const struct stat& original, const std::string& name) {
+    std::string problem;
+    const std::optional<std::string> temporaryName = WriteTemporary(
+        name, [&](int descriptor) { return CopyAll(source, descriptor, original.st_size); },
+        &original, problem);
+    if (!temporaryName) {
+        return {NewFile::Outcome::Failed, problem};
+    }
+    // A hard link, unlike a rename, never replaces what has the name already.
+    const bool linked = link(temporaryName->c_str(), name.c_str()) == 0;
+    const int error = errno;
+    unlink(temporaryName->c_str());
+    if (!linked) {
+        return error == EEXIST ? NewFile{NewFile::Outcome::NameTaken, {}}
+                               : NewFile{NewFile::Outcome::Failed, CreationProblem(name, error)};
+    }
+    FlushFolder(FolderOf(name));
+    return {NewFile::Outcome::Written, {}};
+}
+
+// Opens the file that a name leads to for keeping it under a new name, and
+// hands it to keep.
+NewFile KeepOpenFile(const std::string& from,
+                     const std::function<NewFile(int, const struct stat&)>& keep) {
+    std::string whyNot;
+    const std::optional<std::string> origin = ResolveLinks(from, whyNot);
+    if (!origin) {
+        return {NewFile::Outcome::Failed, whyNot};
+    }
+    const int source = OpenPlainFileForReading(*origin, whyNot);
+    if (source < 0) {
+        return {NewFile::Outcome::Failed, whyNot};
+    }
+    struct stat original {};
+    NewFile kept = fstat(source, &original) == 0 ? keep(source, original)
+                                                 : NewFile{NewFile::Outcome::Failed, Reason(errno)};
+    close(source);
+    return kept;
 }
 
 } // namespace
@@ -315,38 +409,25 @@ std::optional<std::string> PosixFileSystem::ReplaceWhole(const std::string& name
 }
 
 NewFile PosixFileSystem::CopyToNewFile(const std::string& from, const std::string& name) {
-    std::string whyNot;
-    const std::optional<std::string> origin = ResolveLinks(from, whyNot);
-    if (!origin) {
-        return {NewFile::Outcome::Failed, whyNot};
-    }
-    const int source = OpenPlainFileForReading(*origin, whyNot);
-    if (source < 0) {
-        return {NewFile::Outcome::Failed, whyNot};
-    }
-    struct stat original {};
-    if (fstat(source, &original) != 0) {
-        const int error = errno;
-        close(source);
-        return {NewFile::Outcome::Failed, Reason(error)};
-    }
-    std::string problem;
-    const std::optional<std::string> temporaryName = WriteTemporary(
-        name, [&](int descriptor) { return CopyAll(source, descriptor); }, &original, problem);
-    close(source);
-    if (!temporaryName) {
-        return {NewFile::Outcome::Failed, problem};
-    }
-    // A hard link, unlike a rename, never replaces what has the name already.
-    const bool linked = link(temporaryName->c_str(), name.c_str()) == 0;
-    const int error = errno;
-    unlink(temporaryName->c_str());
-    if (!linked) {
-        return error == EEXIST ? NewFile{NewFile::Outcome::NameTaken, {}}
-                               : NewFile{NewFile::Outcome::Failed, CreationProblem(name, error)};
-    }
-    FlushFolder(FolderOf(name));
-    return {NewFile::Outcome::Written, {}};
+    return KeepOpenFile(from, [&](int source, const struct stat& original) {
+        return CopyToNewName(source, original, name);
+    });
+}
+
+// A file of one name takes the new name as its second, and no byte is
+// copied; the replacement that follows gives the first name a new file. A
+// file that has other names already is copied: those names go on sharing the
+// file that is replaced, and so would the backup.
+NewFile PosixFileSystem::KeepBeforeReplacing(const std::string& from, const std::string& name) {
+    return KeepOpenFile(from, [&](int source, const struct stat& original) {
+        if (original.st_nlink == 1) {
+            NewFile linked = LinkToNewName(source, name);
+            if (linked.outcome != NewFile::Outcome::Failed) {
+                return linked;
+            }
+        }
+        return CopyToNewName(source, original, name);
+    });
 }
 
 void PosixFileSystem::RemoveDebris(const std::string& name) {

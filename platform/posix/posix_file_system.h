@@ -14,5 +14,6 @@ public:
     std::optional<std::string> ReplaceWhole(const std::string& name,
                                             std::string_view bytes) override;
     NewFile CopyToNewFile(const std::string& from, const std::string& name) override;
+    NewFile KeepBeforeReplacing(const std::string& from, const std::string& name) override;
     void RemoveDebris(const std::string& name) override;
 };

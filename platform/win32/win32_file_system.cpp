@@ -336,6 +336,13 @@ std::optional<std::string> Win32FileSystem::ReplaceWhole(const std::string& name
     if (!temporaryName) {
         return problem;
     }
+    // The new file is what the old one was to Explorer and the indexer: a
+    // hidden catalogue stays hidden.
+    constexpr DWORD Kept =
+        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & Kept) != 0) {
+        SetFileAttributesA(temporaryName->c_str(), attributes & Kept);
+    }
     if (ReplaceByMove(*temporaryName, target)) {
         return std::nullopt;
     }
@@ -370,6 +377,33 @@ NewFile Win32FileSystem::CopyToNewFile(const std::string& from, const std::strin
         return {NewFile::Outcome::NameTaken, {}};
     }
     return {NewFile::Outcome::Failed, SystemWords(error)};
+}
+
+// A file of one name takes the new name as its second, and no byte is
+// copied; the replacement that follows gives the first name a new file. A
+// file that has other names already is copied: those names go on sharing the
+// file that is replaced, and so would the backup.
+NewFile Win32FileSystem::KeepBeforeReplacing(const std::string& from, const std::string& name) {
+    const std::string origin = ContentName(from);
+    std::string problem;
+    FileHandle source(OpenForReading(origin, problem));
+    if (!source.IsOpen()) {
+        return {NewFile::Outcome::Failed, problem};
+    }
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool oneName =
+        GetFileInformationByHandle(source.Get(), &information) && information.nNumberOfLinks == 1;
+    source.Close();
+    if (oneName) {
+        if (CreateHardLinkW(WidePath(name).c_str(), WidePath(origin).c_str(), nullptr)) {
+            return {NewFile::Outcome::Written, {}};
+        }
+        const DWORD error = GetLastError();
+        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
+            return {NewFile::Outcome::NameTaken, {}};
+        }
+    }
+    return CopyToNewFile(from, name);
 }
 
 void Win32FileSystem::RemoveDebris(const std::string& name) {

@@ -2,7 +2,9 @@
 
 #include "platform/file_system.h"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 // The platform's own files, except that new files and replacements can be
 // made to fail as on a full disk, whoever runs the test.
@@ -11,7 +13,26 @@ public:
     FileCheck Check(const std::string& name) const override { return real_->Check(name); }
     std::optional<std::string> ReadFromStart(const std::string& name, const TakeBlock& take,
                                              FileWriters* writers) const override {
-        return real_->ReadFromStart(name, take, writers);
+        if (!unreadableFrom) {
+            return real_->ReadFromStart(name, take, writers);
+        }
+        // The bytes before the unreadable tail are handed on; a reader that
+        // wants more meets the error that a damaged disk gives.
+        std::size_t offset = 0;
+        bool intoTheTail = false;
+        const std::optional<std::string> problem = real_->ReadFromStart(
+            name,
+            [&](std::string_view block) {
+                const std::size_t readable = *unreadableFrom - std::min(offset, *unreadableFrom);
+                offset += block.size();
+                if (block.size() <= readable) {
+                    return take(block);
+                }
+                intoTheTail = readable == 0 || take(block.substr(0, readable));
+                return false;
+            },
+            writers);
+        return intoTheTail ? std::optional<std::string>("Input/output error") : problem;
     }
     std::string ContentName(const std::string& name) const override {
         return real_->ContentName(name);
@@ -30,8 +51,15 @@ public:
         }
         return real_->CopyToNewFile(from, name);
     }
+    NewFile KeepBeforeReplacing(const std::string& from, const std::string& name) override {
+        if (newFilesFail) {
+            return {NewFile::Outcome::Failed, "No space left on device"};
+        }
+        return real_->KeepBeforeReplacing(from, name);
+    }
     void RemoveDebris(const std::string& name) override { real_->RemoveDebris(name); }
 
+    std::optional<std::size_t> unreadableFrom; // reading from this byte on fails
     bool newFilesFail = false;
     bool replacementsFail = false;
 
