@@ -13,13 +13,14 @@ target_sources(tarnwell_platform INTERFACE FILE_SET HEADERS
     platform/window_description.h
 )
 
-# Both runtimes name their one-window guard, take a prompt's answer and turn
-# twips into pixels alike.
+# Both runtimes name their one-window guard, take a prompt's answer, change
+# only the list's rows that differ and turn twips into pixels alike.
 add_library(tarnwell_runtime_shared INTERFACE)
 target_sources(tarnwell_runtime_shared INTERFACE FILE_SET HEADERS
   BASE_DIRS ${PROJECT_SOURCE_DIR}
   FILES
     platform/shared/catalogue_key.h
+    platform/shared/list_rows_change.h
     platform/shared/prompt_answer.h
     platform/shared/twips.h
 )

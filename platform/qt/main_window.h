@@ -46,4 +46,5 @@ private:
     EventTable events_;
     QListWidget* list_ = nullptr;
     std::vector<const QObject*> pointerWatched_;
+    std::vector<std::string> shownRows_; // the bytes of each row the list shows
 };

@@ -2,7 +2,7 @@
 
 #include "platform/shared/twips.h"
 #include "platform/win32/accessible_window.h"
-#include "platform/win32/list_rows_change.h"
+#include "platform/shared/list_rows_change.h"
 
 #include <algorithm>
 #include <cctype>
