@@ -24,6 +24,7 @@ EventTable Form1::Events() {
         {name::List1, WindowEvent::PointerMove, [this] { List1_MouseMove(); }},
         {name::Picture1, WindowEvent::PointerMove, [this] { Picture1_MouseMove(); }},
         {name::Picture1, WindowEvent::Click, [this] { Picture1_Click(); }},
+        {name::Form1, WindowEvent::FilesDropped, [this] { Form_OLEDragDrop(); }},
     };
 }
 
@@ -82,6 +83,16 @@ void Form1::Picture1_MouseMove() {
 
 void Form1::Picture1_Click() {
     webLink_.Follow();
+}
+
+// One Add after another, each as if its path had been typed into the
+// first prompt; a cancelled one goes on to the next file.
+void Form1::Form_OLEDragDrop() {
+    for (const std::string& path : runtime_.DroppedFiles()) {
+        if (entryCommands_.AddDropped(path)) {
+            List1_Reshow();
+        }
+    }
 }
 
 void Form1::List1_Reshow() {

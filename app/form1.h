@@ -32,6 +32,7 @@ public:
     void List1_MouseMove();
     void Picture1_MouseMove();
     void Picture1_Click();
+    void Form_OLEDragDrop(); // files dropped on the window
 
     // Rebuilds the list whole from the table, one row per entry in slot
     // order and none selected, then saves the table: after every change.

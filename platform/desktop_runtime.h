@@ -90,6 +90,10 @@ public:
     virtual void ShowListRows(const std::vector<std::string>& rows) = 0;
     virtual int SelectedListRow() const = 0; // -1 when no row is selected
 
+    // While a FilesDropped handler runs: the paths of the files dropped, as
+    // the system names them, in the order they came.
+    virtual std::vector<std::string> DroppedFiles() const = 0;
+
     // Ends the program at once: the window goes and no further handler runs.
     virtual void EndProgram() = 0;
 };

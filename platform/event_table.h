@@ -17,6 +17,10 @@ enum class WindowEvent {
     // window stays, unless its handler ends the program; with no handler,
     // the program ends at once.
     CloseRequest,
+    // Files dropped on the window from a file manager, which the runtime's
+    // DroppedFiles names while the handler runs. Not delivered while a
+    // prompt or a box is open.
+    FilesDropped,
 };
 
 struct EventBinding {

@@ -31,7 +31,8 @@ const std::map<ControlKind, std::set<WindowEvent>> Reported = {
     {ControlKind::PictureBox, {WindowEvent::Click, WindowEvent::PointerMove}},
 };
 const std::set<WindowEvent> ReportedByTheWindow = {WindowEvent::Load, WindowEvent::PointerMove,
-                                                   WindowEvent::CloseRequest};
+                                                   WindowEvent::CloseRequest,
+                                                   WindowEvent::FilesDropped};
 
 class Form1Events : public testing::Test, protected FormInFolder {};
 
@@ -52,7 +53,7 @@ TEST_F(Form1Events, EveryHandlerIsBoundOnceToAnEventItsControlReports) {
         ASSERT_NE(control, window.controls.end()) << "no such control";
         EXPECT_TRUE(Reported.at(control->kind).contains(binding.event));
     }
-    EXPECT_EQ(bound.size(), 11u) << "one binding per handler of Form1";
+    EXPECT_EQ(bound.size(), 12u) << "one binding per handler of Form1";
 }
 
 } // namespace

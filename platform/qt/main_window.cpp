@@ -11,13 +11,18 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QIcon>
 #include <QImageReader>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 #include <algorithm>
 
 namespace {
@@ -94,6 +99,7 @@ MainWindow::MainWindow(const WindowDescription& window, const EventTable& events
         previous = widget;
     }
     SkipTaskBar(*this);
+    setAcceptDrops(Handles(events_, name_, WindowEvent::FilesDropped));
 }
 
 QWidget* MainWindow::AddControl(const ControlDescription& control) {
@@ -230,6 +236,49 @@ void MainWindow::OnDoubleClick(QObject* watched, const QMouseEvent& mouse) {
     if (list_ != nullptr && watched == list_->viewport() && mouse.button() == Qt::LeftButton) {
         Fire(ToBytes(list_->objectName()), WindowEvent::DoubleClick);
     }
+}
+
+namespace {
+
+// The local files a drop carries, as the system names them, in its order.
+std::vector<std::string> LocalFiles(const QMimeData& data) {
+    std::vector<std::string> files;
+    for (const QUrl& url : data.urls()) {
+        if (url.isLocalFile()) {
+            files.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+        }
+    }
+    return files;
+}
+
+} // namespace
+
+// Qt itself refuses a drag over a window that a prompt or a box blocks.
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData() != nullptr && !LocalFiles(*event->mimeData()).empty()) {
+        event->acceptProposedAction();
+    }
+}
+
+// The drop is done with at once, so that the file manager is not kept
+// waiting while the prompts are open: they come once it has returned.
+void MainWindow::dropEvent(QDropEvent* event) {
+    if (event->mimeData() == nullptr) {
+        return;
+    }
+    std::vector<std::string> files = LocalFiles(*event->mimeData());
+    if (files.empty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    QTimer::singleShot(0, this, [this, files = std::move(files)] {
+        if (QApplication::activeModalWidget() != nullptr) {
+            return; // the prompts of an earlier drop, or a box, opened in between
+        }
+        droppedFiles_ = files;
+        Fire(name_, WindowEvent::FilesDropped);
+        droppedFiles_.clear();
+    });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

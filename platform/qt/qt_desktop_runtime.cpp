@@ -217,6 +217,10 @@ int QtDesktopRuntime::SelectedListRow() const {
     return selected.isEmpty() ? -1 : window_->List().row(selected.first());
 }
 
+std::vector<std::string> QtDesktopRuntime::DroppedFiles() const {
+    return window_->DroppedFiles();
+}
+
 void QtDesktopRuntime::EndProgram() {
     window_->hide();
     QApplication::exit(0);

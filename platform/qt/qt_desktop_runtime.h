@@ -36,6 +36,7 @@ public:
     void SetCaption(const std::string& caption) override;
     void ShowListRows(const std::vector<std::string>& rows) override;
     int SelectedListRow() const override;
+    std::vector<std::string> DroppedFiles() const override;
     void EndProgram() override;
 
 private:

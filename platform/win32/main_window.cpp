@@ -1,8 +1,8 @@
 #include "platform/win32/main_window.h"
 
+#include "platform/shared/list_rows_change.h"
 #include "platform/shared/twips.h"
 #include "platform/win32/accessible_window.h"
-#include "platform/shared/list_rows_change.h"
 
 #include <algorithm>
 #include <cctype>
@@ -166,6 +166,9 @@ std::string MainWindow::Build(const WindowDescription& window) {
                               nullptr, Instance(), this);
     if (window_ == nullptr) {
         return NotMade("The window");
+    }
+    if (Handles(events_, name_, WindowEvent::FilesDropped)) {
+        FileDrop::Accept(window_);
     }
 
     // Created in tab order: the dialog manager tabs through the controls in
@@ -445,6 +448,10 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return DefWindowProcA(window_, message, wParam, lParam);
     case WM_MOUSEMOVE:
         Fire(name_, WindowEvent::PointerMove);
+        return 0;
+    case WM_DROPFILES:
+        fileDrop_.Take(window_, reinterpret_cast<HDROP>(wParam),
+                       [this] { Fire(name_, WindowEvent::FilesDropped); });
         return 0;
     case WM_ACTIVATE:
         // As a dialog does: the control that had the focus when the window

@@ -185,6 +185,10 @@ int Win32DesktopRuntime::SelectedListRow() const {
     return row == LB_ERR ? -1 : static_cast<int>(row);
 }
 
+std::vector<std::string> Win32DesktopRuntime::DroppedFiles() const {
+    return window_->DroppedFiles();
+}
+
 void Win32DesktopRuntime::EndProgram() {
     window_->Close();
 }

@@ -76,6 +76,7 @@ public:
         selectedRow = -1;
     }
     int SelectedListRow() const override { return selectedRow; }
+    std::vector<std::string> DroppedFiles() const override { return dropped; }
     void EndProgram() override { ended = true; }
 
     CatalogueClaim claim = CatalogueClaim::Granted;
@@ -84,6 +85,7 @@ public:
     ProgramStart programStart{ProgramStart::Outcome::Started, {}};
     ProgramStart zipProgramStart{ProgramStart::Outcome::Started, {}};
     bool webBrowserStarts = true;
+    std::vector<std::string> dropped; // the files of a drop
 
     std::vector<Prompt> prompts;
     std::vector<std::string> messages;
