@@ -128,6 +128,7 @@ TEST_P(Drops, StartAnAddForEachFileWithItsPathInThePrompt) {
     EXPECT_EQ(pathsShown, GetParam().pathsShown);
     auto& list = Control<QListWidget>("List1");
     std::vector<QString> rows;
+    rows.reserve(static_cast<std::size_t>(list.count()));
     for (int row = 0; row < list.count(); ++row) {
         rows.push_back(list.item(row)->text());
     }
