@@ -31,6 +31,7 @@ EventTable Form1::Events() {
         {name::Picture1, WindowEvent::Click, handle(&Form1::Picture1_Click)},
         {name::Form1, WindowEvent::Activate, handle(&Form1::Form_Activate)},
         {name::Form1, WindowEvent::FileChange, handle(&Form1::Form_FileChange)},
+        {name::Form1, WindowEvent::FilesDropped, handle(&Form1::Form_OLEDragDrop)},
     };
 }
 
@@ -139,6 +140,17 @@ void Form1::ShowChangesMadeOutside() {
         }
         ++row;
     });
+}
+
+// One Add after another, each as if its path had been typed into the
+// first prompt; a cancelled one goes on to the next file.
+void Form1::Form_OLEDragDrop() {
+    ShowChangesMadeOutside();
+    for (const std::string& path : runtime_.DroppedFiles()) {
+        if (entryCommands_.AddDropped(path)) {
+            List1_Reshow();
+        }
+    }
 }
 
 void Form1::List1_Reshow() {

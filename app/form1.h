@@ -32,8 +32,9 @@ public:
     void List1_MouseMove();
     void Picture1_MouseMove();
     void Picture1_Click();
-    void Form_Activate();   // the window became the active one
-    void Form_FileChange(); // "ziplog.ini" changed, perhaps outside Tarnwell
+    void Form_Activate();    // the window became the active one
+    void Form_FileChange();  // "ziplog.ini" changed, perhaps outside Tarnwell
+    void Form_OLEDragDrop(); // files dropped on the window
 
     // Rebuilds the list whole from the table, one row per entry in slot
     // order and none selected, then saves the table: after every change.

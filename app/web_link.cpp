@@ -12,11 +12,18 @@ std::string WebLink::Hint() {
 }
 
 void WebLink::ShowHint() {
-    runtime_.SetCaption(Hint());
+    ShowCaption(Hint());
 }
 
 void WebLink::ShowTitle() {
-    runtime_.SetCaption(Form1Caption);
+    ShowCaption(Form1Caption);
+}
+
+void WebLink::ShowCaption(const std::string& caption) {
+    if (shownCaption_ != caption) {
+        runtime_.SetCaption(caption);
+        shownCaption_ = caption;
+    }
 }
 
 // The fixed browser exists only on old Windows; elsewhere the desktop's own

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 class DesktopRuntime;
@@ -23,5 +24,10 @@ public:
     void Follow();
 
 private:
+    // Pointer moves come many a second: the caption is set only when it
+    // changes, since setting it again redraws the title bar each time.
+    void ShowCaption(const std::string& caption);
+
     DesktopRuntime& runtime_;
+    std::optional<std::string> shownCaption_; // the one this link last set
 };

@@ -14,7 +14,17 @@ EntryCommands::EntryCommands(Catalogue& catalogue, DesktopRuntime& runtime)
     : catalogue_(catalogue), runtime_(runtime) {}
 
 bool EntryCommands::Add() {
-    const std::string path = runtime_.PromptPath("Enter new zip file path", PromptTitle, "");
+    return AddWithPathShown("");
+}
+
+bool EntryCommands::AddDropped(const std::string& path) {
+    return AddWithPathShown(path);
+}
+
+// Every rule of Add holds for the answer, however the path came into the
+// prompt: the user confirms it, or changes or clears it.
+bool EntryCommands::AddWithPathShown(const std::string& shownPath) {
+    const std::string path = runtime_.PromptPath("Enter new zip file path", PromptTitle, shownPath);
     if (path.empty() || RefuseUnkeepable(path)) {
         return false;
     }

@@ -109,6 +109,10 @@ public:
     // of changes as one, and only while the program runs.
     virtual void WatchFile(const std::string& name) = 0;
 
+    // While a FilesDropped handler runs: the paths of the files dropped, as
+    // the system names them, in the order they came.
+    virtual std::vector<std::string> DroppedFiles() const = 0;
+
     // Ends the program at once: the window goes and no further handler runs.
     virtual void EndProgram() = 0;
 };

@@ -19,6 +19,10 @@ enum class WindowEvent {
     CloseRequest,
     Activate,   // the window became the active one
     FileChange, // the file the window watches changed (DesktopRuntime::WatchFile)
+    // Files dropped on the window from a file manager, which the runtime's
+    // DroppedFiles names while the handler runs. Not delivered while a
+    // prompt or a box is open.
+    FilesDropped,
 };
 
 struct EventBinding {

@@ -31,9 +31,9 @@ const std::map<ControlKind, std::set<WindowEvent>> Reported = {
     {ControlKind::ListBox, {WindowEvent::DoubleClick, WindowEvent::PointerMove}},
     {ControlKind::PictureBox, {WindowEvent::Click, WindowEvent::PointerMove}},
 };
-const std::set<WindowEvent> ReportedByTheWindow = {WindowEvent::Load, WindowEvent::PointerMove,
-                                                   WindowEvent::CloseRequest, WindowEvent::Activate,
-                                                   WindowEvent::FileChange};
+const std::set<WindowEvent> ReportedByTheWindow = {
+    WindowEvent::Load,     WindowEvent::PointerMove, WindowEvent::CloseRequest,
+    WindowEvent::Activate, WindowEvent::FileChange,  WindowEvent::FilesDropped};
 
 class Form1Events : public testing::Test, protected FormInFolder {};
 
@@ -54,7 +54,7 @@ TEST_F(Form1Events, EveryHandlerIsBoundOnceToAnEventItsControlReports) {
         ASSERT_NE(control, window.controls.end()) << "no such control";
         EXPECT_TRUE(Reported.at(control->kind).contains(binding.event));
     }
-    EXPECT_EQ(bound.size(), 13u) << "one binding per handler of Form1";
+    EXPECT_EQ(bound.size(), 14u) << "one binding per handler of Form1";
 }
 
 // A save may put a new file in place of the old, and the desktop's claim on

@@ -1,4 +1,4 @@
-#include "platform/win32/list_rows_change.h"
+#include "platform/shared/list_rows_change.h"
 
 #include <gtest/gtest.h>
 

@@ -5,18 +5,24 @@
 #include "platform/qt/list_box.h"
 #include "platform/qt/task_bar.h"
 #include "platform/qt/text_bytes.h"
+#include "platform/shared/list_rows_change.h"
 #include "platform/shared/twips.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QIcon>
 #include <QImageReader>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 #include <algorithm>
 
 namespace {
@@ -93,6 +99,7 @@ MainWindow::MainWindow(const WindowDescription& window, const EventTable& events
         previous = widget;
     }
     SkipTaskBar(*this);
+    setAcceptDrops(Handles(events_, name_, WindowEvent::FilesDropped));
 }
 
 QWidget* MainWindow::AddControl(const ControlDescription& control) {
@@ -112,6 +119,12 @@ QWidget* MainWindow::AddControl(const ControlDescription& control) {
         list_ = new ListBox(this);
         list_->setSelectionMode(QAbstractItemView::SingleSelection);
         list_->setSortingEnabled(false);
+        // One height for every row, taken from the first: Qt does not
+        // measure each row's text again after every change, which at 1000
+        // rows took most of a change's time. As in the list box of Windows,
+        // a row wider than the list is cut at its edge, with no scroll bar
+        // across.
+        list_->setUniformItemSizes(true);
         list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
         list_->setAccessibleName(ToQString(control.accessibleName));
         WatchPointer(*list_);
@@ -140,17 +153,30 @@ void MainWindow::Fire(const std::string& control, WindowEvent event) const {
     FireEvent(events_, control, event);
 }
 
-// Drawn once when the rows are in, not once a row.
+// Only the rows that differ are replaced, and the list is drawn once when
+// they are in, not once a row: after a change of one row, putting every row
+// back would take longer the longer the list.
 void MainWindow::ShowListRows(const std::vector<std::string>& rows) {
-    QStringList texts;
-    texts.reserve(static_cast<qsizetype>(rows.size()));
-    for (const std::string& row : rows) {
-        texts.push_back(ToQString(row));
+    const QModelIndex top = list_->indexAt(QPoint(0, 0));
+    const ListRowsChange change =
+        ChangeListRows(shownRows_, rows, top.isValid() ? static_cast<std::size_t>(top.row()) : 0);
+    QStringList inserted;
+    inserted.reserve(static_cast<qsizetype>(change.inserted));
+    for (std::size_t row = change.first; row < change.first + change.inserted; ++row) {
+        inserted.push_back(ToQString(rows[row]));
     }
+    const auto first = static_cast<int>(change.first);
     list_->setUpdatesEnabled(false);
-    list_->clear();
-    list_->addItems(texts);
+    list_->selectionModel()->clear(); // none selected, and no row current
+    for (std::size_t removed = 0; removed < change.removed; ++removed) {
+        delete list_->takeItem(first);
+    }
+    list_->insertItems(first, inserted);
+    if (QListWidgetItem* atTop = list_->item(static_cast<int>(change.top))) {
+        list_->scrollToItem(atTop, QAbstractItemView::PositionAtTop);
+    }
     list_->setUpdatesEnabled(true);
+    shownRows_ = rows;
 }
 
 std::string MainWindow::ControlUnder(QWidget* deepest) const {
@@ -210,6 +236,49 @@ void MainWindow::OnDoubleClick(QObject* watched, const QMouseEvent& mouse) {
     if (list_ != nullptr && watched == list_->viewport() && mouse.button() == Qt::LeftButton) {
         Fire(ToBytes(list_->objectName()), WindowEvent::DoubleClick);
     }
+}
+
+namespace {
+
+// The local files a drop carries, as the system names them, in its order.
+std::vector<std::string> LocalFiles(const QMimeData& data) {
+    std::vector<std::string> files;
+    for (const QUrl& url : data.urls()) {
+        if (url.isLocalFile()) {
+            files.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+        }
+    }
+    return files;
+}
+
+} // namespace
+
+// Qt itself refuses a drag over a window that a prompt or a box blocks.
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData() != nullptr && !LocalFiles(*event->mimeData()).empty()) {
+        event->acceptProposedAction();
+    }
+}
+
+// The drop is done with at once, so that the file manager is not kept
+// waiting while the prompts are open: they come once it has returned.
+void MainWindow::dropEvent(QDropEvent* event) {
+    if (event->mimeData() == nullptr) {
+        return;
+    }
+    std::vector<std::string> files = LocalFiles(*event->mimeData());
+    if (files.empty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    QTimer::singleShot(0, this, [this, files = std::move(files)] {
+        if (QApplication::activeModalWidget() != nullptr) {
+            return; // the prompts of an earlier drop, or a box, opened in between
+        }
+        droppedFiles_ = files;
+        Fire(name_, WindowEvent::FilesDropped);
+        droppedFiles_.clear();
+    });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 class QCloseEvent;
+class QDragEnterEvent;
+class QDropEvent;
 class QListWidget;
 class QMouseEvent;
 
@@ -25,12 +27,18 @@ public:
     void OpenRow(int row);
     // The window, or the prompt or message box open over it.
     void BringToFront();
+    // The files of the drop whose handler is running.
+    const std::vector<std::string>& DroppedFiles() const { return droppedFiles_; }
 
 protected:
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The close box: the window stays while a handler decides.
     void closeEvent(QCloseEvent* event) override;
+    // Files from a file manager, taken when the window handles them and no
+    // prompt or box is open.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     QWidget* AddControl(const ControlDescription& control);
@@ -46,4 +54,6 @@ private:
     EventTable events_;
     QListWidget* list_ = nullptr;
     std::vector<const QObject*> pointerWatched_;
+    std::vector<std::string> shownRows_; // the bytes of each row the list shows
+    std::vector<std::string> droppedFiles_;
 };

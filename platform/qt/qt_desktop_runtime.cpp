@@ -229,6 +229,10 @@ void QtDesktopRuntime::WatchFile(const std::string& name) {
     });
 }
 
+std::vector<std::string> QtDesktopRuntime::DroppedFiles() const {
+    return window_->DroppedFiles();
+}
+
 void QtDesktopRuntime::EndProgram() {
     window_->hide();
     QApplication::exit(0);

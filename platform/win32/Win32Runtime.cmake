@@ -12,9 +12,9 @@ add_library(tarnwell_win32_runtime STATIC
   platform/win32/accessible_window.cpp
   platform/win32/banner_link.cpp
   platform/win32/command_line.cpp
+  platform/win32/file_drop.cpp
   platform/win32/file_names.cpp
   platform/win32/file_watch.cpp
-  platform/win32/list_rows_change.cpp
   platform/win32/main_window.cpp
   platform/win32/program_launch.cpp
   platform/win32/prompt_dialog.cpp

@@ -1,8 +1,8 @@
 #include "platform/win32/main_window.h"
 
+#include "platform/shared/list_rows_change.h"
 #include "platform/shared/twips.h"
 #include "platform/win32/accessible_window.h"
-#include "platform/win32/list_rows_change.h"
 #include "platform/win32/wide_path.h"
 
 #include <algorithm>
@@ -167,6 +167,9 @@ std::string MainWindow::Build(const WindowDescription& window) {
                               owner_, nullptr, Instance(), this);
     if (window_ == nullptr) {
         return NotMade("The window");
+    }
+    if (Handles(events_, name_, WindowEvent::FilesDropped)) {
+        FileDrop::Accept(window_);
     }
 
     // Created in tab order: the dialog manager tabs through the controls in
@@ -458,6 +461,10 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case FileChangeMessage:
         Fire(name_, WindowEvent::FileChange);
+        return 0;
+    case WM_DROPFILES:
+        fileDrop_.Take(window_, reinterpret_cast<HDROP>(wParam),
+                       [this] { Fire(name_, WindowEvent::FilesDropped); });
         return 0;
     case WM_ACTIVATE:
         // As a dialog does: the control that had the focus when the window

@@ -2,6 +2,7 @@
 
 #include "platform/event_table.h"
 #include "platform/win32/banner_link.h"
+#include "platform/win32/file_drop.h"
 #include "platform/window_description.h"
 
 #include <memory>
@@ -42,6 +43,7 @@ public:
     void Close();
     // The window, or the prompt or message box open over it.
     void BringToFront();
+    const std::vector<std::string>& DroppedFiles() const { return fileDrop_.Files(); }
 
 private:
     struct Control {
@@ -85,6 +87,7 @@ private:
     HWND focusWhenLeft_ = nullptr; // the control that had the focus when the window was left
     HWND list_ = nullptr;
     std::vector<std::string> shownRows_; // as the list shows them
+    FileDrop fileDrop_;
     HFONT font_ = nullptr;
     HICON icon_ = nullptr;
     int clientWidthTwips_ = 0;

@@ -1,7 +1,6 @@
 #include "platform/win32/single_window.h"
 
 #include "platform/win32/this_user.h"
-#include "platform/win32/wide_path.h"
 
 #include <algorithm>
 #include <utility>
@@ -11,12 +10,31 @@ namespace {
 // The class of the hidden windows that answer for a catalogue; each is
 // captioned with the name it answers for.
 constexpr const char* AnswererClass = "TarnwellCatalogueHolder";
-constexpr const wchar_t* AnswererClassW = L"TarnwellCatalogueHolder";
 
 // What a holder's window gives back when asked; anything else tells that
 // it had no window to bring.
 constexpr LRESULT BroughtToFront = 0x5457;
 constexpr LRESULT NotThisCatalogue = 0x5458;
+
+// A name as the ANSI functions take it whatever the code page: each byte
+// outside ASCII written as %XX (and "%" itself), so that catalogues whose
+// names differ only in a letter the code page lacks ("La", "Ła") keep names
+// of their own.
+std::string InAscii(const std::string& key) {
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    std::string name;
+    for (const char c : key) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80 && c != '%') {
+            name += c;
+        } else {
+            name += '%';
+            name += Digits[byte >> 4];
+            name += Digits[byte & 0xF];
+        }
+    }
+    return name;
+}
 
 HINSTANCE Instance() {
     return GetModuleHandleA(nullptr);
@@ -52,7 +70,7 @@ SingleWindow::~SingleWindow() {
 }
 
 CatalogueNames::Hold SingleWindow::TryToHold(const std::string& key) {
-    const HANDLE mutex = CreateMutexW(nullptr, FALSE, Wide("Local\\" + key).c_str());
+    const HANDLE mutex = CreateMutexA(nullptr, FALSE, ("Local\\" + InAscii(key)).c_str());
     if (mutex == nullptr) {
         return Hold::NoGuard;
     }
@@ -66,7 +84,7 @@ CatalogueNames::Hold SingleWindow::TryToHold(const std::string& key) {
     Held& held = held_.emplace_back(Held{this, key, mutex});
     // A top-level window, so that later starts find it among the others;
     // never shown.
-    held.answerer = CreateWindowExW(0, AnswererClassW, Wide(key).c_str(), WS_POPUP, 0, 0, 0, 0,
+    held.answerer = CreateWindowExA(0, AnswererClass, InAscii(key).c_str(), WS_POPUP, 0, 0, 0, 0,
                                     nullptr, nullptr, Instance(), &held);
     if (held.answerer == nullptr) {
         // No later start could be answered: better unguarded than stopped.
@@ -89,9 +107,10 @@ void SingleWindow::LetGo(const std::string& key) {
 // Asks the windows that answer for the name, those of this user's alone:
 // what another user's answers could stop this start.
 std::optional<HolderReply> SingleWindow::AskHolder(const std::string& key) {
-    for (HWND window = FindWindowExW(nullptr, nullptr, AnswererClassW, Wide(key).c_str());
+    const std::string caption = InAscii(key);
+    for (HWND window = FindWindowExA(nullptr, nullptr, AnswererClass, caption.c_str());
          window != nullptr;
-         window = FindWindowExW(nullptr, window, AnswererClassW, Wide(key).c_str())) {
+         window = FindWindowExA(nullptr, window, AnswererClass, caption.c_str())) {
         DWORD process = 0;
         GetWindowThreadProcessId(window, &process);
         if (!RunsAsThisUser(process)) {

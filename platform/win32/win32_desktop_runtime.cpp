@@ -222,6 +222,10 @@ void Win32DesktopRuntime::WatchFile(const std::string& name) {
         std::make_unique<FileWatch>(name, window_->Handle(), MainWindow::FileChangeMessage);
 }
 
+std::vector<std::string> Win32DesktopRuntime::DroppedFiles() const {
+    return window_->DroppedFiles();
+}
+
 void Win32DesktopRuntime::EndProgram() {
     window_->Close();
 }

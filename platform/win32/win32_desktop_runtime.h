@@ -31,6 +31,7 @@ public:
     int SelectedListRow() const override;
     void SelectListRow(int row) override;
     void WatchFile(const std::string& name) override;
+    std::vector<std::string> DroppedFiles() const override;
     void EndProgram() override;
 
 private:

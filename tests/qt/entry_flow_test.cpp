@@ -5,7 +5,11 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTest>
+#include <QUrl>
 #include <chrono>
 #include <gmock/gmock.h>
 #include <optional>
@@ -79,6 +83,95 @@ TEST_F(RealWindow, EveryPromptIsOneDialogShownAfreshWithItsOwnTextAndDefault) {
     EXPECT_EQ(Window().findChildren<QInputDialog*>().size(), 1);
     ASSERT_EQ(list.count(), 1);
     EXPECT_EQ(list.item(0)->text(), "B");
+}
+
+// Files dropped from a file manager, as Qt hands the drop to the window.
+void DropFiles(QWidget& window, const std::vector<QString>& paths) {
+    ASSERT_TRUE(window.acceptDrops()) << "the window takes no drops from the display";
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths) {
+        urls.push_back(QUrl::fromLocalFile(path));
+    }
+    data.setUrls(urls);
+    const QPoint at = window.rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+}
+
+struct DropCase {
+    std::string name;
+    std::vector<QString> files;
+    std::vector<Answer> answers;
+    std::vector<QString> pathsShown; // in each Add's first prompt
+    std::vector<QString> rows;
+};
+
+void PrintTo(const DropCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class Drops : public RealWindow, public testing::WithParamInterface<DropCase> {};
+
+// Each dropped file starts an Add with its path in the first prompt, one
+// after another once the drop is done with.
+TEST_P(Drops, StartAnAddForEachFileWithItsPathInThePrompt) {
+    ModalAnswers answers(GetParam().answers);
+    DropFiles(Window(), GetParam().files);
+    QTRY_VERIFY_WITH_TIMEOUT(answers.AllAnswered(), 5000); // the prompts, after the drop
+
+    std::vector<QString> pathsShown;
+    for (const ModalAnswers::Seen& seen : answers.SeenDialogs()) {
+        if (seen.text == "Enter new zip file path") {
+            pathsShown.push_back(seen.defaultText);
+        }
+    }
+    EXPECT_EQ(pathsShown, GetParam().pathsShown);
+    auto& list = Control<QListWidget>("List1");
+    std::vector<QString> rows;
+    rows.reserve(static_cast<std::size_t>(list.count()));
+    for (int row = 0; row < list.count(); ++row) {
+        rows.push_back(list.item(row)->text());
+    }
+    EXPECT_EQ(rows, GetParam().rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Drops,
+    testing::Values(DropCase{.name = "one_file",
+                             .files = {"/zips/tax papers.zip"},
+                             .answers = {ModalAnswers::Kept(), ModalAnswers::Typed("Tax papers")},
+                             .pathsShown = {"/zips/tax papers.zip"},
+                             .rows = {"Tax papers"}},
+                    DropCase{.name = "two_files",
+                             .files = {"/zips/a.zip", "/zips/b.zip"},
+                             .answers = {ModalAnswers::Kept(), ModalAnswers::Typed("A"),
+                                         ModalAnswers::Kept(), ModalAnswers::Typed("B")},
+                             .pathsShown = {"/zips/a.zip", "/zips/b.zip"},
+                             .rows = {"A", "B"}},
+                    DropCase{.name = "two_files_the_first_cancelled",
+                             .files = {"/zips/a.zip", "/zips/b.zip"},
+                             .answers = {ModalAnswers::Cancelled(), ModalAnswers::Kept(),
+                                         ModalAnswers::Typed("B")},
+                             .pathsShown = {"/zips/a.zip", "/zips/b.zip"},
+                             .rows = {"B"}}));
+
+// A drop made while the prompts of an earlier one are open starts nothing:
+// its Add would open over them.
+TEST_F(RealWindow, ADropWhileAPromptIsOpenIsIgnored) {
+    ModalAnswers answers({ModalAnswers::Kept(), ModalAnswers::Typed("A")});
+    DropFiles(Window(), {"/zips/a.zip"});
+    DropFiles(Window(), {"/zips/b.zip"}); // handled once the first drop's prompts are open
+    QTRY_VERIFY_WITH_TIMEOUT(answers.AllAnswered(), 5000); // the first drop's prompts
+    QApplication::processEvents();
+
+    ASSERT_EQ(answers.SeenDialogs().size(), 2u);
+    EXPECT_EQ(answers.SeenDialogs()[0].defaultText, "/zips/a.zip");
+    auto& list = Control<QListWidget>("List1");
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(list.item(0)->text(), "A");
 }
 
 // A catalogue and a stand-in archive program that records what it is given.

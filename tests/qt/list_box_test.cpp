@@ -2,6 +2,7 @@
 #include "platform/qt/main_window.h"
 #include "tests/qt/window_fixture.h"
 #include "tests/support/list_box_cases.h"
+#include "tests/support/list_rows_cases.h"
 
 #include <QListWidget>
 #include <QTest>
@@ -89,5 +90,34 @@ TEST_F(ListWindow, TheRowTheFirstKeySelectsBecomesCurrent) {
     EXPECT_EQ(madeCurrent.empty() ? -2 : madeCurrent.back(), 0);
     EXPECT_EQ(SelectedRow(), 0);
 }
+
+class ListRows : public testing::TestWithParam<RowsChange> {};
+
+// The row that was at the top stays there; every row shows its text, and
+// nothing is selected or current afterwards.
+TEST_P(ListRows, AChangeLeavesTheSameRowAtTheTopAndNoneSelected) {
+    MainWindow window(Form1Window(), {});
+    QListWidget& list = window.List();
+    std::vector<std::string> rows = Rows(1000);
+    window.ShowListRows(rows);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    list.setCurrentRow(700);
+    list.scrollToItem(list.item(500), QAbstractItemView::PositionAtTop);
+    ASSERT_EQ(list.indexAt(QPoint(0, 0)).row(), 500);
+
+    rows = Changed(rows, GetParam());
+    window.ShowListRows(rows);
+
+    ASSERT_EQ(list.count(), static_cast<int>(rows.size()));
+    for (int row = 0; row < list.count(); ++row) {
+        ASSERT_EQ(list.item(row)->text().toStdString(), rows[row]) << "row " << row;
+    }
+    EXPECT_EQ(list.indexAt(QPoint(0, 0)).row(), GetParam().topAfter);
+    EXPECT_TRUE(list.selectedItems().isEmpty());
+    EXPECT_EQ(list.currentRow(), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ListRows, testing::ValuesIn(RowsChanges()));
 
 } // namespace

@@ -95,6 +95,7 @@ public:
     int SelectedListRow() const override { return selectedRow; }
     void SelectListRow(int row) override { selectedRow = row; }
     void WatchFile(const std::string& name) override { watched = name; }
+    std::vector<std::string> DroppedFiles() const override { return dropped; }
     void EndProgram() override { ended = true; }
 
     CatalogueClaim claim = CatalogueClaim::Granted;
@@ -107,6 +108,7 @@ public:
     ProgramStart programStart{ProgramStart::Outcome::Started, {}};
     ProgramStart zipProgramStart{ProgramStart::Outcome::Started, {}};
     bool webBrowserStarts = true;
+    std::vector<std::string> dropped; // the files of a drop
 
     std::vector<Prompt> prompts;
     std::vector<std::string> messages;

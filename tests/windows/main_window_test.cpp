@@ -5,6 +5,7 @@
 #include "platform/win32/single_window.h"
 #include "platform/win32/win32_desktop_runtime.h"
 #include "tests/support/list_box_cases.h"
+#include "tests/support/list_rows_cases.h"
 #include "tests/support/temporary_folder.h"
 
 #include <algorithm>
@@ -174,26 +175,6 @@ TEST_F(BannerWindow, ShowsAFocusMarkInverseToThePictureWhileItHasTheFocus) {
     EXPECT_EQ(after, before) << "the mark stayed after the focus went";
 }
 
-std::vector<std::string> Rows(int count) {
-    std::vector<std::string> rows;
-    rows.reserve(count);
-    for (int row = 0; row < count; ++row) {
-        rows.push_back("Archive " + std::to_string(row));
-    }
-    return rows;
-}
-
-struct RowsChange {
-    std::string name;
-    int removedAt; // the row taken out, or -1
-    int addedAt;   // where "New" goes in, or -1
-    int topAfter;  // the row at the top was 500
-};
-
-void PrintTo(const RowsChange& c, std::ostream* out) {
-    *out << c.name;
-}
-
 class ListRows : public testing::TestWithParam<RowsChange> {};
 
 // The row that was at the top stays there; nothing is selected afterwards.
@@ -206,12 +187,7 @@ TEST_P(ListRows, AChangeLeavesTheSameRowAtTheTopAndNoneSelected) {
     SendMessageA(window->List(), LB_SETTOPINDEX, 500, 0);
     ASSERT_EQ(SendMessageA(window->List(), LB_GETTOPINDEX, 0, 0), 500);
 
-    if (GetParam().removedAt >= 0) {
-        rows.erase(rows.begin() + GetParam().removedAt);
-    }
-    if (GetParam().addedAt >= 0) {
-        rows.insert(rows.begin() + GetParam().addedAt, "New");
-    }
+    rows = Changed(rows, GetParam());
     window->ShowListRows(rows);
 
     ASSERT_EQ(SendMessageA(window->List(), LB_GETCOUNT, 0, 0), static_cast<LRESULT>(rows.size()));
@@ -224,18 +200,7 @@ TEST_P(ListRows, AChangeLeavesTheSameRowAtTheTopAndNoneSelected) {
     EXPECT_EQ(SendMessageA(window->List(), LB_GETCURSEL, 0, 0), LB_ERR);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Changes, ListRows,
-    testing::Values(
-        RowsChange{
-            .name = "deleted_below_the_top", .removedAt = 700, .addedAt = -1, .topAfter = 500},
-        RowsChange{
-            .name = "deleted_above_the_top", .removedAt = 100, .addedAt = -1, .topAfter = 499},
-        RowsChange{.name = "the_top_row_deleted", .removedAt = 500, .addedAt = -1, .topAfter = 500},
-        RowsChange{.name = "added_at_the_end", .removedAt = -1, .addedAt = 1000, .topAfter = 500},
-        RowsChange{
-            .name = "edited_above_the_top", .removedAt = 100, .addedAt = 100, .topAfter = 500},
-        RowsChange{.name = "nothing_changed", .removedAt = -1, .addedAt = -1, .topAfter = 500}));
+INSTANTIATE_TEST_SUITE_P(Changes, ListRows, testing::ValuesIn(RowsChanges()));
 
 struct LeftAs {
     std::string name;
