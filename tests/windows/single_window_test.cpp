@@ -237,7 +237,7 @@ class AnotherUser : public testing::TestWithParam<Squat> {};
 // name's, stops no start on it: the window opens, unguarded.
 TEST_P(AnotherUser, WhoTakesTheGuardNamesFirstStopsNothing) {
     const std::string key = "Tarnwell test squatted " + GetParam().name;
-    const std::string fileKey = key + " file";
+    std::string fileKey = key + " file";
     const AnotherUsersMutex squatter(GetParam().ofTheFile ? fileKey : key);
     // Windows lets only a privileged process give what it makes another
     // owner; Wine lets anyone.
