@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <sys/types.h>
 #include <unistd.h>
@@ -19,9 +18,14 @@ inline std::vector<pid_t> ChildProcesses() {
             continue;
         }
         // "pid (name) state parent ...": the name may hold blanks and brackets.
-        std::ifstream stat(entry.path() / "stat");
-        const std::string line((std::istreambuf_iterator<char>(stat)),
-                               std::istreambuf_iterator<char>());
+        // Read with the C library, which says ESRCH of a process that ended
+        // meanwhile by an empty read rather than by an exception.
+        std::string line;
+        if (std::FILE* stat = std::fopen((entry.path() / "stat").c_str(), "re")) {
+            char block[1024];
+            line.assign(block, std::fread(block, 1, sizeof block, stat));
+            std::fclose(stat);
+        }
         const std::size_t nameEnd = line.rfind(')');
         if (nameEnd == std::string::npos) {
             continue; // it ended while being read
