@@ -5,18 +5,25 @@
 
 #include <string>
 
-WebLink::WebLink(DesktopRuntime& runtime) : runtime_(runtime) {}
+WebLink::WebLink(DesktopRuntime& runtime) : runtime_(runtime), shownCaption_(Form1Caption) {}
 
 std::string WebLink::Hint() {
     return std::string("Click here to go to ") + WebLinkAddress;
 }
 
 void WebLink::ShowHint() {
-    runtime_.SetCaption(Hint());
+    ShowCaption(Hint());
 }
 
 void WebLink::ShowTitle() {
-    runtime_.SetCaption(Form1Caption);
+    ShowCaption(Form1Caption);
+}
+
+void WebLink::ShowCaption(const std::string& caption) {
+    if (caption != shownCaption_) {
+        runtime_.SetCaption(caption);
+        shownCaption_ = caption;
+    }
 }
 
 // The fixed browser exists only on old Windows; elsewhere the desktop's own

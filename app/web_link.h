@@ -23,5 +23,10 @@ public:
     void Follow();
 
 private:
+    // Set only when it changes: a pointer moving over the window sends a
+    // move for every pixel, and each setting costs the desktop a redraw.
+    void ShowCaption(const std::string& caption);
+
     DesktopRuntime& runtime_;
+    std::string shownCaption_; // the window's own caption at first
 };

@@ -3,6 +3,7 @@
 #include "platform/shared/twips.h"
 #include "platform/win32/accessible_window.h"
 #include "platform/win32/list_rows_change.h"
+#include "platform/win32/on_first_use.h"
 #include "platform/win32/wide_path.h"
 
 #include <algorithm>
@@ -228,7 +229,7 @@ MainWindow::~MainWindow() {
         DeleteObject(font_);
     }
     if (comSetUp_) {
-        CoUninitialize();
+        EndComForThisThread();
     }
     // The class holds this window's icon: a later window registers it again
     // with its own.
@@ -275,18 +276,17 @@ std::string MainWindow::AddControl(const ControlDescription& description, int id
     if (description.kind == ControlKind::ListBox) {
         list_ = handle;
     }
-    auto control = std::make_unique<Control>(Control{
-        description.name, description.kind, description.bounds, handle, nullptr, this, nullptr});
-    // The control's own slot for its creator's data is read on every
-    // message: it costs far less than a window property. The wide calls hand
-    // the messages on with no conversion: the common controls are wide.
-    SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control.get()));
-    control->originalProcedure = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlProcedure)));
+    auto control = std::make_unique<Control>(
+        Control{description.name, description.kind, description.bounds, handle, this, nullptr});
+    // Subclassed as the common controls ask, each with its Control as the
+    // subclass's data, which reaches the procedure with every message.
+    if (!SetWindowSubclass(handle, ControlProcedure, 0,
+                           reinterpret_cast<DWORD_PTR>(control.get()))) {
+        return NotMade("The subclass of the control " + description.name);
+    }
     if (picture != nullptr) {
         control->banner = std::make_unique<BannerLink>(
-            handle, control->originalProcedure, picture,
-            [this, name = description.name] { Fire(name, WindowEvent::Click); });
+            handle, picture, [this, name = description.name] { Fire(name, WindowEvent::Click); });
     }
     controls_.push_back(std::move(control));
     return {};
@@ -389,8 +389,7 @@ LRESULT MainWindow::AccessibleObject(int control, WPARAM wParam, LPARAM lParam) 
         return 0; // the window is still being made: the system answers
     }
     if (!comSetUp_) {
-        comSetUp_ =
-            SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+        comSetUp_ = SUCCEEDED(SetUpComForThisThread());
     }
     return AnswerAccessibleObject(accessible_, control, wParam, lParam);
 }
@@ -513,8 +512,7 @@ LRESULT MainWindow::ButtonProcedure(const Control& control, UINT message, WPARAM
     if (message == BM_SETSTYLE && (wParam & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
         wParam = (wParam & ~static_cast<WPARAM>(BS_TYPEMASK)) | BS_PUSHBUTTON;
     }
-    LRESULT result =
-        CallWindowProcW(control.originalProcedure, control.handle, message, wParam, lParam);
+    LRESULT result = DefSubclassProc(control.handle, message, wParam, lParam);
     if (message == WM_GETDLGCODE && (result & DLGC_DEFPUSHBUTTON) != 0) {
         result = (result & ~DLGC_DEFPUSHBUTTON) | DLGC_UNDEFPUSHBUTTON;
     }
@@ -537,9 +535,13 @@ LRESULT CALLBACK MainWindow::WindowProcedure(HWND window, UINT message, WPARAM w
 }
 
 LRESULT CALLBACK MainWindow::ControlProcedure(HWND handle, UINT message, WPARAM wParam,
-                                              LPARAM lParam) {
-    const auto* control = reinterpret_cast<Control*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
+                                              LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+    const auto* control = reinterpret_cast<const Control*>(data);
     MainWindow* self = control->window;
+    if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(handle, ControlProcedure, 0);
+        return DefSubclassProc(handle, message, wParam, lParam);
+    }
     if (message == WM_GETOBJECT) {
         const auto at = std::find_if(self->controls_.begin(), self->controls_.end(),
                                      [&](const auto& c) { return c.get() == control; });
@@ -563,5 +565,5 @@ LRESULT CALLBACK MainWindow::ControlProcedure(HWND handle, UINT message, WPARAM 
     if (control->banner != nullptr && control->banner->OnMessage(message, wParam, lParam, result)) {
         return result;
     }
-    return CallWindowProcW(control->originalProcedure, handle, message, wParam, lParam);
+    return DefSubclassProc(handle, message, wParam, lParam);
 }

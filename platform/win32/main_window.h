@@ -47,7 +47,6 @@ private:
         ControlKind kind;
         TwipsRect bounds;
         HWND handle;
-        WNDPROC originalProcedure;
         MainWindow* window;                 // whose handlers its messages reach
         std::unique_ptr<BannerLink> banner; // for a picture box: the link it is
     };
@@ -71,8 +70,9 @@ private:
                                             LPARAM lParam);
     static LRESULT ButtonProcedure(const Control& control, UINT message, WPARAM wParam,
                                    LPARAM lParam);
+    // The subclass procedure of every control; data is the Control.
     static LRESULT CALLBACK ControlProcedure(HWND control, UINT message, WPARAM wParam,
-                                             LPARAM lParam);
+                                             LPARAM lParam, UINT_PTR id, DWORD_PTR data);
 
     std::string name_;
     EventTable events_;
