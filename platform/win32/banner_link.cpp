@@ -2,7 +2,6 @@
 
 #include "platform/shared/twips.h"
 
-#include <commctrl.h>
 #include <utility>
 #include <windowsx.h>
 
@@ -46,8 +45,10 @@ HCURSOR BannerPointer() {
 
 } // namespace
 
-BannerLink::BannerLink(HWND control, HBITMAP picture, std::function<void()> follow)
-    : handle_(control), picture_(picture), follow_(std::move(follow)) {}
+BannerLink::BannerLink(HWND control, WNDPROC originalProcedure, HBITMAP picture,
+                       std::function<void()> follow)
+    : handle_(control), originalProcedure_(originalProcedure), picture_(picture),
+      follow_(std::move(follow)) {}
 
 BannerLink::~BannerLink() {
     if (shownPicture_ != nullptr && shownPicture_ != picture_) {
@@ -136,8 +137,7 @@ LRESULT BannerLink::Paint(WPARAM wParam, LPARAM lParam) {
     // picture itself painted anew.
     HRGN painted = CreateRectRgn(0, 0, 0, 0);
     GetUpdateRgn(handle_, painted, FALSE);
-    // Called from the control's subclass procedure: on to the control's own.
-    const LRESULT result = DefSubclassProc(handle_, WM_PAINT, wParam, lParam);
+    const LRESULT result = CallWindowProcW(originalProcedure_, handle_, WM_PAINT, wParam, lParam);
     const bool keyboardInUse = (SendMessageW(handle_, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) == 0;
     if (GetFocus() == handle_ && keyboardInUse) {
         HDC surface = GetDC(handle_);

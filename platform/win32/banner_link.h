@@ -10,10 +10,11 @@
 // is on it. The picture keeps its pixel lettering sharp at every DPI.
 class BannerLink {
 public:
-    // The picture control, made and subclassed by the window, which hands
-    // its messages on here from its subclass procedure. The banner owns the
-    // picture, as stored.
-    BannerLink(HWND control, HBITMAP picture, std::function<void()> follow);
+    // The picture control, made and with its messages taken over by the
+    // window, which hands them on here; originalProcedure is the control's
+    // own. The banner owns the picture, as stored.
+    BannerLink(HWND control, WNDPROC originalProcedure, HBITMAP picture,
+               std::function<void()> follow);
     ~BannerLink();
     BannerLink(const BannerLink&) = delete;
     BannerLink& operator=(const BannerLink&) = delete;
@@ -30,6 +31,7 @@ private:
     LRESULT Paint(WPARAM wParam, LPARAM lParam);
 
     HWND handle_;
+    WNDPROC originalProcedure_;
     HBITMAP picture_;                // as stored
     HBITMAP shownPicture_ = nullptr; // at the window's DPI
     std::function<void()> follow_;

@@ -276,17 +276,18 @@ std::string MainWindow::AddControl(const ControlDescription& description, int id
     if (description.kind == ControlKind::ListBox) {
         list_ = handle;
     }
-    auto control = std::make_unique<Control>(
-        Control{description.name, description.kind, description.bounds, handle, this, nullptr});
-    // Subclassed as the common controls ask, each with its Control as the
-    // subclass's data, which reaches the procedure with every message.
-    if (!SetWindowSubclass(handle, ControlProcedure, 0,
-                           reinterpret_cast<DWORD_PTR>(control.get()))) {
-        return NotMade("The subclass of the control " + description.name);
-    }
+    auto control = std::make_unique<Control>(Control{
+        description.name, description.kind, description.bounds, handle, nullptr, this, nullptr});
+    // The control's own slot for its creator's data is read on every
+    // message: it costs far less than a window property. The wide calls hand
+    // the messages on with no conversion: the common controls are wide.
+    SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control.get()));
+    control->originalProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlProcedure)));
     if (picture != nullptr) {
         control->banner = std::make_unique<BannerLink>(
-            handle, picture, [this, name = description.name] { Fire(name, WindowEvent::Click); });
+            handle, control->originalProcedure, picture,
+            [this, name = description.name] { Fire(name, WindowEvent::Click); });
     }
     controls_.push_back(std::move(control));
     return {};
@@ -512,7 +513,8 @@ LRESULT MainWindow::ButtonProcedure(const Control& control, UINT message, WPARAM
     if (message == BM_SETSTYLE && (wParam & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
         wParam = (wParam & ~static_cast<WPARAM>(BS_TYPEMASK)) | BS_PUSHBUTTON;
     }
-    LRESULT result = DefSubclassProc(control.handle, message, wParam, lParam);
+    LRESULT result =
+        CallWindowProcW(control.originalProcedure, control.handle, message, wParam, lParam);
     if (message == WM_GETDLGCODE && (result & DLGC_DEFPUSHBUTTON) != 0) {
         result = (result & ~DLGC_DEFPUSHBUTTON) | DLGC_UNDEFPUSHBUTTON;
     }
@@ -535,13 +537,9 @@ LRESULT CALLBACK MainWindow::WindowProcedure(HWND window, UINT message, WPARAM w
 }
 
 LRESULT CALLBACK MainWindow::ControlProcedure(HWND handle, UINT message, WPARAM wParam,
-                                              LPARAM lParam, UINT_PTR, DWORD_PTR data) {
-    const auto* control = reinterpret_cast<const Control*>(data);
+                                              LPARAM lParam) {
+    const auto* control = reinterpret_cast<Control*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
     MainWindow* self = control->window;
-    if (message == WM_NCDESTROY) {
-        RemoveWindowSubclass(handle, ControlProcedure, 0);
-        return DefSubclassProc(handle, message, wParam, lParam);
-    }
     if (message == WM_GETOBJECT) {
         const auto at = std::find_if(self->controls_.begin(), self->controls_.end(),
                                      [&](const auto& c) { return c.get() == control; });
@@ -565,5 +563,5 @@ LRESULT CALLBACK MainWindow::ControlProcedure(HWND handle, UINT message, WPARAM 
     if (control->banner != nullptr && control->banner->OnMessage(message, wParam, lParam, result)) {
         return result;
     }
-    return DefSubclassProc(handle, message, wParam, lParam);
+    return CallWindowProcW(control->originalProcedure, handle, message, wParam, lParam);
 }

@@ -47,6 +47,7 @@ private:
         ControlKind kind;
         TwipsRect bounds;
         HWND handle;
+        WNDPROC originalProcedure;
         MainWindow* window;                 // whose handlers its messages reach
         std::unique_ptr<BannerLink> banner; // for a picture box: the link it is
     };
@@ -70,9 +71,8 @@ private:
                                             LPARAM lParam);
     static LRESULT ButtonProcedure(const Control& control, UINT message, WPARAM wParam,
                                    LPARAM lParam);
-    // The subclass procedure of every control; data is the Control.
     static LRESULT CALLBACK ControlProcedure(HWND control, UINT message, WPARAM wParam,
-                                             LPARAM lParam, UINT_PTR id, DWORD_PTR data);
+                                             LPARAM lParam);
 
     std::string name_;
     EventTable events_;
