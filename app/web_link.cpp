@@ -5,7 +5,7 @@
 
 #include <string>
 
-WebLink::WebLink(DesktopRuntime& runtime) : runtime_(runtime) {}
+WebLink::WebLink(DesktopRuntime& runtime) : runtime_(runtime), shownCaption_(Form1Caption) {}
 
 std::string WebLink::Hint() {
     return std::string("Click here to go to ") + WebLinkAddress;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 
 class DesktopRuntime;
@@ -24,10 +23,10 @@ public:
     void Follow();
 
 private:
-    // Pointer moves come many a second: the caption is set only when it
-    // changes, since setting it again redraws the title bar each time.
+    // Set only when it changes: a pointer moving over the window sends a
+    // move for every pixel, and each setting costs the desktop a redraw.
     void ShowCaption(const std::string& caption);
 
     DesktopRuntime& runtime_;
-    std::optional<std::string> shownCaption_; // the one this link last set
+    std::string shownCaption_; // the window's own caption at first
 };

@@ -61,16 +61,28 @@ INSTANTIATE_TEST_SUITE_P(
                         .desktopOpens = {"http://www.winzip.com"},
                         .messages = {"No web browser could be started to show www.winzip.com."}}));
 
-TEST_F(Banner, PointerMovesSetTheHintOrTheTitleEveryTime) {
-    const std::vector<std::pair<void (Form1::*)(), std::string>> moves = {
-        {&Form1::Picture1_MouseMove, "Click here to go to www.winzip.com"},
-        {&Form1::List1_MouseMove, "Tarnwell By Quorrin"},
-        {&Form1::Picture1_MouseMove, "Click here to go to www.winzip.com"},
-        {&Form1::Form_MouseMove, "Tarnwell By Quorrin"},
+// The caption is set again only when it changes: a pointer moving over the
+// window sends a move for every pixel.
+TEST_F(Banner, PointerMovesShowTheHintOrTheTitleSettingTheCaptionOnlyWhenItChanges) {
+    struct Move {
+        void (Form1::*handler)();
+        std::string caption;
+        bool set;
     };
-    for (const auto& [move, caption] : moves) {
-        (form.*move)();
-        EXPECT_EQ(runtime.caption, caption);
+    const std::string hint = "Click here to go to www.winzip.com";
+    const std::string title = "Tarnwell By Quorrin";
+    const std::vector<Move> moves = {
+        {&Form1::Form_MouseMove, title, false},   {&Form1::List1_MouseMove, title, false},
+        {&Form1::Picture1_MouseMove, hint, true}, {&Form1::Picture1_MouseMove, hint, false},
+        {&Form1::List1_MouseMove, title, true},   {&Form1::Form_MouseMove, title, false},
+        {&Form1::Picture1_MouseMove, hint, true}, {&Form1::Form_MouseMove, title, true},
+    };
+    runtime.caption = title; // as the window is made
+    for (std::size_t at = 0; at < moves.size(); ++at) {
+        const int setBefore = runtime.captionsSet;
+        (form.*moves[at].handler)();
+        EXPECT_EQ(runtime.caption, moves[at].caption) << "move " << at;
+        EXPECT_EQ(runtime.captionsSet - setBefore, moves[at].set ? 1 : 0) << "move " << at;
     }
 }
 

@@ -16,15 +16,14 @@ add_library(tarnwell_win32_runtime STATIC
   platform/win32/file_names.cpp
   platform/win32/file_watch.cpp
   platform/win32/main_window.cpp
+  platform/win32/on_first_use.cpp
   platform/win32/program_launch.cpp
   platform/win32/prompt_dialog.cpp
   platform/win32/single_window.cpp
   platform/win32/win32_desktop_runtime.cpp
 )
 target_link_libraries(tarnwell_win32_runtime PUBLIC tarnwell_platform tarnwell_single_window_guard
-  PRIVATE tarnwell_runtime_shared tarnwell_text_encoding tarnwell_files shell32 ole32 oleacc oleaut32
-  user32 gdi32
-  comctl32)
+  PRIVATE tarnwell_runtime_shared tarnwell_text_encoding tarnwell_files user32 gdi32 comctl32)
 
 # The program's resources (icon, picture, manifest, version, prompt) in a
 # target, rebuilt when any file they hold changes. A function, so that the

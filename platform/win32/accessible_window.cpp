@@ -1,5 +1,6 @@
 #include "platform/win32/accessible_window.h"
 
+#include "platform/win32/on_first_use.h"
 #include "platform/win32/wide_path.h"
 
 #include <atomic>
@@ -8,7 +9,7 @@
 namespace {
 
 BSTR Text(const std::wstring& text) {
-    return SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    return SysAllocStringLenOnFirstUse(text.data(), static_cast<UINT>(text.size()));
 }
 
 std::wstring WindowText(HWND window) {
@@ -30,8 +31,8 @@ std::wstring RowText(HWND list, int row) {
 }
 
 VARIANT Empty() {
-    VARIANT none;
-    VariantInit(&none);
+    VARIANT none{};
+    none.vt = VT_EMPTY; // as VariantInit leaves it
     return none;
 }
 
@@ -93,8 +94,9 @@ public:
             return E_FAIL;
         }
         if (control_ < 0) {
-            return AccessibleObjectFromWindow(tree_->window, static_cast<DWORD>(OBJID_WINDOW),
-                                              IID_IDispatch, reinterpret_cast<void**>(parent));
+            return AccessibleObjectFromWindowOnFirstUse(
+                tree_->window, static_cast<DWORD>(OBJID_WINDOW), IID_IDispatch,
+                reinterpret_cast<void**>(parent));
         }
         *parent = new AccessibleElement(tree_, -1);
         return S_OK;
@@ -242,7 +244,7 @@ public:
         if (name == nullptr) {
             return DISP_E_MEMBERNOTFOUND;
         }
-        *action = SysAllocString(name);
+        *action = Text(name);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE accSelect(long flags, VARIANT child) override {
@@ -452,7 +454,7 @@ LRESULT AnswerAccessibleObject(const std::shared_ptr<const AccessibleTree>& tree
         return 0;
     }
     auto* element = new AccessibleElement(tree, control);
-    const LRESULT answer = LresultFromObject(__uuidof(IAccessible), wParam, element);
+    const LRESULT answer = LresultFromObjectOnFirstUse(__uuidof(IAccessible), wParam, element);
     element->Release();
     return answer;
 }

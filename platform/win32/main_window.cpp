@@ -3,6 +3,7 @@
 #include "platform/shared/list_rows_change.h"
 #include "platform/shared/twips.h"
 #include "platform/win32/accessible_window.h"
+#include "platform/win32/on_first_use.h"
 #include "platform/win32/wide_path.h"
 
 #include <algorithm>
@@ -231,7 +232,7 @@ MainWindow::~MainWindow() {
         DeleteObject(font_);
     }
     if (comSetUp_) {
-        CoUninitialize();
+        EndComForThisThread();
     }
     // The class holds this window's icon: a later window registers it again
     // with its own.
@@ -392,8 +393,7 @@ LRESULT MainWindow::AccessibleObject(int control, WPARAM wParam, LPARAM lParam) 
         return 0; // the window is still being made: the system answers
     }
     if (!comSetUp_) {
-        comSetUp_ =
-            SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+        comSetUp_ = SUCCEEDED(SetUpComForThisThread());
     }
     return AnswerAccessibleObject(accessible_, control, wParam, lParam);
 }

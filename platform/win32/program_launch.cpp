@@ -2,6 +2,7 @@
 
 #include "platform/shared/program_line.h"
 #include "platform/win32/command_line.h"
+#include "platform/win32/on_first_use.h"
 #include "platform/win32/system_words.h"
 #include "platform/win32/wide_path.h"
 
@@ -174,18 +175,18 @@ DWORD ShellError(INT_PTR code) {
 // The shell may hand its work to a COM component, so COM is set up on this
 // thread for as long as a call lasts, as the shell asks of its callers.
 bool ShellOpen(SHELLEXECUTEINFOW& execute) {
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    const HRESULT com = SetUpComForThisThread();
     execute.cbSize = sizeof execute;
     execute.fMask |= SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI; // and no SEE_MASK_DOENVSUBST
     execute.lpVerb = L"open";
     execute.nShow = SW_SHOWNORMAL;
-    const bool opened = ShellExecuteExW(&execute) != FALSE;
+    const bool opened = ShellExecuteOnFirstUse(&execute) != FALSE;
     DWORD error = GetLastError();
     if (!opened && error == ERROR_SUCCESS) {
         error = ShellError(reinterpret_cast<INT_PTR>(execute.hInstApp));
     }
     if (SUCCEEDED(com)) {
-        CoUninitialize();
+        EndComForThisThread();
     }
     SetLastError(error);
     return opened;

@@ -87,7 +87,10 @@ public:
         webOpens.push_back(address);
         return webBrowserStarts;
     }
-    void SetCaption(const std::string& text) override { caption = text; }
+    void SetCaption(const std::string& text) override {
+        caption = text;
+        ++captionsSet;
+    }
     void ShowListRows(const std::vector<std::string>& shown) override {
         rows = shown;
         selectedRow = -1;
@@ -118,6 +121,7 @@ public:
     std::vector<std::string> zipOpens;
     std::vector<std::string> webOpens;
     std::string caption;
+    int captionsSet = 0; // how often SetCaption was called
     std::vector<std::string> rows;
     int selectedRow = -1;
     bool ended = false;

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <oleacc.h>
 #include <optional>
 #include <thread>
 
@@ -846,5 +847,49 @@ TEST_P(Question, AsksWithYesAndNoAndNoAsTheDefault) {
 INSTANTIATE_TEST_SUITE_P(Answers, Question,
                          testing::Values(YesOrNo{.name = "yes", .button = IDYES, .yes = true},
                                          YesOrNo{.name = "no", .button = IDNO, .yes = false}));
+
+} // namespace
+
+namespace {
+
+// Delivers what is waiting for this thread's windows.
+void DeliverMessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        DispatchMessageW(&message);
+    }
+}
+
+// A screen reader's "Open" on a row is a double-click on it, and so is
+// refused while a prompt or a message box is open over the window, which a
+// box shows by disabling the window it stands over.
+TEST(AccessibleRow, OpensOnlyWhileTheWindowTakesInput) {
+    int opened = 0;
+    MainWindow window(Form1Window(),
+                      EventTable{{"List1", WindowEvent::DoubleClick, [&] { ++opened; }}});
+    ASSERT_EQ(window.WhyNot(), "");
+    window.ShowListRows({"Tax papers", "Holiday photos"});
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    IAccessible* list = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(window.List(), static_cast<DWORD>(OBJID_CLIENT),
+                                         __uuidof(IAccessible), reinterpret_cast<void**>(&list)),
+              S_OK);
+    VARIANT secondRow{};
+    secondRow.vt = VT_I4;
+    secondRow.lVal = 2;
+
+    EnableWindow(window.Handle(), FALSE); // as a box over it does
+    EXPECT_EQ(list->accDoDefaultAction(secondRow), E_FAIL) << "the screen reader is not told";
+    DeliverMessages();
+    EXPECT_EQ(opened, 0) << "opened while a box was open";
+
+    EnableWindow(window.Handle(), TRUE); // the box closed
+    EXPECT_EQ(list->accDoDefaultAction(secondRow), S_OK);
+    DeliverMessages();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(SendMessageW(window.List(), LB_GETCURSEL, 0, 0), 1);
+    list->Release();
+    CoUninitialize();
+}
 
 } // namespace

@@ -1,8 +1,11 @@
 #include "platform/win32/single_window.h"
 #include "platform/win32/this_user.h"
+#include "platform/win32/win32_desktop_runtime.h"
+#include "tests/support/temporary_folder.h"
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <latch>
 #include <limits>
@@ -264,5 +267,52 @@ TEST(ThisUser, OwnsWhatThisProgramMakesAndRunsIt) {
     CloseHandle(mutex);
     EXPECT_TRUE(RunsAsThisUser(GetCurrentProcessId()));
 }
+
+} // namespace
+
+namespace {
+
+struct FolderPair {
+    std::string name;
+    bool sameFile; // the second folder's "ziplog.ini" a hard link to the first's
+    CatalogueClaim second;
+};
+
+void PrintTo(const FolderPair& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CatalogueFiles : public testing::TestWithParam<FolderPair> {};
+
+// Each folder with a "ziplog.ini" of its own already there is a catalogue of
+// its own, on the same volume; the same file from another folder is the
+// same one, whose holder (with no window here) does not answer.
+TEST_P(CatalogueFiles, AreTwoCataloguesOnlyWhenTheyAreTwoFiles) {
+    TemporaryFolder folder;
+    std::filesystem::create_directory("first");
+    std::filesystem::create_directory("second");
+    WriteBytes("first/ziplog.ini", "ark\r\nA\r\na.zip\r\n");
+    if (GetParam().sameFile) {
+        std::filesystem::create_hard_link("first/ziplog.ini", "second/ziplog.ini");
+    } else {
+        WriteBytes("second/ziplog.ini", "ark\r\nB\r\nb.zip\r\n");
+    }
+    Win32DesktopRuntime first;
+    Win32DesktopRuntime second;
+    const std::string application = "Tarnwell test " + GetParam().name;
+    ASSERT_EQ(first.ClaimCatalogue(application, (folder.Path() / "first" / "ziplog.ini").string()),
+              CatalogueClaim::Granted);
+    EXPECT_EQ(
+        second.ClaimCatalogue(application, (folder.Path() / "second" / "ziplog.ini").string()),
+        GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, CatalogueFiles,
+                         testing::Values(FolderPair{.name = "two_files",
+                                                    .sameFile = false,
+                                                    .second = CatalogueClaim::Granted},
+                                         FolderPair{.name = "one_file_by_a_hard_link",
+                                                    .sameFile = true,
+                                                    .second = CatalogueClaim::Unanswered}));
 
 } // namespace

@@ -7,7 +7,8 @@
 # and keeps every catalogue. Then, installed into a folder of the user's
 # choice: while the program runs there, a silent install and a silent
 # uninstall end with an error and change nothing; once it has ended, a
-# reinstall goes into that folder again and the uninstall removes it.
+# reinstall goes into that folder again, one into another folder moves it
+# there, and the uninstall removes it.
 set -u
 installer=$1
 shortcut_info=$2
@@ -123,6 +124,21 @@ timeout 120 wine "$installer" /S || fail "the reinstall after the program ended 
 [ ! -e "$programs_unix/tarnwell.exe" ] || fail "the reinstall went to the default folder, not to $custom"
 entry=$(wine reg query "$key" 2>/dev/null | tr -d '\r')
 has_value InstallLocation "$custom"
+# A reinstall into another folder moves the program there: the copy in the
+# first folder goes (the catalogue beside it stays), and only the new one's
+# uninstaller is left to remove the entries.
+elsewhere="$(windows_variable USERPROFILE)\\Apps\\Elsewhere"
+elsewhere_unix=$(unix_path "$elsewhere")
+printf 'ark\r\n' >"$custom_unix/ziplog.ini"
+timeout 120 wine "$installer" /S "/D=$elsewhere" || fail "the reinstall into $elsewhere failed"
+[ -f "$elsewhere_unix/tarnwell.exe" ] || fail "the reinstall did not go into $elsewhere"
+[ ! -e "$custom_unix/tarnwell.exe" ] || fail "the reinstall into $elsewhere left the copy in $custom"
+[ ! -e "$custom_unix/uninstall.exe" ] || fail "the reinstall into $elsewhere left $custom's uninstaller"
+[ -f "$custom_unix/ziplog.ini" ] || fail "the move took the catalogue kept in $custom"
+entry=$(wine reg query "$key" 2>/dev/null | tr -d '\r')
+has_value InstallLocation "$elsewhere"
+timeout 120 wine "$installer" /S "/D=$custom" || fail "the move back into $custom failed"
+[ ! -e "$elsewhere_unix" ] || fail "the move back left $elsewhere"
 timeout 120 wine "$custom\\uninstall.exe" /S "_?=$custom" || fail "the uninstall after the end failed"
 [ ! -e "$custom_unix/tarnwell.exe" ] || fail "the uninstall left the program in $custom"
 [ ! -e "$menu_unix" ] || fail "the uninstall left the Start-menu entry"

@@ -22,8 +22,10 @@ Icon "${ICON}"
 UninstallIcon "${ICON}"
 InstallDir "$LOCALAPPDATA\Programs\Tarnwell"
 ; A reinstall goes where the installed program is, so that there are never
-; two copies with one entry.
+; two copies with one entry; one into another folder (/D=) moves it there.
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
+
+Var InstalledFolder ; of the copy installed before, if any
 
 VIProductVersion "${VERSION}.0.0"
 VIAddVersionKey "ProductName" "Tarnwell"
@@ -41,23 +43,26 @@ UninstPage instfiles
 ;' Before any file is replaced or removed: a Tarnwell of this installation
 ; that is running keeps its program file from being written (Windows will not
 ; write a running program), and would be left behind. The user is asked to
-; close it; a silent run ends with status 2 and changes nothing.
+; close it; a silent run ends with status 2 and changes nothing. The folder
+; of the installation is on the stack.
 !macro STOP_FOR_A_RUNNING_TARNWELL un
 Function ${un}StopForARunningTarnwell
+    Exch $R9
     retry:
-    IfFileExists "$INSTDIR\tarnwell.exe" 0 done
+    IfFileExists "$R9\tarnwell.exe" 0 done
     ClearErrors
-    FileOpen $0 "$INSTDIR\tarnwell.exe" a
+    FileOpen $0 "$R9\tarnwell.exe" a
     IfErrors running
     FileClose $0
     Goto done
     running:
     IfSilent quiet
-    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Tarnwell is running from $INSTDIR.$\r$\n$\r$\nClose it, then choose Retry." IDRETRY retry
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Tarnwell is running from $R9.$\r$\n$\r$\nClose it, then choose Retry." IDRETRY retry
     quiet:
     SetErrorLevel 2
-    Abort "Tarnwell is running from $INSTDIR: nothing was changed."
+    Abort "Tarnwell is running from $R9: nothing was changed."
     done:
+    Pop $R9
 FunctionEnd
 !macroend
 !insertmacro STOP_FOR_A_RUNNING_TARNWELL ""
@@ -65,6 +70,7 @@ FunctionEnd
 
 Function .onInit
     SetShellVarContext current
+    ReadRegStr $InstalledFolder HKCU "${UNINSTALL_KEY}" "InstallLocation"
 FunctionEnd
 
 Function un.onInit
@@ -72,7 +78,15 @@ Function un.onInit
 FunctionEnd
 
 Section
+    Push $INSTDIR
     Call StopForARunningTarnwell
+    ; A copy installed in another folder moves here: it must not be running
+    ; either, and its files go once the new ones are in place.
+    StrCmp $InstalledFolder "" checked
+    StrCmp $InstalledFolder $INSTDIR checked
+    Push $InstalledFolder
+    Call StopForARunningTarnwell
+    checked:
     SetOutPath "$INSTDIR"
     File "/oname=tarnwell.exe" "${PROGRAM}"
     WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -92,11 +106,21 @@ Section
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
     ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
+
+    ; Only the installer's own files of the copy moved here; its folder goes
+    ; only when nothing else is left in it, so a catalogue kept there stays.
+    StrCmp $InstalledFolder "" moved
+    StrCmp $InstalledFolder $INSTDIR moved
+    Delete "$InstalledFolder\tarnwell.exe"
+    Delete "$InstalledFolder\uninstall.exe"
+    RMDir "$InstalledFolder"
+    moved:
 SectionEnd
 
 ; Only the files the installer made are removed; the folder goes only when
 ; nothing else is left in it, so a catalogue kept there stays.
 Section "Uninstall"
+    Push $INSTDIR
     Call un.StopForARunningTarnwell
     Delete "$SMPROGRAMS\Tarnwell.lnk"
     Delete "$INSTDIR\tarnwell.exe"
