@@ -1,30 +1,16 @@
 #include "tests/qt/modal_answers.h"
 #include "tests/qt/window_fixture.h"
 #include "tests/support/catalogue_files.h"
+#include "tests/support/outside_writer.h"
 
 #include <QInputDialog>
 #include <QTest>
-#include <filesystem>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 const std::string Before = ZipLogText("ark", {{"A", "a.zip"}});
 const std::string AfterT = ZipLogText("ark", {{"A", "a.zip"}, {"T", "t.zip"}});
 const std::string AfterTU = ZipLogText("ark", {{"A", "a.zip"}, {"T", "t.zip"}, {"U", "u.zip"}});
-
-// How another program puts its version in place.
-enum class Writer { InPlace, ByRename };
-
-void Save(Writer writer, const std::string& bytes) {
-    if (writer == Writer::InPlace) {
-        WriteBytes("ziplog.ini", bytes);
-        return;
-    }
-    WriteBytes(".ziplog.ini.editor-save", bytes);
-    fs::rename(".ziplog.ini.editor-save", "ziplog.ini");
-}
 
 class OutsideSaveWindow : public RealWindow, public testing::WithParamInterface<Writer> {
 protected:
@@ -47,9 +33,9 @@ protected:
 // Twice in a row: a rename replaces the file the window watched, and the
 // next change of the new file must be heard too.
 TEST_P(OutsideSaveWindow, ShowsInTheIdleWindowWithinTwoSeconds) {
-    Save(GetParam(), AfterT);
+    SaveAsAnotherProgram(GetParam(), AfterT);
     EXPECT_TRUE(RowsBecome({"A", "T"})) << "the first outside save did not show";
-    Save(GetParam(), AfterTU);
+    SaveAsAnotherProgram(GetParam(), AfterTU);
     EXPECT_TRUE(RowsBecome({"A", "T", "U"})) << "the second outside save did not show";
     EXPECT_EQ(ReadBytes("ziplog.ini"), AfterTU) << "a reload wrote the file";
 }
@@ -57,7 +43,7 @@ TEST_P(OutsideSaveWindow, ShowsInTheIdleWindowWithinTwoSeconds) {
 INSTANTIATE_TEST_SUITE_P(Writers, OutsideSaveWindow,
                          testing::Values(Writer::InPlace, Writer::ByRename),
                          [](const testing::TestParamInfo<Writer>& info) {
-                             return info.param == Writer::InPlace ? "in_place" : "by_rename";
+                             return WriterName(info.param);
                          });
 
 TEST_F(OutsideSaveWindow, WaitsWhileAPromptIsOpenAndShowsOnceItCloses) {

@@ -1,26 +1,13 @@
 #include "app/form1_window.h"
 #include "platform/win32/file_watch.h"
 #include "platform/win32/main_window.h"
+#include "tests/support/outside_writer.h"
 #include "tests/support/temporary_folder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// How another program puts its version in place.
-enum class Writer { InPlace, ByRename };
-
-void Save(Writer writer, const std::string& bytes) {
-    if (writer == Writer::InPlace) {
-        WriteBytes("ziplog.ini", bytes);
-        return;
-    }
-    WriteBytes("ziplog.ini.editor-save", bytes);
-    fs::rename("ziplog.ini.editor-save", "ziplog.ini");
-}
 
 class WatchedCatalogue : public testing::TestWithParam<Writer> {
 protected:
@@ -50,16 +37,16 @@ TEST_P(WatchedCatalogue, EachChangeReachesTheWindow) {
     ASSERT_EQ(window.WhyNot(), "");
     const FileWatch watch("ziplog.ini", window.Handle(), MainWindow::FileChangeMessage);
 
-    Save(GetParam(), "ark\r\nT\r\nt.zip\r\n");
+    SaveAsAnotherProgram(GetParam(), "ark\r\nT\r\nt.zip\r\n");
     EXPECT_TRUE(HeardOfAChange()) << "no change notice within two seconds of the first save";
-    Save(GetParam(), "ark\r\nU\r\nu.zip\r\n");
+    SaveAsAnotherProgram(GetParam(), "ark\r\nU\r\nu.zip\r\n");
     EXPECT_TRUE(HeardOfAChange()) << "no change notice within two seconds of the second save";
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, WatchedCatalogue,
                          testing::Values(Writer::InPlace, Writer::ByRename),
                          [](const testing::TestParamInfo<Writer>& info) {
-                             return info.param == Writer::InPlace ? "in_place" : "by_rename";
+                             return WriterName(info.param);
                          });
 
 } // namespace

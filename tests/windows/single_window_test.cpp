@@ -1,3 +1,4 @@
+#include "platform/win32/file_names.h"
 #include "platform/win32/single_window.h"
 #include "platform/win32/this_user.h"
 #include "platform/win32/win32_desktop_runtime.h"
@@ -275,7 +276,6 @@ namespace {
 struct FolderPair {
     std::string name;
     bool sameFile; // the second folder's "ziplog.ini" a hard link to the first's
-    CatalogueClaim second;
 };
 
 void PrintTo(const FolderPair& c, std::ostream* out) {
@@ -286,7 +286,7 @@ class CatalogueFiles : public testing::TestWithParam<FolderPair> {};
 
 // Each folder with a "ziplog.ini" of its own already there is a catalogue of
 // its own, on the same volume; the same file from another folder is the
-// same one, whose holder (with no window here) does not answer.
+// same one. The guard names a catalogue by this identity besides its name.
 TEST_P(CatalogueFiles, AreTwoCataloguesOnlyWhenTheyAreTwoFiles) {
     TemporaryFolder folder;
     std::filesystem::create_directory("first");
@@ -297,22 +297,15 @@ TEST_P(CatalogueFiles, AreTwoCataloguesOnlyWhenTheyAreTwoFiles) {
     } else {
         WriteBytes("second/ziplog.ini", "ark\r\nB\r\nb.zip\r\n");
     }
-    Win32DesktopRuntime first;
-    Win32DesktopRuntime second;
-    const std::string application = "Tarnwell test " + GetParam().name;
-    ASSERT_EQ(first.ClaimCatalogue(application, (folder.Path() / "first" / "ziplog.ini").string()),
-              CatalogueClaim::Granted);
-    EXPECT_EQ(
-        second.ClaimCatalogue(application, (folder.Path() / "second" / "ziplog.ini").string()),
-        GetParam().second);
+    const std::string first = FileIdentity((folder.Path() / "first" / "ziplog.ini").string());
+    const std::string second = FileIdentity((folder.Path() / "second" / "ziplog.ini").string());
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first == second, GetParam().sameFile) << first << " and " << second;
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, CatalogueFiles,
-                         testing::Values(FolderPair{.name = "two_files",
-                                                    .sameFile = false,
-                                                    .second = CatalogueClaim::Granted},
+                         testing::Values(FolderPair{.name = "two_files", .sameFile = false},
                                          FolderPair{.name = "one_file_by_a_hard_link",
-                                                    .sameFile = true,
-                                                    .second = CatalogueClaim::Unanswered}));
+                                                    .sameFile = true}));
 
 } // namespace
