@@ -47,9 +47,6 @@ struct Change {
     bool Puts(const Change& other) const { // the same entries in its place
         return std::equal(from, to, other.from, other.to);
     }
-    bool PutsFirst(const Change& other) const {
-        return to - from >= other.to - other.from && std::equal(other.from, other.to, from);
-    }
 };
 
 std::vector<Change> ChangesFrom(const EntryList& common, const EntryList& other) {
@@ -99,15 +96,25 @@ std::optional<EntryList> MergeEntries(const EntryList& common, const EntryList& 
         const bool theirsLeft = t != theirChanges.end();
         const bool mineLeft = m != myChanges.end();
         if (theirsLeft && mineLeft && t->IsAddition() && m->IsAddition() && t->start == m->start) {
-            // Both added entries here: each addition once, theirs first.
-            if (m->PutsFirst(*t)) {
-                put(*m);
-            } else {
-                put(*t);
-                if (!t->PutsFirst(*m)) {
-                    merged.insert(merged.end(), m->from, m->to);
+            // Both added entries here: each once, in both sides' order, and
+            // where they differ, theirs first.
+            const EntryList theirRun(t->from, t->to);
+            const EntryList myRun(m->from, m->to);
+            const std::vector<int> inMine = SharedPlaces(theirRun, myRun);
+            put(Change{t->start, t->end, t->from, t->from}); // what comes before
+            std::size_t mineNext = 0;
+            for (std::size_t their = 0; their < theirRun.size(); ++their) {
+                if (inMine[their] >= 0) {
+                    const auto shared = static_cast<std::size_t>(inMine[their]);
+                    merged.insert(merged.end(),
+                                  myRun.begin() + static_cast<std::ptrdiff_t>(mineNext),
+                                  myRun.begin() + static_cast<std::ptrdiff_t>(shared));
+                    mineNext = shared + 1;
                 }
+                merged.push_back(theirRun[their]);
             }
+            merged.insert(merged.end(), myRun.begin() + static_cast<std::ptrdiff_t>(mineNext),
+                          myRun.end());
             ++t;
             ++m;
         } else if (!mineLeft || (theirsLeft && t->end <= m->start)) {

@@ -142,7 +142,10 @@ std::optional<ZipLog::Replacement> ZipLog::PrepareReplacement(Occasion occasion,
     if (IsLastKnown(current.bytes, check.length) || current.bytes.empty()) {
         return Replacement{};
     }
-    if (std::optional<std::string> merged = MergeOutsideChange(check.length)) {
+    // At Close a merge would change the entries under a list that the
+    // question leaves as it is: there the other version is kept as a backup.
+    if (std::optional<std::string> merged =
+            occasion != Occasion::Close ? MergeOutsideChange(check.length) : std::nullopt) {
         return Replacement{
             .text = std::move(merged), .outsideChangeKeptAs = std::nullopt, .told = {}};
     }
@@ -194,27 +197,39 @@ std::optional<ZipLog::Replacement> ZipLog::KeepOutsideChange(Occasion occasion,
         }
         return std::nullopt;
     }
-    // Safe in the backup: replacing it loses nothing.
+    // Safe in the backup: replacing it loses nothing. All of it that a
+    // catalogue can hold is remembered, so that should this save fail, a
+    // later change anywhere in it is seen.
+    if (const std::optional<ZipLogStart> start = ReadStartOfFile()) {
+        outsideChange.start = start->Bytes();
+    }
     lastKnown_ = std::move(outsideChange);
     return Replacement{
         .text = std::nullopt, .outsideChangeKeptAs = backup.name, .told = backup.told};
 }
 
-std::unique_ptr<Catalogue> ZipLog::ReadOutsideVersion(std::string& bytes) const {
+std::optional<ZipLogStart> ZipLog::ReadStartOfFile() const {
     ZipLogStart start;
     if (files_.ReadFromStart(
-            FileName, [&](std::string_view block) { return start.Take(block); }, nullptr) ||
-        start.HasOverlongLine()) {
+            FileName, [&](std::string_view block) { return start.Take(block); }, nullptr)) {
+        return std::nullopt;
+    }
+    return start;
+}
+
+std::unique_ptr<Catalogue> ZipLog::ReadOutsideVersion(std::string& bytes) const {
+    const std::optional<ZipLogStart> start = ReadStartOfFile();
+    if (!start || start->HasOverlongLine()) {
         return nullptr;
     }
     auto outside = std::make_unique<Catalogue>();
-    const ZipLogReading reading = ReadZipLog(start.Bytes(), *outside);
+    const ZipLogReading reading = ReadZipLog(start->Bytes(), *outside);
     const std::optional<std::string> outsideText = WriteZipLog(*outside);
     if (!outsideText || reading.entriesLeftOut || reading.unicodeMark ||
-        !SameLines(start.Bytes(), *outsideText) || outside->ZipProgram != catalogue_.ZipProgram) {
+        !SameLines(start->Bytes(), *outsideText) || outside->ZipProgram != catalogue_.ZipProgram) {
         return nullptr;
     }
-    bytes = start.Bytes();
+    bytes = start->Bytes();
     return outside;
 }
 
@@ -317,6 +332,9 @@ void ZipLog::LookAgainWhetherReadOnly() {
         return;
     }
     readOnly_ = false;
+    if (check.kind == FileCheck::Kind::Absent) {
+        backupBeforeFirstSave_.reset(); // gone meanwhile: nothing of it is left to keep
+    }
     if (backupBeforeFirstSave_) {
         KeepBeforeRewrite(*std::exchange(backupBeforeFirstSave_, std::nullopt),
                           WriteZipLog(catalogue_).has_value());

@@ -87,6 +87,9 @@ private:
     // The file as it stands, read as a catalogue, when it is one in Tarnwell's
     // own form with this window's archive program.
     std::unique_ptr<Catalogue> ReadOutsideVersion(std::string& bytes) const;
+    // The file's start, as far as a catalogue can use it; none when it
+    // could not be read.
+    std::optional<ZipLogStart> ReadStartOfFile() const;
     void Replace(Occasion occasion, const std::string& tableText, const Replacement& replacement);
     void RememberSaved(const std::string& text); // the file holds text, and so does the list
     // Keeps the file as it stands under the first backup name that nothing

@@ -160,6 +160,39 @@ TEST(ClosingAfterAnOutsideChange, AsksWhenItsBackupFailedSoTheChangeIsUnsaved) {
     EXPECT_EQ(ReadBytes("ziplog.ini"), outside);
 }
 
+// Another Tarnwell saved while a change here was unsaved: Close keeps that
+// version as a backup rather than merging it into entries the list, left
+// as it is by the question, would no longer show.
+TEST(ClosingAfterAnOutsideSave, KeepsTheOtherVersionAsABackupAndTheListAsShown) {
+    TemporaryFolder folder;
+    FaultyFileSystem files;
+    ScriptedRuntime runtime;
+    Form1 form{runtime, files};
+    WriteBytes("ziplog.ini", StartLog);
+    form.Form_Load();
+    files.replacementsFail = true;
+    runtime.answers = {"b.zip", "B"};
+    form.Command1_Click();
+    const std::string theirs = ZipLogText("ark", {{"A", "a.zip"}, {"T", "t.zip"}});
+    WriteBytes("ziplog.ini", theirs);
+    runtime.yesOrNoAnswers = {false};
+
+    form.Command4_Click();
+
+    ASSERT_FALSE(runtime.ended);
+    std::vector<std::string> names;
+    form.CatalogueState().ZipEntries.ForEachEntry(
+        [&](const ZipEntry& entry) { names.push_back(entry.ZipName); });
+    EXPECT_EQ(names, runtime.rows) << "the list shows the entries its rows stand for";
+    EXPECT_EQ(runtime.rows, (std::vector<std::string>{"A", "B"}));
+
+    files.replacementsFail = false;
+    form.Command4_Click();
+    EXPECT_TRUE(runtime.ended);
+    EXPECT_EQ(ReadBytes("ziplog.ini"), WithB);
+    EXPECT_EQ(ReadBytes("ziplog.ini.bak"), theirs);
+}
+
 TEST(ClosingAfterStaying, SavesOnceTheFileCanBeWrittenAgain) {
     TemporaryFolder folder;
     FaultyFileSystem files;

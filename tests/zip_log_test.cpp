@@ -525,6 +525,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, MadeWritableAgain,
                                                        .bytes = "ark\r\nA\r\na.zip\r\n\r\n",
                                                        .backup = "ark\r\nA\r\na.zip\r\n\r\n"}));
 
+// A read-only catalogue that a start-up rewrite would have kept, deleted
+// while the window is open: the next change writes the list, with nothing
+// left to keep and nothing to tell.
+TEST_F(ZipLogFolder, AReadOnlyCatalogueDeletedMeanwhileIsWrittenAgain) {
+    WriteBytes("ziplog.ini", "ark\r\nA\r\na.zip\r\n\r\n");
+    MakeReadOnly(true);
+    form.Form_Load();
+    const std::size_t told = runtime.messages.size();
+    MakeReadOnly(false); // Windows deletes no read-only file
+    std::filesystem::remove("ziplog.ini");
+    runtime.answers = {"b.zip", "B"};
+    form.Command1_Click();
+
+    EXPECT_EQ(ReadBytes("ziplog.ini"), ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}}));
+    EXPECT_EQ(runtime.messages.size(), told);
+    EXPECT_EQ(FolderListing("."), "ziplog.ini\n");
+}
+
 // The link is the user's: an empty catalogue behind it goes, the link stays,
 // and the first Add writes through it again.
 TEST(LinkToAnEmptyFile, StaysAndTheFirstAddWritesThroughIt) {

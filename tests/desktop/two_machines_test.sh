@@ -3,7 +3,8 @@
 # folder: each runs in a network namespace and a runtime folder of its own,
 # so neither finds the other's one-window guard. Each deletes another entry;
 # the file then holds what both left, with no backup, since the two changes
-# do not touch the same entry.
+# do not touch the same entry: the second window has taken in the first's
+# save (told by its notice, or looked at before its change) or merges it.
 set -u
 [ -n "${TRACE:-}" ] && set -x
 program=$1

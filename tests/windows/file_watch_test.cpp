@@ -4,7 +4,6 @@
 #include "tests/support/outside_writer.h"
 #include "tests/support/temporary_folder.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
