@@ -15,6 +15,11 @@ enum class CatalogueClaim {
     OpenOnAnotherDisplay, // one does, on a display other than this start's
 };
 
+// How long a watched file must stay unchanged before its change is told:
+// long enough for a save's few steps to be one change, short enough to show
+// it at once.
+inline constexpr unsigned FileChangeSettleMilliseconds = 200;
+
 // What became of starting a program.
 struct ProgramStart {
     enum class Outcome {
@@ -105,8 +110,8 @@ public:
     virtual void SelectListRow(int row) = 0;
 
     // From now on the window's FileChange event follows each change of the
-    // named file, one replaced by a rename included: soon after it, a burst
-    // of changes as one, and only while the program runs.
+    // named file, one replaced by a rename included: FileChangeSettleMilliseconds
+    // after the last of a burst of changes, and only while the program runs.
     virtual void WatchFile(const std::string& name) = 0;
 
     // While a FilesDropped handler runs: the paths of the files dropped, as

@@ -32,14 +32,16 @@ void PrintTo(const CloseCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class Closing : public testing::TestWithParam<CloseCase> {
+// The window on a catalogue of the user's, where an Add may be made.
+class ClosingAfterAnAdd : public testing::Test {
 protected:
-    void Close(bool byCloseBox) {
-        if (byCloseBox) {
-            FireEvent(form.Events(), Form1Window().name, WindowEvent::CloseRequest);
-        } else {
-            form.Command4_Click();
-        }
+    void Open() {
+        WriteBytes("ziplog.ini", StartLog);
+        form.Form_Load();
+    }
+    void AddB() {
+        runtime.answers = {"b.zip", "B"};
+        form.Command1_Click();
     }
 
     TemporaryFolder folder;
@@ -48,13 +50,22 @@ protected:
     Form1 form{runtime, files};
 };
 
+class Closing : public ClosingAfterAnAdd, public testing::WithParamInterface<CloseCase> {
+protected:
+    void Close(bool byCloseBox) {
+        if (byCloseBox) {
+            FireEvent(form.Events(), Form1Window().name, WindowEvent::CloseRequest);
+        } else {
+            form.Command4_Click();
+        }
+    }
+};
+
 TEST_P(Closing, EndsAtOnceUnlessAShownChangeWouldBeLostAndThenAsks) {
     const CloseCase& c = GetParam();
-    WriteBytes("ziplog.ini", StartLog);
-    form.Form_Load();
+    Open();
     files.replacementsFail = c.changeUnsaved;
-    runtime.answers = {"b.zip", "B"};
-    form.Command1_Click();
+    AddB();
     files.replacementsFail = c.stillFailing;
     runtime.yesOrNoAnswers = c.yes;
     const std::size_t messagesBefore = runtime.messages.size();
@@ -136,19 +147,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, Closing,
 // Another program changed the file and no backup of its version could be
 // made, so the save after an Add left the file alone: Close asks before the
 // Add is lost.
-TEST(ClosingAfterAnOutsideChange, AsksWhenItsBackupFailedSoTheChangeIsUnsaved) {
-    TemporaryFolder folder;
-    FaultyFileSystem files;
-    ScriptedRuntime runtime;
-    Form1 form{runtime, files};
-    WriteBytes("ziplog.ini", StartLog);
-    form.Form_Load();
+TEST_F(ClosingAfterAnAdd, AsksWhenTheBackupOfAnOutsideChangeFailedSoTheAddIsUnsaved) {
+    Open();
     // Another archive program: kept as a backup, not taken in.
     const std::string outside = ZipLogText("ark2", {{"A", "a.zip"}, {"Typed by hand", "x.zip"}});
     WriteBytes("ziplog.ini", outside);
     files.newFilesFail = true;
-    runtime.answers = {"b.zip", "B"};
-    form.Command1_Click();
+    AddB();
     runtime.yesOrNoAnswers = {false};
 
     form.Command4_Click();
@@ -163,16 +168,10 @@ TEST(ClosingAfterAnOutsideChange, AsksWhenItsBackupFailedSoTheChangeIsUnsaved) {
 // Another Tarnwell saved while a change here was unsaved: Close keeps that
 // version as a backup rather than merging it into entries the list, left
 // as it is by the question, would no longer show.
-TEST(ClosingAfterAnOutsideSave, KeepsTheOtherVersionAsABackupAndTheListAsShown) {
-    TemporaryFolder folder;
-    FaultyFileSystem files;
-    ScriptedRuntime runtime;
-    Form1 form{runtime, files};
-    WriteBytes("ziplog.ini", StartLog);
-    form.Form_Load();
+TEST_F(ClosingAfterAnAdd, KeepsAnOutsideSaveAsABackupAndTheListAsShown) {
+    Open();
     files.replacementsFail = true;
-    runtime.answers = {"b.zip", "B"};
-    form.Command1_Click();
+    AddB();
     const std::string theirs = ZipLogText("ark", {{"A", "a.zip"}, {"T", "t.zip"}});
     WriteBytes("ziplog.ini", theirs);
     runtime.yesOrNoAnswers = {false};
@@ -193,16 +192,10 @@ TEST(ClosingAfterAnOutsideSave, KeepsTheOtherVersionAsABackupAndTheListAsShown) 
     EXPECT_EQ(ReadBytes("ziplog.ini.bak"), theirs);
 }
 
-TEST(ClosingAfterStaying, SavesOnceTheFileCanBeWrittenAgain) {
-    TemporaryFolder folder;
-    FaultyFileSystem files;
-    ScriptedRuntime runtime;
-    Form1 form{runtime, files};
-    WriteBytes("ziplog.ini", StartLog);
-    form.Form_Load();
+TEST_F(ClosingAfterAnAdd, ThatStayedSavesOnceTheFileCanBeWrittenAgain) {
+    Open();
     files.replacementsFail = true;
-    runtime.answers = {"b.zip", "B"};
-    form.Command1_Click();
+    AddB();
     runtime.yesOrNoAnswers = {false};
     form.Command4_Click();
     ASSERT_FALSE(runtime.ended);
@@ -228,20 +221,14 @@ void PrintTo(const LeftAloneCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class ClosingLeftAlone : public testing::TestWithParam<LeftAloneCase> {
-protected:
-    TemporaryFolder folder;
-    FaultyFileSystem files;
-    ScriptedRuntime runtime;
-    Form1 form{runtime, files};
-};
+class ClosingLeftAlone : public ClosingAfterAnAdd,
+                         public testing::WithParamInterface<LeftAloneCase> {};
 
 TEST_P(ClosingLeftAlone, AsksBeforeTheListsChangeIsLost) {
     const LeftAloneCase& c = GetParam();
     c.makeFile();
     form.Form_Load();
-    runtime.answers = {"b.zip", "B"};
-    form.Command1_Click();
+    AddB();
     ASSERT_THAT(runtime.messages, testing::Not(testing::IsEmpty()));
     EXPECT_THAT(runtime.messages.back(), HasSubstr("This change cannot be saved"));
 

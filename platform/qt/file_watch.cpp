@@ -1,19 +1,13 @@
 #include "platform/qt/file_watch.h"
 
+#include "platform/desktop_runtime.h"
+
 #include <QFileInfo>
-
-namespace {
-
-// Long enough for a save's few steps to be one change, short enough to show
-// it at once.
-constexpr int SettleMilliseconds = 200;
-
-} // namespace
 
 FileWatch::FileWatch(const QString& name, std::function<void()> changed)
     : path_(QFileInfo(name).absoluteFilePath()) {
     settled_.setSingleShot(true);
-    settled_.setInterval(SettleMilliseconds);
+    settled_.setInterval(static_cast<int>(FileChangeSettleMilliseconds));
     connect(&settled_, &QTimer::timeout, this, std::move(changed));
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &FileWatch::Noticed);
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &FileWatch::Noticed);

@@ -1,26 +1,12 @@
 #include "platform/win32/file_watch.h"
 
+#include "platform/desktop_runtime.h"
 #include "platform/win32/wide_path.h"
 
-namespace {
-
-// Long enough for a save's few steps to be one change, short enough to show
-// it at once.
-constexpr DWORD SettleMilliseconds = 200;
-
-// The folder that holds the file: the notices are the folder's.
-std::wstring FolderOf(const std::string& name) {
-    std::wstring full = FullPath(WidePath(name));
-    const std::wstring::size_type slash = full.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? L"." : full.substr(0, slash + 1);
-}
-
-} // namespace
-
 FileWatch::FileWatch(const std::string& name, HWND window, UINT message)
-    : notices_(FindFirstChangeNotificationW(FolderOf(name).c_str(), FALSE,
-                                            FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE |
-                                                FILE_NOTIFY_CHANGE_LAST_WRITE)),
+    : notices_(FindFirstChangeNotificationW(
+          FolderOfFullPath(FullPath(WidePath(name))).c_str(), FALSE,
+          FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE)),
       stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
     // Without notices (a folder that gives none), activation and each
     // change still look again.
@@ -48,8 +34,8 @@ void FileWatch::Watch(HWND window, UINT message) const {
     const HANDLE waits[] = {stop_, notices_};
     bool changed = false;
     for (;;) {
-        const DWORD woken =
-            WaitForMultipleObjects(2, waits, FALSE, changed ? SettleMilliseconds : INFINITE);
+        const DWORD woken = WaitForMultipleObjects(
+            2, waits, FALSE, changed ? FileChangeSettleMilliseconds : INFINITE);
         if (woken == WAIT_OBJECT_0 + 1) {
             changed = true;
             if (!FindNextChangeNotification(notices_)) {

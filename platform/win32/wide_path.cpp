@@ -22,6 +22,14 @@ std::wstring FullPath(const std::wstring& path) {
     return full;
 }
 
+std::wstring FolderOfFullPath(const std::wstring& fullPath) {
+    const std::wstring::size_type slash = fullPath.find_last_of(L"\\/");
+    if (slash == std::wstring::npos) {
+        return fullPath;
+    }
+    return fullPath.substr(0, slash == 2 && fullPath[1] == L':' ? slash + 1 : slash);
+}
+
 std::wstring LongForm(const std::wstring& fullPath) {
     if (fullPath.rfind(L"\\\\?\\", 0) == 0) {
         return fullPath;

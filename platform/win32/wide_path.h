@@ -13,6 +13,10 @@ std::wstring WidePath(const std::wstring& path);
 // The absolute form of a path, relative parts resolved and "/" turned to "\".
 std::wstring FullPath(const std::wstring& path);
 
+// The folder that holds the file a full path names, the root keeping its
+// backslash ("C:\\").
+std::wstring FolderOfFullPath(const std::wstring& fullPath);
+
 // An absolute path in the "\\?\" form, which takes any length literally.
 std::wstring LongForm(const std::wstring& fullPath);
 

@@ -96,13 +96,7 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
 
 // The folder a file is in, in full, for a message that names it.
 std::string FolderOf(const std::string& name) {
-    const std::wstring full = FullPath(Wide(name));
-    const std::wstring::size_type slash = full.find_last_of(L"\\/");
-    if (slash == std::wstring::npos) {
-        return name;
-    }
-    // The root keeps its backslash: "C:\\".
-    return Bytes(full.substr(0, slash == 2 && full[1] == L':' ? slash + 1 : slash));
+    return Bytes(FolderOfFullPath(FullPath(Wide(name))));
 }
 
 // Why a new file could not be made beside the named one, naming the folder
