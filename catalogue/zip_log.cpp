@@ -15,6 +15,13 @@ namespace {
 
 constexpr int LastBackupNumber = 9999;
 
+// A new file put in place of this one would part it from its other names
+// (hard links), which would go on showing the old list, or take it from its
+// owner and group: it is written over where it is instead.
+bool IsWrittenInPlace(const FileCheck& check) {
+    return check.kind == FileCheck::Kind::File && (check.names > 1 || !check.ownerPassesToNewFile);
+}
+
 } // namespace
 
 ZipLog::ZipLog(Catalogue& catalogue, FileSystem& files, DesktopRuntime& runtime)
@@ -142,6 +149,7 @@ std::optional<ZipLog::Replacement> ZipLog::PrepareReplacement(Occasion occasion,
     if (IsLastKnown(current.bytes, check.length) || current.bytes.empty()) {
         return Replacement{};
     }
+    inPlaceDecided_.reset(); // made for a file that another program has replaced since
     // At Close a merge would change the entries under a list that the
     // question leaves as it is: there the other version is kept as a backup.
     if (std::optional<std::string> merged =
@@ -249,6 +257,7 @@ bool ZipLog::ReadAgainIfChangedOutside() {
     }
     catalogue_.ZipEntries = outside->ZipEntries;
     lastKnown_ = KnownFile{std::move(bytes), check.length};
+    inPlaceDecided_.reset();
     backupBeforeFirstSave_.reset(); // what it would have kept is gone from the file
     return true;
 }
@@ -257,17 +266,48 @@ void ZipLog::Replace(Occasion occasion, const std::string& tableText,
                      const Replacement& replacement) {
     const std::optional<std::string>& keptAs = replacement.outsideChangeKeptAs;
     const std::string& text = replacement.text.value_or(tableText);
-    if (const std::optional<std::string> failure = files_.ReplaceWhole(FileName, text)) {
-        ReportUnsaved(occasion, *failure,
-                      keptAs ? ZipLogMessages::OutsideChangeAlsoKept(*keptAs) + replacement.told
-                             : "");
+    std::string alsoTold =
+        keptAs ? ZipLogMessages::OutsideChangeAlsoKept(*keptAs) + replacement.told : "";
+    const bool inPlace = inPlaceDecided_.value_or(IsWrittenInPlace(files_.Check(FileName)));
+    const std::optional<std::string> failure =
+        inPlace ? WriteInPlace(text, keptAs, alsoTold) : files_.ReplaceWhole(FileName, text);
+    if (failure) {
+        ReportUnsaved(occasion, *failure, alsoTold);
         return;
     }
+    inPlaceDecided_.reset(); // a backup that was the file itself is not any more
     RememberSaved(text);
     if (keptAs) {
         runtime_.ShowMessage(ZipLogMessages::OutsideChangeKeptAndReplaced(*keptAs) +
                              replacement.told);
     }
+}
+
+// Written over where it is, the file could hold half of each version should
+// the write stop midway: a copy is kept first, under a backup's name that no
+// start-up clean-up takes for a leftover, and goes once the write is done. A
+// backup of the outside change made for this save is that copy already.
+std::optional<std::string> ZipLog::WriteInPlace(const std::string& text,
+                                                const std::optional<std::string>& keptAs,
+                                                std::string& alsoTold) {
+    std::optional<std::string> copy = keptAs;
+    if (!copy) {
+        const Backup kept = KeepBackup(false);
+        if (!kept.name) {
+            return ZipLogMessages::NoCopyBeforeWritingOver(kept.problem);
+        }
+        copy = kept.name;
+    }
+    if (std::optional<std::string> failure = files_.RewriteInPlace(FileName, text, *copy)) {
+        if (!keptAs) {
+            alsoTold += ZipLogMessages::EarlierContentKept(*copy);
+        }
+        return failure;
+    }
+    if (!keptAs) {
+        files_.Remove(*copy);
+    }
+    return std::nullopt;
 }
 
 void ZipLog::RememberSaved(const std::string& text) {
@@ -286,6 +326,13 @@ bool ZipLog::IsLastKnown(const std::string& start, std::uintmax_t length) const 
 // foretell keeps it all the same, and the user is told.
 ZipLog::Backup ZipLog::KeepBackup(bool replacedNext) {
     const std::string holder = files_.ContentName(FileName);
+    // The file itself as the backup only when a new file takes its place:
+    // one written over would change the backup with it. Decided now, while
+    // the file has only its own names: the backup becomes one of them.
+    if (replacedNext) {
+        inPlaceDecided_ = IsWrittenInPlace(files_.Check(FileName));
+        replacedNext = !*inPlaceDecided_;
+    }
     for (int number = 0; number <= LastBackupNumber; ++number) {
         const std::string name = BackupOf(holder, number);
         if (files_.Check(name).kind != FileCheck::Kind::Absent) {

@@ -91,6 +91,9 @@ private:
     // could not be read.
     std::optional<ZipLogStart> ReadStartOfFile() const;
     void Replace(Occasion occasion, const std::string& tableText, const Replacement& replacement);
+    std::optional<std::string> WriteInPlace(const std::string& text,
+                                            const std::optional<std::string>& keptAs,
+                                            std::string& alsoTold);
     void RememberSaved(const std::string& text); // the file holds text, and so does the list
     // Keeps the file as it stands under the first backup name that nothing
     // has yet: "ziplog.ini.bak", then "ziplog.ini.1.bak", "ziplog.ini.2.bak"...
@@ -124,4 +127,7 @@ private:
     // None while there was no file. Anything else found there was written by
     // someone else.
     std::optional<KnownFile> lastKnown_;
+    // Whether the next save writes over the file where it is, decided before
+    // the backup made for it, which may give the file one name more.
+    std::optional<bool> inPlaceDecided_;
 };

@@ -168,6 +168,10 @@ std::string NotRewrittenAtStart(const std::string& reason, const std::string& al
            ").\nThe file keeps its content; the next change tries to save again." + alsoTold;
 }
 
+std::string NoCopyBeforeWritingOver(const std::string& problem) {
+    return "no copy of it could be kept before writing over it (" + problem + ")";
+}
+
 std::string NotSaved(const std::string& reason, const std::string& alsoTold, bool fileThere) {
     return Log() + " could not be saved (" + reason + ").\nThe list shows the change; " +
            WhatTheFileHolds(fileThere) + "." + alsoTold;
@@ -196,6 +200,13 @@ std::string OutsideChangeAlsoKept(const std::string& backupName) {
     // overlapping copy (-Wrestrict) and stops the release build.
     std::string text = "\n";
     text += OutsideChangeKept(backupName);
+    text += ".";
+    return text;
+}
+
+std::string EarlierContentKept(const std::string& copyName) {
+    std::string text = "\nA copy of it as it was before this save is kept as ";
+    text += Quoted(copyName);
     text += ".";
     return text;
 }

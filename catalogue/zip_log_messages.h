@@ -40,6 +40,7 @@ std::string NotReadBeforeSave(const std::string& problem);
 std::string OutsideChangeNotKept(const std::string& problem);
 std::string EveryBackupNameTaken(const std::string& lastName);
 std::string BackupSeriesFull(const std::string& firstName, const std::string& lastName);
+std::string NoCopyBeforeWritingOver(const std::string& problem);
 
 // A save that failed: at start, after a change, and at Close. alsoTold
 // follows the text as it stands; fileThere says whether there is a file
@@ -56,5 +57,7 @@ std::string SavedWithNextChange(const std::string& reason);
 std::string OutsideChangeKeptAndReplaced(const std::string& backupName);
 // After a failed save's own text: the backup was made all the same.
 std::string OutsideChangeAlsoKept(const std::string& backupName);
+// After a failed save's own text: a write over the file kept a copy first.
+std::string EarlierContentKept(const std::string& copyName);
 
 } // namespace ZipLogMessages

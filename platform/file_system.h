@@ -23,6 +23,10 @@ struct FileCheck {
     // for every user, root and administrators included.
     bool writable = false;
     std::string problem; // for NotAFile and Inaccessible, in plain words
+    // For a File: how many names (hard links) it has, and whether a new file
+    // put in its place could be given its owner and group by this process.
+    unsigned names = 1;
+    bool ownerPassesToNewFile = true;
 };
 
 // What became of writing a file under a name that no file may have yet.
@@ -105,6 +109,15 @@ public:
     // old file is left as it was.
     virtual std::optional<std::string> ReplaceWhole(const std::string& name,
                                                     std::string_view bytes) = 0;
+
+    // Writes bytes over the file where it is, keeping the file itself, and so
+    // its owner, its group and every name it has. Room for the new bytes is
+    // made first, so that a full disk stops the write before any byte of the
+    // file changes. Should a write fail after that, the file is written back
+    // from copy, a whole copy of it made before. A read-only file is never
+    // written. Returns the reason in plain words when it fails.
+    virtual std::optional<std::string>
+    RewriteInPlace(const std::string& name, std::string_view bytes, const std::string& copy) = 0;
 
     // Copies the file named from, as it stands and block by block, to a new
     // file under a name that nothing has yet, and never replaces anything: the

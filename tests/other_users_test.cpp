@@ -374,10 +374,11 @@ TEST_P(CatalogueOf, LineOneStartsOnlyFromAFileNoOneElseCouldHaveWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CatalogueOf, testing::ValuesIn(ForeignCatalogues));
 
-// A save makes the file the user's, but it keeps the group that may change
-// it: what another member wrote on line 1 is not started at the next start
-// either.
-TEST_F(CatalogueOf, AGroupMembersCatalogueSavedByTheUserStaysOneOthersMayChange) {
+// A group member's catalogue saved by the user stays the member's file, of
+// the group, the same file under its name, since no new file could be given
+// its owner: the owner can go on writing it, and what another member wrote
+// on line 1 is not started at the next start either.
+TEST_F(CatalogueOf, AGroupMembersCatalogueSavedByTheUserStaysTheMembersAndTheGroups) {
     ASSERT_TRUE(shared.Made() && victimsOwn.Made()) << "groupadd could not make the groups";
     const fs::path folderOfBoth = SharedFolder("shared", GroupFolder, nullptr);
     ASSERT_EQ(chown(folderOfBoth.c_str(), 0, shared.Gid()), 0);
@@ -386,9 +387,10 @@ TEST_F(CatalogueOf, AGroupMembersCatalogueSavedByTheUserStaysOneOthersMayChange)
     WriteBytes(log, ZipLogText("/bin/sh -c \"id > PWNED\" x", {{"A", "archive.zip"}}));
     ASSERT_EQ(chown(log.c_str(), stranger.Uid(), shared.Gid()), 0);
     fs::permissions(log, GroupMayWrite);
+    struct stat before {};
+    ASSERT_EQ(stat(log.c_str(), &before), 0);
     // The user runs in a private group of the user's own, and is in the
-    // shared one, as Debian's user groups have it: only the group the save
-    // keeps can tell.
+    // shared one, as Debian's user groups have it.
     victim.Run(
         [&] {
             ASSERT_EQ(chdir(folderOfBoth.c_str()), 0);
@@ -401,8 +403,12 @@ TEST_F(CatalogueOf, AGroupMembersCatalogueSavedByTheUserStaysOneOthersMayChange)
             }
             struct stat saved {};
             ASSERT_EQ(stat("ziplog.ini", &saved), 0);
-            EXPECT_EQ(saved.st_uid, victim.Uid()) << "the save did not replace the file";
+            EXPECT_EQ(saved.st_ino, before.st_ino) << "the save gave the name a new file";
+            EXPECT_EQ(saved.st_uid, stranger.Uid());
             EXPECT_EQ(saved.st_gid, shared.Gid());
+            EXPECT_EQ(saved.st_mode & 07777, 0664u);
+            EXPECT_THAT(ReadBytes("ziplog.ini"), HasSubstr("\r\nB\r\nb.zip\r\n"));
+            EXPECT_EQ(FolderListing("."), "archive.zip\nziplog.ini\n") << "a copy was left";
             FormOnRealFiles next;
             next.form.Form_Load();
             next.runtime.selectedRow = 0;

@@ -15,6 +15,7 @@
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -180,6 +181,22 @@ bool CopyAll(int from, int to, off_t length) {
     return ftruncate(to, length) == 0;
 }
 
+bool IsInGroup(gid_t group) {
+    if (group == getegid()) {
+        return true;
+    }
+    const int count = getgroups(0, nullptr);
+    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(count, 0)));
+    return count > 0 && getgroups(count, groups.data()) == count &&
+           std::find(groups.begin(), groups.end(), group) != groups.end();
+}
+
+// Whether KeepOwner can give a new file this file's owner and group: root
+// may give any, anyone else only their own and a group of theirs.
+bool OwnerPassesToNewFile(const struct stat& status) {
+    return geteuid() == 0 || (status.st_uid == geteuid() && IsInGroup(status.st_gid));
+}
+
 // Whether the permissions let this process write the file: a file whose
 // mode has no write bit at all is read-only even for root.
 bool PermitsWriting(const std::string& name, const struct stat& status) {
@@ -310,6 +327,34 @@ NewFile KeepOpenFile(const std::string& from,
     return kept;
 }
 
+// Writes over the open file from its start and cuts it to the new length,
+// with room made first: posix_fallocate fails on a full disk before any
+// byte changes.
+bool WriteOver(int descriptor, std::string_view bytes) {
+    const int reserved =
+        bytes.empty() ? 0 : posix_fallocate(descriptor, 0, static_cast<off_t>(bytes.size()));
+    if (reserved != 0) {
+        errno = reserved;
+        return false;
+    }
+    return lseek(descriptor, 0, SEEK_SET) == 0 && WriteAll(descriptor, bytes) &&
+           ftruncate(descriptor, static_cast<off_t>(bytes.size())) == 0 && fsync(descriptor) == 0;
+}
+
+// Puts the content of the file named copy back into the open file.
+bool WriteBack(int descriptor, const std::string& copy) {
+    std::string problem;
+    const int source = OpenPlainFileForReading(copy, problem);
+    if (source < 0) {
+        return false;
+    }
+    struct stat status {};
+    const bool restored = fstat(source, &status) == 0 &&
+                          CopyAll(source, descriptor, status.st_size) && fsync(descriptor) == 0;
+    close(source);
+    return restored;
+}
+
 } // namespace
 
 FileCheck PosixFileSystem::Check(const std::string& name) const {
@@ -330,7 +375,9 @@ FileCheck PosixFileSystem::Check(const std::string& name) const {
                 static_cast<std::uintmax_t>(status.st_size),
                 access(target->c_str(), R_OK) == 0,
                 PermitsWriting(*target, status),
-                {}};
+                {},
+                static_cast<unsigned>(status.st_nlink),
+                OwnerPassesToNewFile(status)};
     }
     return {FileCheck::Kind::NotAFile, 0, false, false,
             S_ISDIR(status.st_mode) ? "It is a folder" : NotAPlainFile};
@@ -406,6 +453,45 @@ std::optional<std::string> PosixFileSystem::ReplaceWhole(const std::string& name
     }
     FlushFolder(FolderOf(*target));
     return std::nullopt;
+}
+
+std::optional<std::string> PosixFileSystem::RewriteInPlace(const std::string& name,
+                                                           std::string_view bytes,
+                                                           const std::string& copy) {
+    std::string problem;
+    const std::optional<std::string> target = ResolveLinks(name, problem);
+    if (!target) {
+        return problem;
+    }
+    struct stat existing {};
+    if (stat(target->c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+        !PermitsWriting(*target, existing)) {
+        return "it is read-only";
+    }
+    // Opened without waiting and without following a link, as every read
+    // is, and checked as the file that was opened. For reading too: where
+    // the file system cannot reserve room itself, posix_fallocate reads
+    // each block before it writes a zero byte there.
+    const int descriptor =
+        open(target->c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
+    if (descriptor < 0) {
+        return Reason(errno);
+    }
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        problem = S_ISREG(status.st_mode) ? Reason(errno) : NotAPlainFile;
+        close(descriptor);
+        return problem;
+    }
+    std::optional<std::string> failure;
+    if (!WriteOver(descriptor, bytes)) {
+        failure = Reason(errno);
+        WriteBack(descriptor, copy);
+    }
+    if (close(descriptor) != 0 && !failure) {
+        failure = Reason(errno);
+    }
+    return failure;
 }
 
 NewFile PosixFileSystem::CopyToNewFile(const std::string& from, const std::string& name) {

@@ -2,8 +2,9 @@
 
 #include "platform/file_system.h"
 
-// Files through the POSIX calls, with replacement by write, flush and rename,
-// and new files by copy, flush and hard link.
+// Files through the POSIX calls, with replacement by write, flush and rename
+// (or by a write over the file, flushed), and new files by copy, flush and
+// hard link.
 class PosixFileSystem : public FileSystem {
 public:
     FileCheck Check(const std::string& name) const override;
@@ -13,6 +14,8 @@ public:
     bool Remove(const std::string& name) override;
     std::optional<std::string> ReplaceWhole(const std::string& name,
                                             std::string_view bytes) override;
+    std::optional<std::string> RewriteInPlace(const std::string& name, std::string_view bytes,
+                                              const std::string& copy) override;
     NewFile CopyToNewFile(const std::string& from, const std::string& name) override;
     NewFile KeepBeforeReplacing(const std::string& from, const std::string& name) override;
     void RemoveDebris(const std::string& name) override;

@@ -220,17 +220,45 @@ bool ProcessIsGone(DWORD process) {
     return ended;
 }
 
-// Whether the user running the program owns the file.
-bool IsOwnedByThisUser(std::wstring path) {
+// Whether the user running the program owns the file; none when the file
+// system keeps no owner or will not tell.
+std::optional<bool> IsOwnedByThisUser(const std::wstring& path) {
     PSID owner = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetNamedSecurityInfoW(path.data(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
+    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
                               nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
-        return false;
+        return std::nullopt;
     }
-    const bool owned = IsThisUsersOwner(owner);
+    const std::optional<bool> owned =
+        owner != nullptr ? std::optional<bool>(IsThisUsersOwner(owner)) : std::nullopt;
     LocalFree(descriptor);
     return owned;
+}
+
+// Writes over the open file from its start and cuts it to the new length,
+// with room made first: a file made longer first fails on a full disk
+// before any byte of it changes.
+bool WriteOver(HANDLE file, std::string_view bytes) {
+    LARGE_INTEGER length{};
+    LARGE_INTEGER newLength{};
+    newLength.QuadPart = static_cast<LONGLONG>(bytes.size());
+    if (!GetFileSizeEx(file, &length)) {
+        return false;
+    }
+    if (newLength.QuadPart > length.QuadPart &&
+        (!SetFilePointerEx(file, newLength, nullptr, FILE_BEGIN) || !SetEndOfFile(file))) {
+        return false;
+    }
+    return SetFilePointerEx(file, LARGE_INTEGER{}, nullptr, FILE_BEGIN) && WriteAll(file, bytes) &&
+           SetEndOfFile(file) && FlushFileBuffers(file);
+}
+
+// Puts the content of the file named copy back into the open file.
+bool WriteBack(HANDLE file, const std::string& copy) {
+    std::string problem;
+    FileHandle source(OpenForReading(copy, problem));
+    return source.IsOpen() && SetFilePointerEx(file, LARGE_INTEGER{}, nullptr, FILE_BEGIN) &&
+           CopyAll(source.Get(), file) && SetEndOfFile(file) && FlushFileBuffers(file);
 }
 
 } // namespace
@@ -251,9 +279,21 @@ FileCheck Win32FileSystem::Check(const std::string& name) const {
     const std::uintmax_t length =
         (static_cast<std::uintmax_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     std::string problem;
-    const bool readable = FileHandle(OpenForReading(name, problem)).IsOpen();
+    const FileHandle opened(OpenForReading(name, problem));
+    BY_HANDLE_FILE_INFORMATION information{};
+    const unsigned names = opened.IsOpen() && GetFileInformationByHandle(opened.Get(), &information)
+                               ? static_cast<unsigned>(information.nNumberOfLinks)
+                               : 1;
     const bool writable = !(data.dwFileAttributes & FILE_ATTRIBUTE_READONLY);
-    return {FileCheck::Kind::File, length, readable, writable, {}};
+    return {FileCheck::Kind::File,
+            length,
+            opened.IsOpen(),
+            writable,
+            {},
+            names,
+            // A new file put in its place would be the saver's; a disk that
+            // keeps no owners has none to lose.
+            IsOwnedByThisUser(WidePath(ContentName(name))).value_or(true)};
 }
 
 std::optional<std::string> Win32FileSystem::ReadFromStart(const std::string& name,
@@ -345,6 +385,42 @@ std::optional<std::string> Win32FileSystem::ReplaceWhole(const std::string& name
     return SystemWords(error);
 }
 
+std::optional<std::string> Win32FileSystem::RewriteInPlace(const std::string& name,
+                                                           std::string_view bytes,
+                                                           const std::string& copy) {
+    const std::string target = ContentName(name);
+    const DWORD attributes = GetFileAttributesW(WidePath(target).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        return "it is read-only";
+    }
+    HANDLE opened = INVALID_HANDLE_VALUE;
+    const auto open = [&] {
+        opened = CreateFileW(WidePath(target).c_str(), GENERIC_READ | GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        return opened != INVALID_HANDLE_VALUE;
+    };
+    if (!TriedWhileHeld(open, true)) {
+        return SystemWords(GetLastError());
+    }
+    FileHandle file(opened);
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (GetFileType(file.Get()) != FILE_TYPE_DISK ||
+        !GetFileInformationByHandle(file.Get(), &information) ||
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return "It is not a plain file";
+    }
+    if (!WriteOver(file.Get(), bytes)) {
+        const DWORD error = GetLastError();
+        WriteBack(file.Get(), copy);
+        return SystemWords(error);
+    }
+    if (!file.Close()) {
+        return SystemWords(GetLastError());
+    }
+    return std::nullopt;
+}
+
 // The mode of a file is a POSIX matter: here a new file takes the access
 // rules of its folder, as every file made there does.
 NewFile Win32FileSystem::CopyToNewFile(const std::string& from, const std::string& name) {
@@ -418,7 +494,8 @@ void Win32FileSystem::RemoveDebris(const std::string& name) {
         const std::wstring path = WidePath(Wide(folder) + found.cFileName);
         if (parsed && parsed->machine == machine && IsWrittenBySaveOf(parsed->madeFor, baseName) &&
             !(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
-            IsOwnedByThisUser(path) && ProcessIsGone(static_cast<DWORD>(parsed->process))) {
+            IsOwnedByThisUser(path).value_or(false) &&
+            ProcessIsGone(static_cast<DWORD>(parsed->process))) {
             DeleteFileW(path.c_str());
         }
     } while (FindNextFileW(search, &found));

@@ -45,6 +45,13 @@ public:
         }
         return real_->ReplaceWhole(name, bytes);
     }
+    std::optional<std::string> RewriteInPlace(const std::string& name, std::string_view bytes,
+                                              const std::string& copy) override {
+        if (replacementsFail) {
+            return "No space left on device";
+        }
+        return real_->RewriteInPlace(name, bytes, copy);
+    }
     NewFile CopyToNewFile(const std::string& from, const std::string& name) override {
         if (newFilesFail) {
             return {NewFile::Outcome::Failed, "No space left on device"};

@@ -1,0 +1,118 @@
+// A catalogue with a second name (a hard link from another folder) stays one
+// file through every save: both names see each change, and what a save keeps
+// of the old list is a file of its own.
+#include "tests/support/catalogue_files.h"
+#include "tests/support/faulty_file_system.h"
+#include "tests/support/form_in_folder.h"
+
+#include <functional>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+
+const std::string StartLog = ZipLogText("ark", {{"A", "a.zip"}});
+const fs::path SecondName = fs::path("other") / "ziplog.ini";
+
+struct LinkedSave {
+    std::string name;
+    std::string fileAtStart;
+    // What happens to the catalogue between the start and the Add, if anything.
+    std::function<void()> meanwhile;
+    std::string savedAfterAdd;
+    // The backup the save keeps, with what it holds; none when the folder is
+    // to hold nothing but the catalogue.
+    std::string backup;
+};
+
+void PrintTo(const LinkedSave& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const LinkedSave LinkedSaves[] = {
+    {.name = "an_add",
+     .fileAtStart = StartLog,
+     .meanwhile = [] {},
+     .savedAfterAdd = ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}}),
+     .backup = {}},
+    {.name = "an_add_after_the_start_up_rewrite_kept_a_backup",
+     .fileAtStart = StartLog + "\r\n",
+     .meanwhile = [] {},
+     .savedAfterAdd = ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}}),
+     .backup = StartLog + "\r\n"},
+    {.name = "an_add_after_another_program_changed_line_one",
+     .fileAtStart = StartLog,
+     .meanwhile =
+         [] {
+             WriteBytes(SecondName, ZipLogText("ark2", {{"A", "a.zip"}}));
+         },
+     .savedAfterAdd = ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}}),
+     .backup = ZipLogText("ark2", {{"A", "a.zip"}})},
+};
+
+class HardLinkedCatalogue : public testing::TestWithParam<LinkedSave>, protected FormInFolder {
+protected:
+    void SetUp() override {
+        WriteBytes("ziplog.ini", GetParam().fileAtStart);
+        fs::create_directory("other");
+        fs::create_hard_link("ziplog.ini", SecondName);
+    }
+};
+
+TEST_P(HardLinkedCatalogue, StaysOneFileThatBothNamesSee) {
+    const LinkedSave& c = GetParam();
+    form.Form_Load();
+    c.meanwhile();
+    runtime.answers = {"b.zip", "B"};
+    form.Command1_Click();
+
+    EXPECT_EQ(ReadBytes("ziplog.ini"), c.savedAfterAdd);
+    EXPECT_TRUE(fs::equivalent("ziplog.ini", SecondName)) << "the save parted the two names";
+    if (c.backup.empty()) {
+        EXPECT_EQ(FolderListing("."), "other\nziplog.ini\n") << "the save left its copy";
+    } else {
+        EXPECT_EQ(ReadBytes("ziplog.ini.bak"), c.backup);
+        EXPECT_FALSE(fs::equivalent("ziplog.ini.bak", "ziplog.ini")) << "the backup is the file";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HardLinkedCatalogue, testing::ValuesIn(LinkedSaves));
+
+// A write over the file that fails keeps the copy made before it, and says
+// which file it is; the next change saves and takes the copy away.
+class HardLinkedOnFaultyDisk : public testing::Test {
+protected:
+    TemporaryFolder folder;
+    FaultyFileSystem files;
+    ScriptedRuntime runtime;
+    Form1 form{runtime, files};
+};
+
+TEST_F(HardLinkedOnFaultyDisk, AFailedWriteKeepsItsCopyAndNamesIt) {
+    WriteBytes("ziplog.ini", StartLog);
+    fs::create_directory("other");
+    fs::create_hard_link("ziplog.ini", SecondName);
+    form.Form_Load();
+    files.replacementsFail = true;
+    runtime.answers = {"b.zip", "B"};
+    form.Command1_Click();
+
+    ASSERT_EQ(runtime.messages.size(), 1u);
+    EXPECT_THAT(runtime.messages[0], HasSubstr("could not be saved (No space left on device)"));
+    EXPECT_THAT(runtime.messages[0], HasSubstr("is kept as \"ziplog.ini.bak\""));
+    EXPECT_EQ(ReadBytes("ziplog.ini.bak"), StartLog);
+    EXPECT_EQ(ReadBytes(SecondName), StartLog);
+
+    files.replacementsFail = false;
+    runtime.answers = {"c.zip", "C"};
+    form.Command1_Click();
+    EXPECT_EQ(runtime.messages.size(), 1u) << runtime.messages.back();
+    EXPECT_EQ(ReadBytes(SecondName),
+              ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}}));
+    EXPECT_TRUE(fs::equivalent("ziplog.ini", SecondName));
+}
+
+} // namespace
