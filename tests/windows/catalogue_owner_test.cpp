@@ -1,6 +1,7 @@
 // Line 1 of a catalogue another account owns is never started, on the
 // Windows file system: the file's owner, as its security descriptor gives
 // it, against the user running the program.
+#include "platform/win32/file_names.h"
 #include "platform/win32/this_user.h"
 #include "tests/support/catalogue_files.h"
 #include "tests/support/form_in_folder.h"
@@ -93,5 +94,27 @@ INSTANTIATE_TEST_SUITE_P(Owners, CatalogueOwnedBy, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& owner) {
                              return owner.param ? "another_account" : "the_user";
                          });
+
+// A save gives the name no new file, which would be the saver's: another
+// account's catalogue stays that account's, the same file, changed.
+TEST(AnotherAccountsCatalogue, StaysTheirsAfterASave) {
+    FormInFolder window;
+    WriteBytes("ziplog.ini", ZipLogText("zip.exe", {{"A", "archive.zip"}}));
+    if (const std::optional<std::string> whyNot =
+            GiveToAnotherAccount((window.folder.Path() / "ziplog.ini").string())) {
+        GTEST_SKIP() << *whyNot;
+    }
+    const std::string before = FileIdentity("ziplog.ini");
+    window.form.Form_Load();
+    window.runtime.answers = {"b.zip", "B"};
+    window.form.Command1_Click();
+
+    EXPECT_TRUE(window.runtime.messages.empty()) << window.runtime.messages.front();
+    EXPECT_EQ(ReadBytes("ziplog.ini"),
+              ZipLogText("zip.exe", {{"A", "archive.zip"}, {"B", "b.zip"}}));
+    EXPECT_EQ(FileIdentity("ziplog.ini"), before) << "the save gave the name a new file";
+    EXPECT_FALSE(IsOwnedByThisUser("ziplog.ini"));
+    EXPECT_EQ(FolderListing("."), "ziplog.ini\n") << "the save left its copy";
+}
 
 } // namespace
