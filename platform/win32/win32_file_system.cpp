@@ -235,6 +235,29 @@ std::optional<bool> IsOwnedByThisUser(const std::wstring& path) {
     return owned;
 }
 
+// Gives the new file the access rules of the one it stands in for: rules
+// given to the file itself stay with it, and those it takes from its folder
+// are taken again. A file whose rules cannot be read keeps its folder's.
+void KeepAccessRules(const std::string& from, const std::string& to) {
+    PACL rules = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(WidePath(from).c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                              nullptr, nullptr, &rules, nullptr, &descriptor) != ERROR_SUCCESS) {
+        return;
+    }
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    if (rules != nullptr && GetSecurityDescriptorControl(descriptor, &control, &revision)) {
+        const SECURITY_INFORMATION which =
+            DACL_SECURITY_INFORMATION |
+            ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION
+                                           : UNPROTECTED_DACL_SECURITY_INFORMATION);
+        SetNamedSecurityInfoW(WidePath(to).data(), SE_FILE_OBJECT, which, nullptr, nullptr, rules,
+                              nullptr);
+    }
+    LocalFree(descriptor);
+}
+
 // Writes over the open file from its start and cuts it to the new length,
 // with room made first: a file made longer first fails on a full disk
 // before any byte of it changes.
@@ -375,7 +398,10 @@ std::optional<std::string> Win32FileSystem::ReplaceWhole(const std::string& name
     constexpr DWORD Kept =
         FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & Kept) != 0) {
-        SetFileAttributesA(temporaryName->c_str(), attributes & Kept);
+        SetFileAttributesW(WidePath(*temporaryName).c_str(), attributes & Kept);
+    }
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        KeepAccessRules(target, *temporaryName);
     }
     if (ReplaceByMove(*temporaryName, target)) {
         return std::nullopt;
