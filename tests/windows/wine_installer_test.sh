@@ -3,18 +3,25 @@
 # meets it: a silent install into the user's own programs folder, the
 # Start-menu shortcut (program, working folder, icon), the program started
 # from it running in the profile folder, the entry in the installed
-# programs, and a silent uninstall that removes the program and its entries
-# and keeps every catalogue. Then, installed into a folder of the user's
-# choice: while the program runs there, a silent install and a silent
-# uninstall end with an error and change nothing; once it has ended, a
-# reinstall goes into that folder again, one into another folder moves it
-# there, and the uninstall removes it.
+# programs, and the silent uninstall registered there, which removes the
+# program and its entries, keeps every catalogue and ends with status 0.
+# Then, installed into a folder of the user's choice: while the program runs
+# there, a silent install and the registered silent uninstall end with
+# status 2, and a Cancel in the question of setup and of the uninstaller says
+# that it was cancelled and ends with status 2, all changing nothing; once it
+# has ended, a reinstall goes into that folder again, one into another folder
+# moves it there, and the registered silent uninstall removes it, its folder
+# too.
 set -u
 installer=$1
 shortcut_info=$2
 version=$3
+run_quiet_uninstall=$4
+window_texts=$5
+focused_control=$6
 needed_tools="wine winepath"
 source "$(dirname "$0")/../desktop/private_display.sh"
+source "$(dirname "$0")/focus_comes_to.sh"
 [ -f "$installer" ] || { echo "skipped: no installer was built (makensis is not installed)"; exit 77; }
 export WINEDEBUG=-all
 export WINEPREFIX="${WINEPREFIX:?the Wine prefix of the tests}"
@@ -60,7 +67,7 @@ has_value() { # name, data: a string value of the installed-programs entry
 has_value DisplayName Tarnwell
 has_value DisplayVersion "$version"
 has_value UninstallString "\"$programs\\uninstall.exe\""
-has_value QuietUninstallString "\"$programs\\uninstall.exe\" /S"
+has_value QuietUninstallString "\"$programs\\uninstall.exe\" /S _?=$programs"
 
 # Started from the shortcut, the program reads the profile's catalogue and
 # rewrites it at start, which leaves out the byte order mark.
@@ -80,14 +87,22 @@ xdotool mousemove --window "$window" 288 20 click 1 # "Close"
 for _ in $(seq 100); do xwininfo -id "$window" >/dev/null 2>&1 || break; sleep 0.1; done
 xwininfo -id "$window" >/dev/null 2>&1 && fail "the window stayed open after Close"
 
-# The uninstaller copies itself away and runs from there: wait for its work.
-timeout 60 wine "$programs\\uninstall.exe" /S || fail "the silent uninstall failed"
-for _ in $(seq 300); do [ -e "$programs_unix/tarnwell.exe" ] || break; sleep 0.1; done
-timeout 60 wineserver --wait
-[ ! -e "$programs_unix/tarnwell.exe" ] || fail "the program is still installed"
-[ ! -e "$programs_unix/uninstall.exe" ] || fail "the uninstaller is still there"
-[ ! -e "$menu_unix" ] || fail "the Start-menu entry is still there"
-wine reg query "$key" >/dev/null 2>&1 && fail "the installed-programs entry is still there"
+# The registered silent uninstall: its status tells whether it removed the
+# program. Its uninstaller, run in its own folder, goes once it has ended.
+registered_uninstall() { # STATUS FOLDER: the status it must end with, the folder it removes
+    (cd "$work" && exec timeout 150 wine "$run_quiet_uninstall")
+    local status=$?
+    [ "$status" = "$1" ] || fail "the registered silent uninstall ended with status $status, not $1"
+    [ "$1" = 0 ] || return 0
+    local folder
+    folder=$(unix_path "$2")
+    [ ! -e "$folder/tarnwell.exe" ] || fail "the program is still installed in $2"
+    [ ! -e "$menu_unix" ] || fail "the Start-menu entry is still there"
+    wine reg query "$key" >/dev/null 2>&1 && fail "the installed-programs entry is still there"
+    for _ in $(seq 300); do [ -e "$folder/uninstall.exe" ] || break; sleep 0.1; done
+    [ ! -e "$folder/uninstall.exe" ] || fail "the uninstaller was still in $2 30 s after it ended"
+}
+registered_uninstall 0 "$programs"
 [ "$(od -c <"$profile_unix/ziplog.ini")" = "$rewritten" ] ||
     fail "the profile's catalogue did not survive the uninstall"
 [ "$(od -c <"$programs_unix/ziplog.ini")" = "$(printf 'ark\r\n' | od -c)" ] ||
@@ -111,10 +126,45 @@ unchanged() {
 timeout 120 wine "$installer" /S && fail "a silent install over the running program succeeded"
 unchanged "a silent install while the program ran"
 [ ! -e "$programs_unix/tarnwell.exe" ] || fail "the reinstall went to the default folder, not to $custom"
-# Run in its own folder, the uninstaller waits and its status tells.
-timeout 120 wine "$custom\\uninstall.exe" /S "_?=$custom" &&
-    fail "a silent uninstall of the running program succeeded"
-unchanged "a silent uninstall while the program ran"
+registered_uninstall 2 "$custom"
+unchanged "the registered silent uninstall while the program ran"
+
+# A Cancel in the question of setup and of the uninstaller (run in its own
+# folder, so that its status tells), once Return on its first page has gone
+# on: the button itself, reached with Tab and pressed with Space. Each then
+# says it was cancelled, not "Completed", and ends with status 2 once its own
+# Cancel is pressed.
+while IFS='|' read -r title work_page said program argument <&3; do
+    (cd "$work" && exec timeout 90 wine "$program" ${argument:+"$argument"}) >"$work/cancel.log" 2>&1 &
+    started=$!
+    pids+=("$started")
+    page=$(wait_for_window "$title: $work_page" 30)
+    [ -n "$page" ] || fail "$title showed no '$work_page' page"
+    xdotool windowactivate --sync "$page" 2>/dev/null
+    xdotool key Return # its default button: Install, or Uninstall
+    question=$(wait_for_window "$title" 30)
+    [ -n "$question" ] || fail "$title did not ask to close the running program"
+    focus_comes_to "Button|&Retry" || fail "$title: Retry did not have the focus (\"$focus_seen\" had it)"
+    xdotool key Tab
+    focus_comes_to "Button|Cancel" || fail "$title: Tab did not reach Cancel (\"$focus_seen\" had it)"
+    xdotool key space
+    ended=$(wait_for_window "$title: Cancelled" 30)
+    [ -n "$ended" ] || fail "$title did not say it was cancelled; its windows:" \
+        "$(xdotool search --name "^$title" getwindowname %@ 2>/dev/null)"
+    texts=$(cd "$work" && wine "$window_texts" "$title: Cancelled" 2>&1 | tr -d '\r')
+    grep -qxF "$said" <<<"$texts" || fail "$title did not say '$said': $texts"
+    grep -q Completed <<<"$texts" && fail "$title said Completed after a Cancel: $texts"
+    focus_comes_to "Button|Cancel" || fail "$title: its Cancel did not have the focus (\"$focus_seen\" had it)"
+    xdotool key space
+    wait_for_exit "$started" "its Cancel was pressed"
+    wait "$started"
+    status=$?
+    [ "$status" = 2 ] || fail "$title ended with status $status after a Cancel, not 2"
+    unchanged "a Cancel in $title"
+done 3<<CASES
+Tarnwell Setup|Installation Folder|Setup was cancelled: nothing was changed.|$installer|
+Tarnwell Uninstall|Confirmation|Uninstall was cancelled: nothing was changed.|$custom\\uninstall.exe|_?=$custom
+CASES
 
 xdotool mousemove --window "$window" 288 20 click 1 # "Close"
 for _ in $(seq 100); do xwininfo -id "$window" >/dev/null 2>&1 || break; sleep 0.1; done
@@ -139,8 +189,8 @@ entry=$(wine reg query "$key" 2>/dev/null | tr -d '\r')
 has_value InstallLocation "$elsewhere"
 timeout 120 wine "$installer" /S "/D=$custom" || fail "the move back into $custom failed"
 [ ! -e "$elsewhere_unix" ] || fail "the move back left $elsewhere"
-timeout 120 wine "$custom\\uninstall.exe" /S "_?=$custom" || fail "the uninstall after the end failed"
-[ ! -e "$custom_unix/tarnwell.exe" ] || fail "the uninstall left the program in $custom"
-[ ! -e "$menu_unix" ] || fail "the uninstall left the Start-menu entry"
-wine reg query "$key" >/dev/null 2>&1 && fail "the uninstall left the installed-programs entry"
+# With no catalogue kept beside it, the folder goes with the uninstaller.
+rm "$custom_unix/ziplog.ini"
+registered_uninstall 0 "$custom"
+[ ! -e "$custom_unix" ] || fail "the uninstall left the folder $custom: $(ls "$custom_unix")"
 echo "Windows installer test passed"

@@ -26,6 +26,11 @@ InstallDir "$LOCALAPPDATA\Programs\Tarnwell"
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 
 Var InstalledFolder ; of the copy installed before, if any
+; How the caption ends once the work has stopped: "Completed", or
+; "Cancelled" when the user cancelled it.
+Var Ending
+SubCaption 4 ": $Ending"
+UninstallSubCaption 2 ": $Ending"
 
 VIProductVersion "${VERSION}.0.0"
 VIAddVersionKey "ProductName" "Tarnwell"
@@ -40,12 +45,13 @@ Page instfiles
 UninstPage uninstConfirm
 UninstPage instfiles
 
-;' Before any file is replaced or removed: a Tarnwell of this installation
+; Before any file is replaced or removed: a Tarnwell of this installation
 ; that is running keeps its program file from being written (Windows will not
 ; write a running program), and would be left behind. The user is asked to
-; close it; a silent run ends with status 2 and changes nothing. The folder
+; close it, and a Cancel there says that the work was cancelled; a silent run
+; ends with status 2 and changes nothing, as a cancelled one does. The folder
 ; of the installation is on the stack.
-!macro STOP_FOR_A_RUNNING_TARNWELL un
+!macro STOP_FOR_A_RUNNING_TARNWELL un work
 Function ${un}StopForARunningTarnwell
     Exch $R9
     retry:
@@ -58,6 +64,9 @@ Function ${un}StopForARunningTarnwell
     running:
     IfSilent quiet
     MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Tarnwell is running from $R9.$\r$\n$\r$\nClose it, then choose Retry." IDRETRY retry
+    StrCpy $Ending "Cancelled"
+    SetErrorLevel 2
+    Abort "${work} was cancelled: nothing was changed."
     quiet:
     SetErrorLevel 2
     Abort "Tarnwell is running from $R9: nothing was changed."
@@ -65,16 +74,51 @@ Function ${un}StopForARunningTarnwell
     Pop $R9
 FunctionEnd
 !macroend
-!insertmacro STOP_FOR_A_RUNNING_TARNWELL ""
-!insertmacro STOP_FOR_A_RUNNING_TARNWELL "un."
+!insertmacro STOP_FOR_A_RUNNING_TARNWELL "" "Setup"
+!insertmacro STOP_FOR_A_RUNNING_TARNWELL "un." "Uninstall"
 
 Function .onInit
     SetShellVarContext current
+    StrCpy $Ending "Completed"
     ReadRegStr $InstalledFolder HKCU "${UNINSTALL_KEY}" "InstallLocation"
 FunctionEnd
 
 Function un.onInit
     SetShellVarContext current
+    StrCpy $Ending "Completed"
+    ${un.GetParameters} $0
+    ClearErrors
+    ${un.GetOptions} $0 "/REMOVEUNINSTALLER" $1
+    IfErrors uninstall
+    Call un.RemoveUninstaller
+    Quit
+    uninstall:
+FunctionEnd
+
+; An uninstaller run in its own folder (_?=), as the registered silent
+; uninstall is so that its status tells, cannot remove its own file while it
+; runs. So, once it has removed the program, it starts itself once more
+; without _?=, which copies it to the temporary folder and runs the copy with
+; /REMOVEUNINSTALLER: that one removes it once it has ended.
+Function un.onUninstSuccess
+    IfFileExists "$INSTDIR\uninstall.exe" 0 removed
+    Exec '"$INSTDIR\uninstall.exe" /S /REMOVEUNINSTALLER'
+    removed:
+FunctionEnd
+
+; Waits up to a minute for the uninstaller in the folder to end, then
+; removes it, and the folder when nothing else is left in it.
+Function un.RemoveUninstaller
+    StrCpy $0 0
+    retry:
+    Delete "$INSTDIR\uninstall.exe"
+    IfFileExists "$INSTDIR\uninstall.exe" 0 done
+    IntOp $0 $0 + 1
+    IntCmp $0 600 done
+    Sleep 100
+    Goto retry
+    done:
+    RMDir "$INSTDIR"
 FunctionEnd
 
 Section
@@ -101,7 +145,7 @@ Section
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\tarnwell.exe,0"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
-    WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S _?=$INSTDIR'
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
     ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
