@@ -15,13 +15,6 @@ namespace {
 
 constexpr int LastBackupNumber = 9999;
 
-// A new file put in place of this one would part it from its other names
-// (hard links), which would go on showing the old list, or take it from its
-// owner and group: it is written over where it is instead.
-bool IsWrittenInPlace(const FileCheck& check) {
-    return check.kind == FileCheck::Kind::File && (check.names > 1 || !check.ownerPassesToNewFile);
-}
-
 } // namespace
 
 ZipLog::ZipLog(Catalogue& catalogue, FileSystem& files, DesktopRuntime& runtime)
@@ -149,7 +142,6 @@ std::optional<ZipLog::Replacement> ZipLog::PrepareReplacement(Occasion occasion,
     if (IsLastKnown(current.bytes, check.length) || current.bytes.empty()) {
         return Replacement{};
     }
-    inPlaceDecided_.reset(); // made for a file that another program has replaced since
     // At Close a merge would change the entries under a list that the
     // question leaves as it is: there the other version is kept as a backup.
     if (std::optional<std::string> merged =
@@ -257,7 +249,6 @@ bool ZipLog::ReadAgainIfChangedOutside() {
     }
     catalogue_.ZipEntries = outside->ZipEntries;
     lastKnown_ = KnownFile{std::move(bytes), check.length};
-    inPlaceDecided_.reset();
     backupBeforeFirstSave_.reset(); // what it would have kept is gone from the file
     return true;
 }
@@ -268,14 +259,14 @@ void ZipLog::Replace(Occasion occasion, const std::string& tableText,
     const std::string& text = replacement.text.value_or(tableText);
     std::string alsoTold =
         keptAs ? ZipLogMessages::OutsideChangeAlsoKept(*keptAs) + replacement.told : "";
-    const bool inPlace = inPlaceDecided_.value_or(IsWrittenInPlace(files_.Check(FileName)));
-    const std::optional<std::string> failure =
-        inPlace ? WriteInPlace(text, keptAs, alsoTold) : files_.ReplaceWhole(FileName, text);
-    if (failure) {
-        ReportUnsaved(occasion, *failure, alsoTold);
+    const InPlaceWrite written = IsWrittenInPlace()
+                                     ? WriteInPlace(text, keptAs, alsoTold)
+                                     : InPlaceWrite{files_.ReplaceWhole(FileName, text)};
+    if (written.problem) {
+        ReportUnsaved(occasion, *written.problem, alsoTold, written.partWritten);
         return;
     }
-    inPlaceDecided_.reset(); // a backup that was the file itself is not any more
+    linkedBackup_.reset(); // the name has a file of its own now
     RememberSaved(text);
     if (keptAs) {
         runtime_.ShowMessage(ZipLogMessages::OutsideChangeKeptAndReplaced(*keptAs) +
@@ -283,31 +274,65 @@ void ZipLog::Replace(Occasion occasion, const std::string& tableText,
     }
 }
 
-// Written over where it is, the file could hold half of each version should
+// A new file put in place of this one would part it from its other names
+// (hard links), which would go on showing the old list, or take it from its
+// owner and group: it is written over where it is instead. A backup of it
+// that is the file itself under another name (made for this save, or for
+// one that failed then, in this run or an earlier one) is no other name of
+// the catalogue: counted, it would have the save write over that backup too.
+bool ZipLog::IsWrittenInPlace() const {
+    const FileCheck check = files_.Check(FileName);
+    if (check.kind != FileCheck::Kind::File) {
+        return false;
+    }
+    if (!check.ownerPassesToNewFile) {
+        return true;
+    }
+    unsigned names = check.names;
+    const auto leaveOutIfTheFile = [&](const std::string& backup) {
+        names -= names > 1 && files_.AreOneFile(FileName, backup) ? 1 : 0;
+    };
+    if (linkedBackup_) {
+        leaveOutIfTheFile(*linkedBackup_);
+    }
+    const std::string holder = files_.ContentName(FileName);
+    for (int number = 0; names > 1 && number <= LastBackupNumber; ++number) {
+        const std::string backup = BackupOf(holder, number);
+        if (files_.Check(backup).kind == FileCheck::Kind::Absent) {
+            break;
+        }
+        if (backup != linkedBackup_) {
+            leaveOutIfTheFile(backup);
+        }
+    }
+    return names > 1;
+}
+
+// Written over where it is, the file could hold part of each version should
 // the write stop midway: a copy is kept first, under a backup's name that no
-// start-up clean-up takes for a leftover, and goes once the write is done. A
-// backup of the outside change made for this save is that copy already.
-std::optional<std::string> ZipLog::WriteInPlace(const std::string& text,
-                                                const std::optional<std::string>& keptAs,
-                                                std::string& alsoTold) {
+// start-up clean-up takes for a leftover. It goes once the write is done, or
+// has failed leaving the file as it was. A backup of the outside change made
+// for this save is that copy already.
+InPlaceWrite ZipLog::WriteInPlace(const std::string& text, const std::optional<std::string>& keptAs,
+                                  std::string& alsoTold) {
     std::optional<std::string> copy = keptAs;
     if (!copy) {
         const Backup kept = KeepBackup(false);
         if (!kept.name) {
-            return ZipLogMessages::NoCopyBeforeWritingOver(kept.problem);
+            return {ZipLogMessages::NoCopyBeforeWritingOver(kept.problem), false};
         }
         copy = kept.name;
     }
-    if (std::optional<std::string> failure = files_.RewriteInPlace(FileName, text, *copy)) {
-        if (!keptAs) {
-            alsoTold += ZipLogMessages::EarlierContentKept(*copy);
-        }
-        return failure;
+    const InPlaceWrite written = files_.RewriteInPlace(FileName, text, *copy);
+    if (keptAs) {
+        return written;
     }
-    if (!keptAs) {
+    if (written.partWritten) {
+        alsoTold += ZipLogMessages::EarlierContentKept(*copy);
+    } else {
         files_.Remove(*copy);
     }
-    return std::nullopt;
+    return written;
 }
 
 void ZipLog::RememberSaved(const std::string& text) {
@@ -327,12 +352,8 @@ bool ZipLog::IsLastKnown(const std::string& start, std::uintmax_t length) const 
 ZipLog::Backup ZipLog::KeepBackup(bool replacedNext) {
     const std::string holder = files_.ContentName(FileName);
     // The file itself as the backup only when a new file takes its place:
-    // one written over would change the backup with it. Decided now, while
-    // the file has only its own names: the backup becomes one of them.
-    if (replacedNext) {
-        inPlaceDecided_ = IsWrittenInPlace(files_.Check(FileName));
-        replacedNext = !*inPlaceDecided_;
-    }
+    // one written over would change the backup with it.
+    replacedNext = replacedNext && !IsWrittenInPlace();
     for (int number = 0; number <= LastBackupNumber; ++number) {
         const std::string name = BackupOf(holder, number);
         if (files_.Check(name).kind != FileCheck::Kind::Absent) {
@@ -362,6 +383,9 @@ std::optional<ZipLog::Backup> ZipLog::KeepBackupAs(const std::string& name, bool
                                          : files_.CopyToNewFile(FileName, name);
     switch (written.outcome) {
     case NewFile::Outcome::Written:
+        if (replacedNext) {
+            linkedBackup_ = name;
+        }
         return Backup{name, {}, std::move(told)};
     case NewFile::Outcome::Failed:
         return Backup{std::nullopt, written.problem, {}};
@@ -419,20 +443,25 @@ void ZipLog::LeaveFileAlone(std::string whyNotSaved) {
 }
 
 void ZipLog::ReportUnsaved(Occasion occasion, const std::string& reason,
-                           const std::string& alsoTold) {
-    const auto fileThere = [this] {
-        return files_.Check(FileName).kind != FileCheck::Kind::Absent;
+                           const std::string& alsoTold, bool partWritten) {
+    using ZipLogMessages::FileLeft;
+    const auto left = [&] {
+        if (partWritten) {
+            return FileLeft::PartWritten;
+        }
+        return files_.Check(FileName).kind != FileCheck::Kind::Absent ? FileLeft::AsItWas
+                                                                      : FileLeft::Absent;
     };
     switch (occasion) {
     case Occasion::StartUp:
-        runtime_.ShowMessage(ZipLogMessages::NotRewrittenAtStart(reason, alsoTold));
+        runtime_.ShowMessage(ZipLogMessages::NotRewrittenAtStart(reason, alsoTold, left()));
         return;
     case Occasion::Change:
         unsavedChange_ = true;
-        runtime_.ShowMessage(ZipLogMessages::NotSaved(reason, alsoTold, fileThere()));
+        runtime_.ShowMessage(ZipLogMessages::NotSaved(reason, alsoTold, left()));
         return;
     case Occasion::Close:
-        closeQuestion_ = ZipLogMessages::NotSavedAtClose(reason, alsoTold, fileThere());
+        closeQuestion_ = ZipLogMessages::NotSavedAtClose(reason, alsoTold, left());
         return;
     }
 }

@@ -11,6 +11,7 @@
 
 class DesktopRuntime;
 class FileSystem;
+struct InPlaceWrite;
 
 // "ziplog.ini" in the current directory: read once at start, rewritten
 // whole after every change, and only when its bytes would change. A file
@@ -91,9 +92,9 @@ private:
     // could not be read.
     std::optional<ZipLogStart> ReadStartOfFile() const;
     void Replace(Occasion occasion, const std::string& tableText, const Replacement& replacement);
-    std::optional<std::string> WriteInPlace(const std::string& text,
-                                            const std::optional<std::string>& keptAs,
-                                            std::string& alsoTold);
+    bool IsWrittenInPlace() const;
+    InPlaceWrite WriteInPlace(const std::string& text, const std::optional<std::string>& keptAs,
+                              std::string& alsoTold);
     void RememberSaved(const std::string& text); // the file holds text, and so does the list
     // Keeps the file as it stands under the first backup name that nothing
     // has yet: "ziplog.ini.bak", then "ziplog.ini.1.bak", "ziplog.ini.2.bak"...
@@ -110,7 +111,7 @@ private:
     std::optional<std::string> WhyNotSaved() const; // none while a save may be tried
     void ReportNotSaved(Occasion occasion, const std::string& whyNotSaved);
     void ReportUnsaved(Occasion occasion, const std::string& reason,
-                       const std::string& alsoTold = "");
+                       const std::string& alsoTold = "", bool partWritten = false);
     bool IsLastKnown(const std::string& start, std::uintmax_t length) const;
 
     Catalogue& catalogue_;
@@ -127,7 +128,7 @@ private:
     // None while there was no file. Anything else found there was written by
     // someone else.
     std::optional<KnownFile> lastKnown_;
-    // Whether the next save writes over the file where it is, decided before
-    // the backup made for it, which may give the file one name more.
-    std::optional<bool> inPlaceDecided_;
+    // The last backup kept as the file itself under a second name, until a
+    // save gives the catalogue's name a new file.
+    std::optional<std::string> linkedBackup_;
 };

@@ -76,8 +76,16 @@ std::string InSentence(std::string reason) {
 }
 
 // What a failed change leaves in the file, when there is one.
-std::string WhatTheFileHolds(bool fileThere) {
-    return fileThere ? "the file keeps its earlier content" : "no file holds the list";
+std::string WhatTheFileHolds(FileLeft left) {
+    switch (left) {
+    case FileLeft::AsItWas:
+        return "the file keeps its earlier content";
+    case FileLeft::Absent:
+        return "no file holds the list";
+    case FileLeft::PartWritten:
+        break;
+    }
+    return "the file may hold part of it and part of its earlier content";
 }
 
 // The two texts on a kept outside change begin alike.
@@ -163,24 +171,30 @@ std::string BackupSeriesFull(const std::string& firstName, const std::string& la
            "need.";
 }
 
-std::string NotRewrittenAtStart(const std::string& reason, const std::string& alsoTold) {
-    return Log() + " could not be rewritten at start (" + reason +
-           ").\nThe file keeps its content; the next change tries to save again." + alsoTold;
+std::string NotRewrittenAtStart(const std::string& reason, const std::string& alsoTold,
+                                FileLeft left) {
+    const std::string holds = left == FileLeft::PartWritten
+                                  ? "The file may hold part of the list as rewritten"
+                                  : "The file keeps its content";
+    return Log() + " could not be rewritten at start (" + reason + ").\n" + holds +
+           "; the next change tries to save again." + alsoTold;
 }
 
 std::string NoCopyBeforeWritingOver(const std::string& problem) {
     return "no copy of it could be kept before writing over it (" + problem + ")";
 }
 
-std::string NotSaved(const std::string& reason, const std::string& alsoTold, bool fileThere) {
+std::string NotSaved(const std::string& reason, const std::string& alsoTold, FileLeft left) {
     return Log() + " could not be saved (" + reason + ").\nThe list shows the change; " +
-           WhatTheFileHolds(fileThere) + "." + alsoTold;
+           WhatTheFileHolds(left) + "." + alsoTold;
 }
 
-std::string NotSavedAtClose(const std::string& reason, const std::string& alsoTold,
-                            bool fileThere) {
+std::string NotSavedAtClose(const std::string& reason, const std::string& alsoTold, FileLeft left) {
+    const char* unsaved = left == FileLeft::AsItWas  ? "the file does not hold"
+                          : left == FileLeft::Absent ? "no file holds"
+                                                     : "the file may hold in part only";
     return Log() + " could not be saved (" + reason + "), so the list shows a change that " +
-           (fileThere ? "the file does not hold" : "no file holds") + "." + alsoTold;
+           unsaved + "." + alsoTold;
 }
 
 std::string CloseAnyway(const std::string& notSavedAtClose) {

@@ -42,12 +42,19 @@ std::string EveryBackupNameTaken(const std::string& lastName);
 std::string BackupSeriesFull(const std::string& firstName, const std::string& lastName);
 std::string NoCopyBeforeWritingOver(const std::string& problem);
 
+// What a failed save left of the file.
+enum class FileLeft {
+    AsItWas,
+    Absent,      // there is no file (its folder has gone, say)
+    PartWritten, // written over where it is, it may hold part of each list
+};
+
 // A save that failed: at start, after a change, and at Close. alsoTold
-// follows the text as it stands; fileThere says whether there is a file
-// (with its earlier content) at all, which a folder that has gone lacks.
-std::string NotRewrittenAtStart(const std::string& reason, const std::string& alsoTold);
-std::string NotSaved(const std::string& reason, const std::string& alsoTold, bool fileThere);
-std::string NotSavedAtClose(const std::string& reason, const std::string& alsoTold, bool fileThere);
+// follows the text as it stands.
+std::string NotRewrittenAtStart(const std::string& reason, const std::string& alsoTold,
+                                FileLeft left);
+std::string NotSaved(const std::string& reason, const std::string& alsoTold, FileLeft left);
+std::string NotSavedAtClose(const std::string& reason, const std::string& alsoTold, FileLeft left);
 std::string CloseAnyway(const std::string& notSavedAtClose);
 
 // A change that stays in the list only, to be saved with the next one.

@@ -23,8 +23,10 @@ struct FileCheck {
     // for every user, root and administrators included.
     bool writable = false;
     std::string problem; // for NotAFile and Inaccessible, in plain words
-    // For a File: how many names (hard links) it has, and whether a new file
-    // put in its place could be given its owner and group by this process.
+    // For a File: how many names (hard links) it has, counting only those
+    // that no one but a user who may write it could have given it, and
+    // whether a new file put in its place could be given its owner and group
+    // by this process.
     unsigned names = 1;
     bool ownerPassesToNewFile = true;
 };
@@ -38,6 +40,14 @@ struct NewFile {
     };
     Outcome outcome = Outcome::Failed;
     std::string problem; // when Failed, in plain words
+};
+
+// What became of writing over a file where it is.
+struct InPlaceWrite {
+    std::optional<std::string> problem; // why it failed, in plain words
+    // It failed once some of the new bytes were in, and the old ones could
+    // not be written back: the file may hold part of each.
+    bool partWritten = false;
 };
 
 // Who may have written a file besides the user running the program: the
@@ -115,9 +125,13 @@ public:
     // made first, so that a full disk stops the write before any byte of the
     // file changes. Should a write fail after that, the file is written back
     // from copy, a whole copy of it made before. A read-only file is never
-    // written. Returns the reason in plain words when it fails.
-    virtual std::optional<std::string>
-    RewriteInPlace(const std::string& name, std::string_view bytes, const std::string& copy) = 0;
+    // written. Another Tarnwell writing over it at the same moment is waited
+    // for, a little while at most.
+    virtual InPlaceWrite RewriteInPlace(const std::string& name, std::string_view bytes,
+                                        const std::string& copy) = 0;
+
+    // Whether both names lead to one and the same file.
+    virtual bool AreOneFile(const std::string& name, const std::string& other) const = 0;
 
     // Copies the file named from, as it stands and block by block, to a new
     // file under a name that nothing has yet, and never replaces anything: the

@@ -378,6 +378,37 @@ TEST_F(FullDisk, CloseAsksStayKeepsTheWindowAndOnceThereIsRoomCloseSavesAndEnds)
     EXPECT_EQ(ReadBytes("ziplog.ini"), "ark\r\nOld\r\nold.zip\r\nNew\r\nnew.zip\r\n");
 }
 
+// Written over where it is, a catalogue with a second name gets room for
+// its new list first: when there is none, it stays as it was, whole.
+TEST_F(FullDisk, AHardLinkedCatalogueStaysWholeWhenItsNewListFindsNoRoom) {
+    std::unique_ptr<FileSystem> files = CreateFileSystem();
+    ScriptedRuntime runtime;
+    Form1 form(runtime, *files);
+    // One block each: the catalogue, and the room its copy takes.
+    const std::string log = "ark\r\nOld\r\n" + std::string(3000, 'o') + ".zip\r\n";
+    WriteBytes("ziplog.ini", log);
+    fs::create_hard_link("ziplog.ini", "second.ini");
+    WriteBytes("room", std::string(4096, 'r'));
+    form.Form_Load();
+    FillTheDisk();
+    fs::remove("room");
+    runtime.answers = {std::string(2000, 'n') + ".zip", "New"}; // a second block's worth
+    form.Command1_Click();
+
+    ASSERT_EQ(runtime.messages.size(), 1u);
+    EXPECT_THAT(runtime.messages[0], HasSubstr("(No space left on device)"));
+    EXPECT_THAT(runtime.messages[0], HasSubstr("the file keeps its earlier content"));
+    EXPECT_EQ(ReadBytes("second.ini"), log);
+    EXPECT_EQ(FolderListing("."), "filler\nsecond.ini\nziplog.ini\n") << "the copy stayed";
+
+    fs::remove("filler");
+    runtime.answers = {"b.zip", "B"};
+    form.Command1_Click();
+    EXPECT_EQ(runtime.messages.size(), 1u) << runtime.messages.back();
+    EXPECT_THAT(ReadBytes("second.ini"), HasSubstr(".zip\r\nB\r\nb.zip\r\n"));
+    EXPECT_TRUE(fs::equivalent("ziplog.ini", "second.ini"));
+}
+
 class Backups : public testing::Test, protected FormInFolder {};
 
 TEST_F(Backups, AKeptCopyHasTheModeOfTheFileItCopies) {

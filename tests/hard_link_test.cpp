@@ -81,38 +81,48 @@ TEST_P(HardLinkedCatalogue, StaysOneFileThatBothNamesSee) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, HardLinkedCatalogue, testing::ValuesIn(LinkedSaves));
 
-// A write over the file that fails keeps the copy made before it, and says
-// which file it is; the next change saves and takes the copy away.
-class HardLinkedOnFaultyDisk : public testing::Test {
+// A save that fails right after the backup that is the file itself under
+// a second name leaves that name in place: the backup of another program's
+// version. No later save, in this run or the next, takes it for a second
+// name of the catalogue and writes over it.
+class LinkBackupAfterAFailedSave : public testing::Test {
 protected:
+    void SetUp() override {
+        WriteBytes("ziplog.ini", StartLog);
+        form.Form_Load();
+        WriteBytes("ziplog.ini", OtherProgramsLog);
+        files.replacementsFail = true;
+        runtime.answers = {"b.zip", "B"};
+        form.Command1_Click();
+        files.replacementsFail = false;
+        ASSERT_EQ(runtime.messages.size(), 1u);
+        ASSERT_THAT(runtime.messages[0], HasSubstr("That version is kept as \"ziplog.ini.bak\""));
+        ASSERT_TRUE(fs::equivalent("ziplog.ini", "ziplog.ini.bak"));
+    }
+
+    const std::string OtherProgramsLog = ZipLogText("ark2", {{"Z", "z.zip"}});
     TemporaryFolder folder;
     FaultyFileSystem files;
     ScriptedRuntime runtime;
     Form1 form{runtime, files};
 };
 
-TEST_F(HardLinkedOnFaultyDisk, AFailedWriteKeepsItsCopyAndNamesIt) {
-    WriteBytes("ziplog.ini", StartLog);
-    fs::create_directory("other");
-    fs::create_hard_link("ziplog.ini", SecondName);
-    form.Form_Load();
-    files.replacementsFail = true;
-    runtime.answers = {"b.zip", "B"};
-    form.Command1_Click();
-
-    ASSERT_EQ(runtime.messages.size(), 1u);
-    EXPECT_THAT(runtime.messages[0], HasSubstr("could not be saved (No space left on device)"));
-    EXPECT_THAT(runtime.messages[0], HasSubstr("is kept as \"ziplog.ini.bak\""));
-    EXPECT_EQ(ReadBytes("ziplog.ini.bak"), StartLog);
-    EXPECT_EQ(ReadBytes(SecondName), StartLog);
-
-    files.replacementsFail = false;
+TEST_F(LinkBackupAfterAFailedSave, StaysTheOtherVersionAtTheNextChange) {
     runtime.answers = {"c.zip", "C"};
     form.Command1_Click();
-    EXPECT_EQ(runtime.messages.size(), 1u) << runtime.messages.back();
-    EXPECT_EQ(ReadBytes(SecondName),
-              ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}}));
-    EXPECT_TRUE(fs::equivalent("ziplog.ini", SecondName));
+
+    EXPECT_EQ(ReadBytes("ziplog.ini.bak"), OtherProgramsLog);
+    EXPECT_THAT(ReadBytes("ziplog.ini"), HasSubstr("\r\nC\r\nc.zip\r\n"));
+}
+
+TEST_F(LinkBackupAfterAFailedSave, StaysTheOtherVersionInTheNextRun) {
+    FormOnRealFiles next;
+    next.form.Form_Load();
+    next.runtime.answers = {"c.zip", "C"};
+    next.form.Command1_Click();
+
+    EXPECT_EQ(ReadBytes("ziplog.ini.bak"), OtherProgramsLog);
+    EXPECT_EQ(ReadBytes("ziplog.ini"), ZipLogText("ark2", {{"Z", "z.zip"}, {"C", "c.zip"}}));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -329,14 +330,16 @@ NewFile KeepOpenFile(const std::string& from,
 
 // Writes over the open file from its start and cuts it to the new length,
 // with room made first: posix_fallocate fails on a full disk before any
-// byte changes.
-bool WriteOver(int descriptor, std::string_view bytes) {
+// byte changes. began tells whether any byte was written.
+bool WriteOver(int descriptor, std::string_view bytes, bool& began) {
+    began = false;
     const int reserved =
         bytes.empty() ? 0 : posix_fallocate(descriptor, 0, static_cast<off_t>(bytes.size()));
     if (reserved != 0) {
         errno = reserved;
         return false;
     }
+    began = true;
     return lseek(descriptor, 0, SEEK_SET) == 0 && WriteAll(descriptor, bytes) &&
            ftruncate(descriptor, static_cast<off_t>(bytes.size())) == 0 && fsync(descriptor) == 0;
 }
@@ -353,6 +356,49 @@ bool WriteBack(int descriptor, const std::string& copy) {
                           CopyAll(source, descriptor, status.st_size) && fsync(descriptor) == 0;
     close(source);
     return restored;
+}
+
+// Two Tarnwells writing over one file at the same moment would leave a mix
+// of both: each holds the file's lock while it writes. A lock held longer
+// than any write takes (by another program, say) is waited for no more.
+void LockForWriting(int descriptor) {
+    for (int tried = 0; tried < 50 && flock(descriptor, LOCK_EX | LOCK_NB) != 0; ++tried) {
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            return;
+        }
+        usleep(20000);
+    }
+}
+
+bool HardLinksAreProtected() {
+    std::FILE* setting = std::fopen("/proc/sys/fs/protected_hardlinks", "re");
+    int protectedLinks = 0;
+    if (setting != nullptr) {
+        if (std::fscanf(setting, "%d", &protectedLinks) != 1) {
+            protectedLinks = 0;
+        }
+        std::fclose(setting);
+    }
+    return protectedLinks == 1;
+}
+
+// The names of the file that no one but a user who may write it could have
+// made. Where the system does not protect hard links, anyone may give a
+// file of the user's a second name in a folder they may write, "ziplog.ini"
+// in a shared folder among them: there, its other names count for nothing.
+unsigned NamesOfItsWriters(const std::string& file, const struct stat& status) {
+    if (status.st_nlink <= 1 || HardLinksAreProtected()) {
+        return static_cast<unsigned>(status.st_nlink);
+    }
+    const int folder = open(FolderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        return 1;
+    }
+    const FileWriters writers = WritersOf(folder);
+    close(folder);
+    const bool theUsersAlone =
+        writers.ownerIsThisUser && writers.sharedGroup.empty() && !writers.everyone;
+    return theUsersAlone ? static_cast<unsigned>(status.st_nlink) : 1;
 }
 
 } // namespace
@@ -376,7 +422,7 @@ FileCheck PosixFileSystem::Check(const std::string& name) const {
                 access(target->c_str(), R_OK) == 0,
                 PermitsWriting(*target, status),
                 {},
-                static_cast<unsigned>(status.st_nlink),
+                NamesOfItsWriters(*target, status),
                 OwnerPassesToNewFile(status)};
     }
     return {FileCheck::Kind::NotAFile, 0, false, false,
@@ -455,18 +501,17 @@ std::optional<std::string> PosixFileSystem::ReplaceWhole(const std::string& name
     return std::nullopt;
 }
 
-std::optional<std::string> PosixFileSystem::RewriteInPlace(const std::string& name,
-                                                           std::string_view bytes,
-                                                           const std::string& copy) {
+InPlaceWrite PosixFileSystem::RewriteInPlace(const std::string& name, std::string_view bytes,
+                                             const std::string& copy) {
     std::string problem;
     const std::optional<std::string> target = ResolveLinks(name, problem);
     if (!target) {
-        return problem;
+        return {problem, false};
     }
     struct stat existing {};
     if (stat(target->c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
         !PermitsWriting(*target, existing)) {
-        return "it is read-only";
+        return {"it is read-only", false};
     }
     // Opened without waiting and without following a link, as every read
     // is, and checked as the file that was opened. For reading too: where
@@ -475,23 +520,32 @@ std::optional<std::string> PosixFileSystem::RewriteInPlace(const std::string& na
     const int descriptor =
         open(target->c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
     if (descriptor < 0) {
-        return Reason(errno);
+        return {Reason(errno), false};
     }
     struct stat status {};
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         problem = S_ISREG(status.st_mode) ? Reason(errno) : NotAPlainFile;
         close(descriptor);
-        return problem;
+        return {problem, false};
     }
-    std::optional<std::string> failure;
-    if (!WriteOver(descriptor, bytes)) {
-        failure = Reason(errno);
-        WriteBack(descriptor, copy);
+    LockForWriting(descriptor);
+    InPlaceWrite written;
+    bool began = false;
+    if (!WriteOver(descriptor, bytes, began)) {
+        written.problem = Reason(errno);
+        written.partWritten = began && !WriteBack(descriptor, copy);
     }
-    if (close(descriptor) != 0 && !failure) {
-        failure = Reason(errno);
+    if (close(descriptor) != 0 && !written.problem) {
+        written.problem = Reason(errno);
     }
-    return failure;
+    return written;
+}
+
+bool PosixFileSystem::AreOneFile(const std::string& name, const std::string& other) const {
+    struct stat first {};
+    struct stat second {};
+    return stat(name.c_str(), &first) == 0 && stat(other.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 NewFile PosixFileSystem::CopyToNewFile(const std::string& from, const std::string& name) {

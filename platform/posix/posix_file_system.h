@@ -14,8 +14,9 @@ public:
     bool Remove(const std::string& name) override;
     std::optional<std::string> ReplaceWhole(const std::string& name,
                                             std::string_view bytes) override;
-    std::optional<std::string> RewriteInPlace(const std::string& name, std::string_view bytes,
-                                              const std::string& copy) override;
+    InPlaceWrite RewriteInPlace(const std::string& name, std::string_view bytes,
+                                const std::string& copy) override;
+    bool AreOneFile(const std::string& name, const std::string& other) const override;
     NewFile CopyToNewFile(const std::string& from, const std::string& name) override;
     NewFile KeepBeforeReplacing(const std::string& from, const std::string& name) override;
     void RemoveDebris(const std::string& name) override;

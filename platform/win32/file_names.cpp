@@ -2,6 +2,7 @@
 
 #include "platform/win32/wide_path.h"
 
+#include <optional>
 #include <windows.h>
 
 namespace {
@@ -26,26 +27,37 @@ std::wstring FinalName(const std::wstring& path) {
     return final;
 }
 
-} // namespace
-
-std::string FileIdentity(const std::string& name) {
-    // Opened with no access rights and shared in every way, and closed at
-    // once, so that no save is held up.
+// What the system tells of an existing file. Opened with no access rights
+// and shared in every way, and closed at once, so that no save is held up
+// and no program that holds the file keeps it from being told.
+std::optional<BY_HANDLE_FILE_INFORMATION> FileInformation(const std::string& name) {
     HANDLE handle = CreateFileW(WidePath(name).c_str(), 0,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        return {};
+        return std::nullopt;
     }
     BY_HANDLE_FILE_INFORMATION information{};
     const bool known = GetFileInformationByHandle(handle, &information) != 0;
     CloseHandle(handle);
-    if (!known) {
+    return known ? std::optional(information) : std::nullopt;
+}
+
+} // namespace
+
+std::string FileIdentity(const std::string& name) {
+    const std::optional<BY_HANDLE_FILE_INFORMATION> information = FileInformation(name);
+    if (!information) {
         return {};
     }
-    return "file " + std::to_string(information.dwVolumeSerialNumber) + ":" +
-           std::to_string((static_cast<unsigned long long>(information.nFileIndexHigh) << 32) |
-                          information.nFileIndexLow);
+    return "file " + std::to_string(information->dwVolumeSerialNumber) + ":" +
+           std::to_string((static_cast<unsigned long long>(information->nFileIndexHigh) << 32) |
+                          information->nFileIndexLow);
+}
+
+unsigned NamesOfFile(const std::string& name) {
+    const std::optional<BY_HANDLE_FILE_INFORMATION> information = FileInformation(name);
+    return information ? static_cast<unsigned>(information->nNumberOfLinks) : 1;
 }
 
 // In UTF-16 throughout: folders whose names differ only by a letter that

@@ -1,6 +1,7 @@
 #include "platform/win32/win32_file_system.h"
 
 #include "platform/temporary_names.h"
+#include "platform/win32/file_names.h"
 #include "platform/win32/file_writers.h"
 #include "platform/win32/system_words.h"
 #include "platform/win32/this_machine.h"
@@ -107,6 +108,44 @@ std::string CreationProblem(const std::string& name, DWORD error) {
     }
     return SystemWords(error);
 }
+
+// The access rules of a file, read before a new file takes its place and
+// given to that one then: rules given to the file itself, and those it took
+// from its folder. Given once the new file has the name, since rules that
+// do not let the saver delete a file would stop the move itself.
+class AccessRules {
+public:
+    explicit AccessRules(const std::string& of) {
+        if (GetNamedSecurityInfoW(WidePath(of).c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                  nullptr, nullptr, &rules_, nullptr,
+                                  &descriptor_) != ERROR_SUCCESS) {
+            descriptor_ = nullptr;
+            rules_ = nullptr;
+        }
+    }
+    ~AccessRules() { LocalFree(descriptor_); }
+    AccessRules(const AccessRules&) = delete;
+    AccessRules& operator=(const AccessRules&) = delete;
+
+    // Where the rules could not be read, the folder's hold.
+    void GiveTo(const std::string& name) const {
+        SECURITY_DESCRIPTOR_CONTROL control = 0;
+        DWORD revision = 0;
+        if (rules_ == nullptr || !GetSecurityDescriptorControl(descriptor_, &control, &revision)) {
+            return;
+        }
+        const SECURITY_INFORMATION which =
+            DACL_SECURITY_INFORMATION |
+            ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION
+                                           : UNPROTECTED_DACL_SECURITY_INFORMATION);
+        SetNamedSecurityInfoW(WidePath(name).data(), SE_FILE_OBJECT, which, nullptr, nullptr,
+                              rules_, nullptr);
+    }
+
+private:
+    PSECURITY_DESCRIPTOR descriptor_ = nullptr;
+    PACL rules_ = nullptr;
+};
 
 // Fills a new temporary file beside the named one through fill, flushed to
 // disk. Returns its name, or the reason it failed; a failed one is removed.
@@ -235,33 +274,11 @@ std::optional<bool> IsOwnedByThisUser(const std::wstring& path) {
     return owned;
 }
 
-// Gives the new file the access rules of the one it stands in for: rules
-// given to the file itself stay with it, and those it takes from its folder
-// are taken again. A file whose rules cannot be read keeps its folder's.
-void KeepAccessRules(const std::string& from, const std::string& to) {
-    PACL rules = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetNamedSecurityInfoW(WidePath(from).c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
-                              nullptr, nullptr, &rules, nullptr, &descriptor) != ERROR_SUCCESS) {
-        return;
-    }
-    SECURITY_DESCRIPTOR_CONTROL control = 0;
-    DWORD revision = 0;
-    if (rules != nullptr && GetSecurityDescriptorControl(descriptor, &control, &revision)) {
-        const SECURITY_INFORMATION which =
-            DACL_SECURITY_INFORMATION |
-            ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION
-                                           : UNPROTECTED_DACL_SECURITY_INFORMATION);
-        SetNamedSecurityInfoW(WidePath(to).data(), SE_FILE_OBJECT, which, nullptr, nullptr, rules,
-                              nullptr);
-    }
-    LocalFree(descriptor);
-}
-
 // Writes over the open file from its start and cuts it to the new length,
 // with room made first: a file made longer first fails on a full disk
-// before any byte of it changes.
-bool WriteOver(HANDLE file, std::string_view bytes) {
+// before any byte of it changes. began tells whether any byte was written.
+bool WriteOver(HANDLE file, std::string_view bytes, bool& began) {
+    began = false;
     LARGE_INTEGER length{};
     LARGE_INTEGER newLength{};
     newLength.QuadPart = static_cast<LONGLONG>(bytes.size());
@@ -272,6 +289,7 @@ bool WriteOver(HANDLE file, std::string_view bytes) {
         (!SetFilePointerEx(file, newLength, nullptr, FILE_BEGIN) || !SetEndOfFile(file))) {
         return false;
     }
+    began = true;
     return SetFilePointerEx(file, LARGE_INTEGER{}, nullptr, FILE_BEGIN) && WriteAll(file, bytes) &&
            SetEndOfFile(file) && FlushFileBuffers(file);
 }
@@ -302,18 +320,14 @@ FileCheck Win32FileSystem::Check(const std::string& name) const {
     const std::uintmax_t length =
         (static_cast<std::uintmax_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     std::string problem;
-    const FileHandle opened(OpenForReading(name, problem));
-    BY_HANDLE_FILE_INFORMATION information{};
-    const unsigned names = opened.IsOpen() && GetFileInformationByHandle(opened.Get(), &information)
-                               ? static_cast<unsigned>(information.nNumberOfLinks)
-                               : 1;
+    const bool readable = FileHandle(OpenForReading(name, problem)).IsOpen();
     const bool writable = !(data.dwFileAttributes & FILE_ATTRIBUTE_READONLY);
     return {FileCheck::Kind::File,
             length,
-            opened.IsOpen(),
+            readable,
             writable,
             {},
-            names,
+            NamesOfFile(name),
             // A new file put in its place would be the saver's; a disk that
             // keeps no owners has none to lose.
             IsOwnedByThisUser(WidePath(ContentName(name))).value_or(true)};
@@ -400,10 +414,9 @@ std::optional<std::string> Win32FileSystem::ReplaceWhole(const std::string& name
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & Kept) != 0) {
         SetFileAttributesW(WidePath(*temporaryName).c_str(), attributes & Kept);
     }
-    if (attributes != INVALID_FILE_ATTRIBUTES) {
-        KeepAccessRules(target, *temporaryName);
-    }
+    const AccessRules rules(target);
     if (ReplaceByMove(*temporaryName, target)) {
+        rules.GiveTo(target);
         return std::nullopt;
     }
     const DWORD error = GetLastError();
@@ -411,40 +424,46 @@ std::optional<std::string> Win32FileSystem::ReplaceWhole(const std::string& name
     return SystemWords(error);
 }
 
-std::optional<std::string> Win32FileSystem::RewriteInPlace(const std::string& name,
-                                                           std::string_view bytes,
-                                                           const std::string& copy) {
+InPlaceWrite Win32FileSystem::RewriteInPlace(const std::string& name, std::string_view bytes,
+                                             const std::string& copy) {
     const std::string target = ContentName(name);
     const DWORD attributes = GetFileAttributesW(WidePath(target).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-        return "it is read-only";
+        return {"it is read-only", false};
     }
+    // Sharing no writing: two Tarnwells writing over one file at the same
+    // moment would leave a mix of both, so the later waits, as for any hold.
     HANDLE opened = INVALID_HANDLE_VALUE;
     const auto open = [&] {
         opened = CreateFileW(WidePath(target).c_str(), GENERIC_READ | GENERIC_WRITE,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                             FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
         return opened != INVALID_HANDLE_VALUE;
     };
     if (!TriedWhileHeld(open, true)) {
-        return SystemWords(GetLastError());
+        return {SystemWords(GetLastError()), false};
     }
     FileHandle file(opened);
     BY_HANDLE_FILE_INFORMATION information{};
     if (GetFileType(file.Get()) != FILE_TYPE_DISK ||
         !GetFileInformationByHandle(file.Get(), &information) ||
         (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        return "It is not a plain file";
+        return {"It is not a plain file", false};
     }
-    if (!WriteOver(file.Get(), bytes)) {
+    bool began = false;
+    if (!WriteOver(file.Get(), bytes, began)) {
         const DWORD error = GetLastError();
-        WriteBack(file.Get(), copy);
-        return SystemWords(error);
+        return {SystemWords(error), began && !WriteBack(file.Get(), copy)};
     }
     if (!file.Close()) {
-        return SystemWords(GetLastError());
+        return {SystemWords(GetLastError()), false};
     }
-    return std::nullopt;
+    return {};
+}
+
+bool Win32FileSystem::AreOneFile(const std::string& name, const std::string& other) const {
+    const std::string identity = FileIdentity(name);
+    return !identity.empty() && identity == FileIdentity(other);
 }
 
 // The mode of a file is a POSIX matter: here a new file takes the access

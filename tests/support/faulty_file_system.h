@@ -45,12 +45,15 @@ public:
         }
         return real_->ReplaceWhole(name, bytes);
     }
-    std::optional<std::string> RewriteInPlace(const std::string& name, std::string_view bytes,
-                                              const std::string& copy) override {
+    InPlaceWrite RewriteInPlace(const std::string& name, std::string_view bytes,
+                                const std::string& copy) override {
         if (replacementsFail) {
-            return "No space left on device";
+            return {"No space left on device", false};
         }
         return real_->RewriteInPlace(name, bytes, copy);
+    }
+    bool AreOneFile(const std::string& name, const std::string& other) const override {
+        return real_->AreOneFile(name, other);
     }
     NewFile CopyToNewFile(const std::string& from, const std::string& name) override {
         if (newFilesFail) {
