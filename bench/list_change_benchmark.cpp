@@ -68,7 +68,7 @@ double Median(std::vector<double> times) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : 15;
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 31;
     QtDesktopRuntime runtime(argc, argv);
     const std::unique_ptr<FileSystem> files = CreateFileSystem();
     runtime.SetApplicationTitle(Form1Window().applicationTitle);
