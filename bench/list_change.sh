@@ -4,7 +4,7 @@
 # Usage: bench/list_change.sh BUILD_DIR [ROUNDS]
 set -eu
 build=$(cd "$1" && pwd)
-rounds=${2:-15}
+rounds=${2:-31}
 source "$(dirname "$0")/startup_setup.sh"
 
 (cd "$work" && "$build/bench/list_change_benchmark" "$rounds")

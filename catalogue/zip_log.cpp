@@ -219,17 +219,24 @@ std::optional<ZipLogStart> ZipLog::ReadStartOfFile() const {
 
 std::unique_ptr<Catalogue> ZipLog::ReadOutsideVersion(std::string& bytes) const {
     const std::optional<ZipLogStart> start = ReadStartOfFile();
-    if (!start || start->HasOverlongLine()) {
+    std::unique_ptr<Catalogue> outside = start ? CatalogueIn(*start) : nullptr;
+    if (outside) {
+        bytes = start->Bytes();
+    }
+    return outside;
+}
+
+std::unique_ptr<Catalogue> ZipLog::CatalogueIn(const ZipLogStart& start) const {
+    if (start.HasOverlongLine()) {
         return nullptr;
     }
     auto outside = std::make_unique<Catalogue>();
-    const ZipLogReading reading = ReadZipLog(start->Bytes(), *outside);
+    const ZipLogReading reading = ReadZipLog(start.Bytes(), *outside);
     const std::optional<std::string> outsideText = WriteZipLog(*outside);
     if (!outsideText || reading.entriesLeftOut || reading.unicodeMark ||
-        !SameLines(start->Bytes(), *outsideText) || outside->ZipProgram != catalogue_.ZipProgram) {
+        !SameLines(start.Bytes(), *outsideText) || outside->ZipProgram != catalogue_.ZipProgram) {
         return nullptr;
     }
-    bytes = start->Bytes();
     return outside;
 }
 
@@ -242,13 +249,18 @@ bool ZipLog::ReadAgainIfChangedOutside() {
     if (check.kind != FileCheck::Kind::File) {
         return false;
     }
-    std::string bytes;
-    const std::unique_ptr<Catalogue> outside = ReadOutsideVersion(bytes);
-    if (!outside || IsLastKnown(bytes, check.length)) {
+    // Most often the file is as this window last saw it, which its bytes
+    // tell before its entries are read out of them.
+    const std::optional<ZipLogStart> start = ReadStartOfFile();
+    if (!start || IsLastKnown(start->Bytes(), check.length)) {
+        return false;
+    }
+    const std::unique_ptr<Catalogue> outside = CatalogueIn(*start);
+    if (!outside) {
         return false;
     }
     catalogue_.ZipEntries = outside->ZipEntries;
-    lastKnown_ = KnownFile{std::move(bytes), check.length};
+    lastKnown_ = KnownFile{start->Bytes(), check.length};
     backupBeforeFirstSave_.reset(); // what it would have kept is gone from the file
     return true;
 }

@@ -88,6 +88,8 @@ private:
     // The file as it stands, read as a catalogue, when it is one in Tarnwell's
     // own form with this window's archive program.
     std::unique_ptr<Catalogue> ReadOutsideVersion(std::string& bytes) const;
+    // The same, from the file's start as read already.
+    std::unique_ptr<Catalogue> CatalogueIn(const ZipLogStart& start) const;
     // The file's start, as far as a catalogue can use it; none when it
     // could not be read.
     std::optional<ZipLogStart> ReadStartOfFile() const;

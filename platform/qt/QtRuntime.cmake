@@ -45,8 +45,10 @@ add_library(tarnwell_qt_runtime STATIC
   platform/qt/guard_folder.cpp
   platform/qt/icon_pointer.cpp
   platform/qt/list_box.cpp
+  platform/qt/list_scroll_bar.cpp
   platform/qt/main_window.cpp
   platform/qt/qt_desktop_runtime.cpp
+  platform/qt/row_picture_delegate.cpp
   platform/qt/single_window.cpp
   platform/qt/task_bar.cpp
   platform/qt/text_bytes.cpp

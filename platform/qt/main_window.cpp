@@ -3,6 +3,8 @@
 #include "platform/qt/accessible_list.h"
 #include "platform/qt/banner_link.h"
 #include "platform/qt/list_box.h"
+#include "platform/qt/list_scroll_bar.h"
+#include "platform/qt/row_picture_delegate.h"
 #include "platform/qt/task_bar.h"
 #include "platform/qt/text_bytes.h"
 #include "platform/shared/list_rows_change.h"
@@ -126,6 +128,8 @@ QWidget* MainWindow::AddControl(const ControlDescription& control) {
         // across.
         list_->setUniformItemSizes(true);
         list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        list_->setItemDelegate(new RowPictureDelegate(list_));
+        list_->setVerticalScrollBar(new ListScrollBar(list_));
         list_->setAccessibleName(ToQString(control.accessibleName));
         WatchPointer(*list_);
         for (QWidget* part : list_->findChildren<QWidget*>()) {
@@ -153,9 +157,8 @@ void MainWindow::Fire(const std::string& control, WindowEvent event) const {
     FireEvent(events_, control, event);
 }
 
-// Only the rows that differ are replaced, and the list is drawn once when
-// they are in, not once a row: after a change of one row, putting every row
-// back would take longer the longer the list.
+// Only the rows that differ are replaced: after a change of one row, putting
+// every row back would take longer the longer the list.
 void MainWindow::ShowListRows(const std::vector<std::string>& rows) {
     const QModelIndex top = list_->indexAt(QPoint(0, 0));
     const ListRowsChange change =
@@ -166,7 +169,9 @@ void MainWindow::ShowListRows(const std::vector<std::string>& rows) {
         inserted.push_back(ToQString(rows[row]));
     }
     const auto first = static_cast<int>(change.first);
-    list_->setUpdatesEnabled(false);
+    // Qt draws the list once, at the next paint, however many rows change;
+    // turning its updates off and on would draw its frame, its scroll bar
+    // and the window behind them too.
     list_->selectionModel()->clear(); // none selected, and no row current
     for (std::size_t removed = 0; removed < change.removed; ++removed) {
         delete list_->takeItem(first);
@@ -175,7 +180,6 @@ void MainWindow::ShowListRows(const std::vector<std::string>& rows) {
     if (QListWidgetItem* atTop = list_->item(static_cast<int>(change.top))) {
         list_->scrollToItem(atTop, QAbstractItemView::PositionAtTop);
     }
-    list_->setUpdatesEnabled(true);
     shownRows_ = rows;
 }
 
