@@ -297,10 +297,11 @@ bool ZipLog::IsWrittenInPlace() const {
     if (check.kind != FileCheck::Kind::File) {
         return false;
     }
-    if (!check.ownerPassesToNewFile) {
+    const FileTies ties = files_.TiesOf(FileName);
+    if (!ties.ownerPassesToNewFile) {
         return true;
     }
-    unsigned names = check.names;
+    unsigned names = ties.names;
     const auto leaveOutIfTheFile = [&](const std::string& backup) {
         names -= names > 1 && files_.AreOneFile(FileName, backup) ? 1 : 0;
     };

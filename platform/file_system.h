@@ -23,11 +23,15 @@ struct FileCheck {
     // for every user, root and administrators included.
     bool writable = false;
     std::string problem; // for NotAFile and Inaccessible, in plain words
-    // For a File: how many names (hard links) it has, counting only those
-    // that no one but a user who may write it could have given it, and
-    // whether a new file put in its place could be given its owner and group
-    // by this process.
+};
+
+// What ties an existing file to others, which a new file put in its place
+// would not have.
+struct FileTies {
+    // How many names (hard links) it has, counting only those that no one
+    // but a user who may write it could have given it.
     unsigned names = 1;
+    // Whether a new file could be given its owner and group by this process.
     bool ownerPassesToNewFile = true;
 };
 
@@ -76,6 +80,10 @@ public:
     virtual ~FileSystem() = default;
 
     virtual FileCheck Check(const std::string& name) const = 0;
+
+    // Of an existing file; asked only before it is saved, as telling them
+    // may take the system longer than a look-up.
+    virtual FileTies TiesOf(const std::string& name) const = 0;
 
     // Reads the file from its start, handing each block to take, until take
     // answers false or the file ends. Returns the reason when it could not

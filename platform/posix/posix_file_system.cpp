@@ -421,12 +421,20 @@ FileCheck PosixFileSystem::Check(const std::string& name) const {
                 static_cast<std::uintmax_t>(status.st_size),
                 access(target->c_str(), R_OK) == 0,
                 PermitsWriting(*target, status),
-                {},
-                NamesOfItsWriters(*target, status),
-                OwnerPassesToNewFile(status)};
+                {}};
     }
     return {FileCheck::Kind::NotAFile, 0, false, false,
             S_ISDIR(status.st_mode) ? "It is a folder" : NotAPlainFile};
+}
+
+FileTies PosixFileSystem::TiesOf(const std::string& name) const {
+    std::string problem;
+    const std::optional<std::string> target = ResolveLinks(name, problem);
+    struct stat status {};
+    if (!target || stat(target->c_str(), &status) != 0) {
+        return {};
+    }
+    return {NamesOfItsWriters(*target, status), OwnerPassesToNewFile(status)};
 }
 
 std::optional<std::string> PosixFileSystem::ReadFromStart(const std::string& name,

@@ -8,6 +8,7 @@
 class PosixFileSystem : public FileSystem {
 public:
     FileCheck Check(const std::string& name) const override;
+    FileTies TiesOf(const std::string& name) const override;
     std::optional<std::string> ReadFromStart(const std::string& name, const TakeBlock& take,
                                              FileWriters* writers) const override;
     std::string ContentName(const std::string& name) const override;

@@ -2,7 +2,6 @@
 
 #include "platform/win32/wide_path.h"
 
-#include <optional>
 #include <windows.h>
 
 namespace {
@@ -27,37 +26,45 @@ std::wstring FinalName(const std::wstring& path) {
     return final;
 }
 
-// What the system tells of an existing file. Opened with no access rights
-// and shared in every way, and closed at once, so that no save is held up
-// and no program that holds the file keeps it from being told.
-std::optional<BY_HANDLE_FILE_INFORMATION> FileInformation(const std::string& name) {
-    HANDLE handle = CreateFileW(WidePath(name).c_str(), 0,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        return std::nullopt;
-    }
-    BY_HANDLE_FILE_INFORMATION information{};
-    const bool known = GetFileInformationByHandle(handle, &information) != 0;
-    CloseHandle(handle);
-    return known ? std::optional(information) : std::nullopt;
+// An existing file, opened with no access rights and shared in every way,
+// to be asked about and closed at once, so that no save is held up and no
+// program that holds the file keeps it from being told.
+HANDLE OpenToAsk(const std::string& name) {
+    return CreateFileW(WidePath(name).c_str(), 0,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, 0, nullptr);
 }
 
 } // namespace
 
 std::string FileIdentity(const std::string& name) {
-    const std::optional<BY_HANDLE_FILE_INFORMATION> information = FileInformation(name);
-    if (!information) {
+    HANDLE handle = OpenToAsk(name);
+    if (handle == INVALID_HANDLE_VALUE) {
         return {};
     }
-    return "file " + std::to_string(information->dwVolumeSerialNumber) + ":" +
-           std::to_string((static_cast<unsigned long long>(information->nFileIndexHigh) << 32) |
-                          information->nFileIndexLow);
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = GetFileInformationByHandle(handle, &information) != 0;
+    CloseHandle(handle);
+    if (!known) {
+        return {};
+    }
+    return "file " + std::to_string(information.dwVolumeSerialNumber) + ":" +
+           std::to_string((static_cast<unsigned long long>(information.nFileIndexHigh) << 32) |
+                          information.nFileIndexLow);
 }
 
+// From the standard information, which under Wine, unlike the handle's
+// whole information, asks nothing of the volume.
 unsigned NamesOfFile(const std::string& name) {
-    const std::optional<BY_HANDLE_FILE_INFORMATION> information = FileInformation(name);
-    return information ? static_cast<unsigned>(information->nNumberOfLinks) : 1;
+    HANDLE handle = OpenToAsk(name);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return 1;
+    }
+    FILE_STANDARD_INFO information{};
+    const bool known =
+        GetFileInformationByHandleEx(handle, FileStandardInfo, &information, sizeof information);
+    CloseHandle(handle);
+    return known ? static_cast<unsigned>(information.NumberOfLinks) : 1;
 }
 
 // In UTF-16 throughout: folders whose names differ only by a letter that

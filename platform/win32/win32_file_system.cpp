@@ -322,15 +322,13 @@ FileCheck Win32FileSystem::Check(const std::string& name) const {
     std::string problem;
     const bool readable = FileHandle(OpenForReading(name, problem)).IsOpen();
     const bool writable = !(data.dwFileAttributes & FILE_ATTRIBUTE_READONLY);
-    return {FileCheck::Kind::File,
-            length,
-            readable,
-            writable,
-            {},
-            NamesOfFile(name),
-            // A new file put in its place would be the saver's; a disk that
-            // keeps no owners has none to lose.
-            IsOwnedByThisUser(WidePath(ContentName(name))).value_or(true)};
+    return {FileCheck::Kind::File, length, readable, writable, {}};
+}
+
+// A new file put in its place would be the saver's; a disk that keeps no
+// owners has none to lose.
+FileTies Win32FileSystem::TiesOf(const std::string& name) const {
+    return {NamesOfFile(name), IsOwnedByThisUser(WidePath(ContentName(name))).value_or(true)};
 }
 
 std::optional<std::string> Win32FileSystem::ReadFromStart(const std::string& name,

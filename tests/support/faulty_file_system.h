@@ -11,6 +11,7 @@
 class FaultyFileSystem : public FileSystem {
 public:
     FileCheck Check(const std::string& name) const override { return real_->Check(name); }
+    FileTies TiesOf(const std::string& name) const override { return real_->TiesOf(name); }
     std::optional<std::string> ReadFromStart(const std::string& name, const TakeBlock& take,
                                              FileWriters* writers) const override {
         if (!unreadableFrom) {
