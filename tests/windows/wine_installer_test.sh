@@ -83,7 +83,7 @@ xwininfo -id "$window" >/dev/null 2>&1 && fail "the window stayed open after Clo
 # The uninstaller copies itself away and runs from there: wait for its work.
 timeout 60 wine "$programs\\uninstall.exe" /S || fail "the silent uninstall failed"
 for _ in $(seq 300); do [ -e "$programs_unix/tarnwell.exe" ] || break; sleep 0.1; done
-timeout 60 wineserver --wait
+wine_server_ended "the silent uninstall" || exit 1
 [ ! -e "$programs_unix/tarnwell.exe" ] || fail "the program is still installed"
 [ ! -e "$programs_unix/uninstall.exe" ] || fail "the uninstaller is still there"
 [ ! -e "$menu_unix" ] || fail "the Start-menu entry is still there"
@@ -118,7 +118,7 @@ unchanged "a silent uninstall while the program ran"
 
 xdotool mousemove --window "$window" 288 20 click 1 # "Close"
 for _ in $(seq 100); do xwininfo -id "$window" >/dev/null 2>&1 || break; sleep 0.1; done
-timeout 60 wineserver --wait
+wine_server_ended "the program was closed" || exit 1
 timeout 120 wine "$installer" /S || fail "the reinstall after the program ended failed"
 [ -f "$custom_unix/tarnwell.exe" ] && [ -f "$menu_unix" ] || fail "the reinstall did not go into $custom"
 [ ! -e "$programs_unix/tarnwell.exe" ] || fail "the reinstall went to the default folder, not to $custom"
