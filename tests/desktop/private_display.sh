@@ -1,15 +1,18 @@
 # Sourced by the desktop tests and the benchmarks: a scratch folder, a
 # private X display with a window manager ($window_manager, openbox unless
 # the caller names another, or none), and clean-up of everything started, on
-# any exit.
+# any exit; a test that runs Wine also ends only once its Wine server has.
 # Needs bash; the caller lists the tools it needs in $needed_tools.
 window_manager=${window_manager:-openbox}
 
 tools=(Xvfb xdotool xprop xwininfo ${needed_tools:-})
 [ "$window_manager" = none ] || tools+=("$window_manager" wmctrl)
+runs_wine=
 for tool in "${tools[@]}"; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+    if [ "$tool" = wine ]; then runs_wine=yes; fi
 done
+[ -z "$runs_wine" ] || source "$(dirname "${BASH_SOURCE[0]}")/../windows/wine_server.sh"
 
 work=$(mktemp -d)
 pids=()
@@ -17,6 +20,7 @@ cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
     wait 2>/dev/null
     rm -rf "$work"
+    [ -z "$runs_wine" ] || wine_server_ended "the test's own programs ended" || exit 1
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }

@@ -5,9 +5,10 @@
 set -e
 export WINEDEBUG=-all
 export WINEPREFIX="$1"
+. "$(dirname "$0")/wine_server.sh"
 timeout 240 wineboot --init
 if [ -n "${2:-}" ]; then
     timeout 60 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$2" /f \
         >/dev/null
 fi
-timeout 60 wineserver --wait
+wine_server_ended "the prefix was made"

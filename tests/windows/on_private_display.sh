@@ -7,7 +7,3 @@ source "$(dirname "$0")/../desktop/private_display.sh"
 export WINEDEBUG=-all
 export WINEPREFIX="${WINEPREFIX:?the Wine prefix of the tests}"
 timeout 240 wine "$@"
-status=$?
-# Wine's own processes end with this display, not with a later test's.
-timeout 60 wineserver --wait
-exit "$status"

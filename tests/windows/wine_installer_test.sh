@@ -101,6 +101,7 @@ registered_uninstall() { # STATUS FOLDER: the status it must end with, the folde
     wine reg query "$key" >/dev/null 2>&1 && fail "the installed-programs entry is still there"
     for _ in $(seq 300); do [ -e "$folder/uninstall.exe" ] || break; sleep 0.1; done
     [ ! -e "$folder/uninstall.exe" ] || fail "the uninstaller was still in $2 30 s after it ended"
+    wine_server_ended "the registered silent uninstall" || exit 1
 }
 registered_uninstall 0 "$programs"
 [ "$(od -c <"$profile_unix/ziplog.ini")" = "$rewritten" ] ||
@@ -168,7 +169,7 @@ CASES
 
 xdotool mousemove --window "$window" 288 20 click 1 # "Close"
 for _ in $(seq 100); do xwininfo -id "$window" >/dev/null 2>&1 || break; sleep 0.1; done
-timeout 60 wineserver --wait
+wine_server_ended "the program was closed" || exit 1
 timeout 120 wine "$installer" /S || fail "the reinstall after the program ended failed"
 [ -f "$custom_unix/tarnwell.exe" ] && [ -f "$menu_unix" ] || fail "the reinstall did not go into $custom"
 [ ! -e "$programs_unix/tarnwell.exe" ] || fail "the reinstall went to the default folder, not to $custom"

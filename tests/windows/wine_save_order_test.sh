@@ -6,14 +6,15 @@
 set -u
 save_once=$1
 export WINEPREFIX="${WINEPREFIX:?the Wine prefix of the tests}"
+source "$(dirname "$0")/wine_server.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 printf 'ark\nA\na.zip\n' >ziplog.ini # not as written, so the start-up rewrites it too
 
-# A Wine server that an earlier test left ending could turn a new program
-# away; wait a while for it to end first.
-timeout 20 wineserver --wait
+# The program starts a server of its own rather than meet one that is going.
+wine_server_ended "the test started" || exit 1
+trap 'rm -rf "$work"; wine_server_ended "the saves ended" || exit 1' EXIT
 WINEDEBUG=+relay timeout 240 wine "$save_once" 2>calls
 status=$?
 if [ "$status" != 0 ]; then
