@@ -1,6 +1,8 @@
 // The floor for Tarnwell's start-up on Windows: the same window with the same
 // controls, sizes and picture, and the names of "ziplog.ini" in its list,
-// made the shortest way the Win32 API allows, with nothing else.
+// made the shortest way the Win32 API allows, with nothing else. Like
+// Tarnwell's, it is owned by a hidden window, which keeps it out of the task
+// bar: under Wine a second top-level window is an X window of its own.
 #include <fstream>
 #include <string>
 #include <windows.h>
@@ -45,9 +47,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
     RECT frame{0, 0, 418, 464};
     AdjustWindowRectEx(&frame, style, FALSE, WS_EX_DLGMODALFRAME);
+    HWND owner =
+        CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
     HWND window = CreateWindowExA(WS_EX_DLGMODALFRAME, "BaselineWindow", "Tarnwell By Quorrin",
                                   style, CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
-                                  frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
+                                  frame.bottom - frame.top, owner, nullptr, instance, nullptr);
     Control(window, "BUTTON", "Add...", WS_TABSTOP, 8, 8, 65, 25);
     Control(window, "BUTTON", "Delete...", WS_TABSTOP, 80, 8, 73, 25);
     Control(window, "BUTTON", "Edit...", WS_TABSTOP, 160, 8, 81, 25);

@@ -176,11 +176,12 @@ std::string MainWindow::Build(const WindowDescription& window) {
     // Created in tab order: the dialog manager tabs through the controls in
     // the order they were made.
     const std::vector<ControlDescription> inTabOrder = ControlsInTabOrder(window);
+    const UINT dpi = DpiOf(window_);
     auto accessible = std::make_shared<AccessibleTree>();
     accessible->window = window_;
     accessible->actionMessage = AccessibleActionMessage;
     for (std::size_t i = 0; i < inTabOrder.size(); ++i) {
-        std::string problem = AddControl(inTabOrder[i], FirstControlId + static_cast<int>(i));
+        std::string problem = AddControl(inTabOrder[i], FirstControlId + static_cast<int>(i), dpi);
         if (!problem.empty()) {
             return problem;
         }
@@ -188,14 +189,18 @@ std::string MainWindow::Build(const WindowDescription& window) {
             {controls_.back()->handle, inTabOrder[i].kind, inTabOrder[i].accessibleName});
     }
     accessible_ = std::move(accessible);
-    LayOut(DpiOf(window_));
+    LayOut(dpi);
     return {};
 }
 
 // Every figure is in twips, which are physical (1440 to the inch), so the
 // window, its controls, their font and the picture all grow with the DPI.
+// A control is moved only when it is not at its place already, and drawn
+// again only in a window on the screen: a hidden one is drawn whole when it
+// shows. Under Wine each move and each redraw is a round trip to the server.
 void MainWindow::LayOut(UINT dpi) {
     HFONT font = FontAt(dpi);
+    const bool shown = IsWindowVisible(window_) != FALSE;
     for (const auto& control : controls_) {
         const PixelRect at = PixelsAt(control->bounds, dpi);
         SendMessageA(control->handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
@@ -203,9 +208,17 @@ void MainWindow::LayOut(UINT dpi) {
             control->banner->ShowAt(dpi);
         }
         // After the picture, which resizes its control: the frame keeps its place.
-        SetWindowPos(control->handle, nullptr, at.left, at.top, at.size.width, at.size.height,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-        InvalidateRect(control->handle, nullptr, TRUE);
+        RECT now{};
+        GetWindowRect(control->handle, &now);
+        MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&now), 2);
+        if (now.left != at.left || now.top != at.top || now.right - now.left != at.size.width ||
+            now.bottom - now.top != at.size.height) {
+            SetWindowPos(control->handle, nullptr, at.left, at.top, at.size.width, at.size.height,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        if (shown) {
+            InvalidateRect(control->handle, nullptr, TRUE);
+        }
     }
     if (font_ != nullptr) {
         DeleteObject(font_);
@@ -242,7 +255,7 @@ MainWindow::~MainWindow() {
     }
 }
 
-std::string MainWindow::AddControl(const ControlDescription& description, int id) {
+std::string MainWindow::AddControl(const ControlDescription& description, int id, UINT dpi) {
     const wchar_t* windowClass = L"BUTTON";
     DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
     DWORD extendedStyle = 0;
@@ -261,10 +274,11 @@ std::string MainWindow::AddControl(const ControlDescription& description, int id
         extendedStyle = WS_EX_CLIENTEDGE; // a 2-pixel sunken border
         break;
     }
-    // Placed and given its font by the layout.
-    HWND handle = CreateWindowExW(
-        extendedStyle, windowClass, Wide(description.caption).c_str(), style, 0, 0, 0, 0, window_,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), nullptr);
+    const PixelRect at = PixelsAt(description.bounds, dpi);
+    HWND handle =
+        CreateWindowExW(extendedStyle, windowClass, Wide(description.caption).c_str(), style,
+                        at.left, at.top, at.size.width, at.size.height, window_,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), nullptr);
     if (handle == nullptr) {
         return NotMade("The control " + description.name);
     }

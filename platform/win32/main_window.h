@@ -58,7 +58,8 @@ private:
 
     // Each says what could not be made, or nothing when all was.
     std::string Build(const WindowDescription& window);
-    std::string AddControl(const ControlDescription& description, int id);
+    // Made at its place at dpi; the layout gives it its font.
+    std::string AddControl(const ControlDescription& description, int id, UINT dpi);
     void LayOut(UINT dpi);
     const Control* ControlWithId(int id) const;
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);

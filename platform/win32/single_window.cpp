@@ -7,7 +7,7 @@
 
 namespace {
 
-// The class of the hidden windows that answer for a catalogue; each is
+// The class of the message-only windows that answer for a catalogue; each is
 // captioned with the name it answers for.
 constexpr const char* AnswererClass = "TarnwellCatalogueHolder";
 
@@ -82,10 +82,11 @@ CatalogueNames::Hold SingleWindow::TryToHold(const std::string& key) {
         return thisUsers ? Hold::HeldByThisUser : Hold::NoGuard;
     }
     Held& held = held_.emplace_back(Held{this, key, mutex});
-    // A top-level window, so that later starts find it among the others;
-    // never shown.
-    held.answerer = CreateWindowExA(0, AnswererClass, InAscii(key).c_str(), WS_POPUP, 0, 0, 0, 0,
-                                    nullptr, nullptr, Instance(), &held);
+    // A message-only window, which later starts find among the others of
+    // its kind: it has nothing to show, so the display is never asked to
+    // make a window for it (under Wine that is most of a window's cost).
+    held.answerer = CreateWindowExA(0, AnswererClass, InAscii(key).c_str(), 0, 0, 0, 0, 0,
+                                    HWND_MESSAGE, nullptr, Instance(), &held);
     if (held.answerer == nullptr) {
         // No later start could be answered: better unguarded than stopped.
         Release(held);
@@ -108,9 +109,9 @@ void SingleWindow::LetGo(const std::string& key) {
 // what another user's answers could stop this start.
 std::optional<HolderReply> SingleWindow::AskHolder(const std::string& key) {
     const std::string caption = InAscii(key);
-    for (HWND window = FindWindowExA(nullptr, nullptr, AnswererClass, caption.c_str());
+    for (HWND window = FindWindowExA(HWND_MESSAGE, nullptr, AnswererClass, caption.c_str());
          window != nullptr;
-         window = FindWindowExA(nullptr, window, AnswererClass, caption.c_str())) {
+         window = FindWindowExA(HWND_MESSAGE, window, AnswererClass, caption.c_str())) {
         DWORD process = 0;
         GetWindowThreadProcessId(window, &process);
         if (!RunsAsThisUser(process)) {

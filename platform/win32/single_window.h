@@ -9,10 +9,10 @@
 
 // One window per catalogue on Windows, carried by named mutexes in the
 // session's namespace: for each name of the catalogue (its file, its
-// file's name) the first start makes a mutex of that name, and a hidden
-// window captioned with the name answers a window message that asks it to
-// bring its window to the front. The system drops them with the process, so
-// a crash leaves nothing behind.
+// file's name) the first start makes a mutex of that name, and a
+// message-only window captioned with the name answers a message that asks
+// it to bring its window to the front. The system drops them with the
+// process, so a crash leaves nothing behind.
 //
 // Anyone in the session may make those names, so a start trusts only the
 // names and windows of its own user's: another user who takes them first
@@ -38,7 +38,7 @@ private:
         SingleWindow* owner;
         std::string key;
         HANDLE mutex = nullptr;
-        HWND answerer = nullptr; // hidden: it answers the later starts
+        HWND answerer = nullptr; // message-only: it answers the later starts
     };
 
     Hold TryToHold(const std::string& key) override;

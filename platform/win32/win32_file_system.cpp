@@ -73,9 +73,13 @@ HANDLE OpenForReading(const std::string& name, std::string& problem, bool waitWh
         problem = SystemWords(GetLastError());
         return file;
     }
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &information) ||
-        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    // The attributes alone: GetFileInformationByHandle also asks for the
+    // volume's serial number, which under Wine is a round trip to its mount
+    // manager, a millisecond or more on every open.
+    FILE_ATTRIBUTE_TAG_INFO attributes{};
+    if (GetFileType(file) != FILE_TYPE_DISK ||
+        !GetFileInformationByHandleEx(file, FileAttributeTagInfo, &attributes, sizeof attributes) ||
+        (attributes.FileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
         CloseHandle(file);
         problem = "It is not a plain file";
         return INVALID_HANDLE_VALUE;
@@ -503,9 +507,10 @@ NewFile Win32FileSystem::KeepBeforeReplacing(const std::string& from, const std:
     if (!source.IsOpen()) {
         return {NewFile::Outcome::Failed, problem};
     }
-    BY_HANDLE_FILE_INFORMATION information{};
-    const bool oneName =
-        GetFileInformationByHandle(source.Get(), &information) && information.nNumberOfLinks == 1;
+    FILE_STANDARD_INFO information{};
+    const bool oneName = GetFileInformationByHandleEx(source.Get(), FileStandardInfo, &information,
+                                                      sizeof information) &&
+                         information.NumberOfLinks == 1;
     source.Close();
     if (oneName) {
         if (CreateHardLinkW(WidePath(name).c_str(), WidePath(origin).c_str(), nullptr)) {
