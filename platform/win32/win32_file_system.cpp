@@ -35,10 +35,6 @@ private:
     HANDLE handle_;
 };
 
-// Opens the named file for reading only when it is a file on a disk: a pipe
-// or a device reached through the name could hold every read for good. What
-// is checked is the open handle, not the name looked up before. On failure,
-// problem says why in plain words.
 // A virus scanner, an indexer or a backup tool that holds the file open for
 // a moment makes an open or a move fail with one of these: the step is tried
 // again for up to two seconds before it counts as failed. The last failure's
@@ -60,8 +56,24 @@ template <typename Step> bool TriedWhileHeld(const Step& step, bool deniedMayBeA
     }
 }
 
-// A file held without sharing by another program is waited for when asked;
-// one that no permission lets this user read is told at once.
+// Whether the open file is a file on a disk: a pipe or a device reached
+// through the name could hold every read for good. The attributes alone:
+// GetFileInformationByHandle also asks for the volume's serial number, which
+// under Wine is a round trip to its mount manager, a millisecond or more on
+// every open.
+bool IsPlainDiskFile(HANDLE file) {
+    FILE_ATTRIBUTE_TAG_INFO attributes{};
+    return GetFileType(file) == FILE_TYPE_DISK &&
+           GetFileInformationByHandleEx(file, FileAttributeTagInfo, &attributes,
+                                        sizeof attributes) &&
+           !(attributes.FileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Opens the named file for reading only when it is a file on a disk. What is
+// checked is the open handle, not the name looked up before. On failure,
+// problem says why in plain words. A file held without sharing by another
+// program is waited for when asked; one that no permission lets this user
+// read is told at once.
 HANDLE OpenForReading(const std::string& name, std::string& problem, bool waitWhileHeld = false) {
     HANDLE file = INVALID_HANDLE_VALUE;
     const auto open = [&] {
@@ -73,13 +85,7 @@ HANDLE OpenForReading(const std::string& name, std::string& problem, bool waitWh
         problem = SystemWords(GetLastError());
         return file;
     }
-    // The attributes alone: GetFileInformationByHandle also asks for the
-    // volume's serial number, which under Wine is a round trip to its mount
-    // manager, a millisecond or more on every open.
-    FILE_ATTRIBUTE_TAG_INFO attributes{};
-    if (GetFileType(file) != FILE_TYPE_DISK ||
-        !GetFileInformationByHandleEx(file, FileAttributeTagInfo, &attributes, sizeof attributes) ||
-        (attributes.FileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    if (!IsPlainDiskFile(file)) {
         CloseHandle(file);
         problem = "It is not a plain file";
         return INVALID_HANDLE_VALUE;
@@ -446,10 +452,7 @@ InPlaceWrite Win32FileSystem::RewriteInPlace(const std::string& name, std::strin
         return {SystemWords(GetLastError()), false};
     }
     FileHandle file(opened);
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (GetFileType(file.Get()) != FILE_TYPE_DISK ||
-        !GetFileInformationByHandle(file.Get(), &information) ||
-        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    if (!IsPlainDiskFile(file.Get())) {
         return {"It is not a plain file", false};
     }
     bool began = false;
@@ -507,10 +510,7 @@ NewFile Win32FileSystem::KeepBeforeReplacing(const std::string& from, const std:
     if (!source.IsOpen()) {
         return {NewFile::Outcome::Failed, problem};
     }
-    FILE_STANDARD_INFO information{};
-    const bool oneName = GetFileInformationByHandleEx(source.Get(), FileStandardInfo, &information,
-                                                      sizeof information) &&
-                         information.NumberOfLinks == 1;
+    const bool oneName = NamesOfFile(origin) == 1;
     source.Close();
     if (oneName) {
         if (CreateHardLinkW(WidePath(name).c_str(), WidePath(origin).c_str(), nullptr)) {
