@@ -336,7 +336,7 @@ InPlaceWrite ZipLog::WriteInPlace(const std::string& text, const std::optional<s
         }
         copy = kept.name;
     }
-    const InPlaceWrite written = files_.RewriteInPlace(FileName, text, *copy);
+    InPlaceWrite written = files_.RewriteInPlace(FileName, text, *copy);
     if (keptAs) {
         return written;
     }
