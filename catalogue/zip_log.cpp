@@ -329,19 +329,21 @@ bool ZipLog::IsWrittenInPlace() const {
 InPlaceWrite ZipLog::WriteInPlace(const std::string& text, const std::optional<std::string>& keptAs,
                                   std::string& alsoTold) {
     std::optional<std::string> copy = keptAs;
+    std::string copyTold;
     if (!copy) {
-        const Backup kept = KeepBackup(false);
+        Backup kept = KeepBackup(false);
         if (!kept.name) {
             return {ZipLogMessages::NoCopyBeforeWritingOver(kept.problem), false};
         }
         copy = kept.name;
+        copyTold = std::move(kept.told);
     }
     InPlaceWrite written = files_.RewriteInPlace(FileName, text, *copy);
     if (keptAs) {
         return written;
     }
     if (written.partWritten) {
-        alsoTold += ZipLogMessages::EarlierContentKept(*copy);
+        alsoTold += ZipLogMessages::EarlierContentKept(*copy) + copyTold;
     } else {
         files_.Remove(*copy);
     }

@@ -181,7 +181,7 @@ std::string NotRewrittenAtStart(const std::string& reason, const std::string& al
 }
 
 std::string NoCopyBeforeWritingOver(const std::string& problem) {
-    return "no copy of it could be kept before writing over it (" + problem + ")";
+    return "no copy of it could be kept before writing over it: " + InSentence(problem);
 }
 
 std::string NotSaved(const std::string& reason, const std::string& alsoTold, FileLeft left) {

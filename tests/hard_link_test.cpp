@@ -81,6 +81,63 @@ TEST_P(HardLinkedCatalogue, StaysOneFileThatBothNamesSee) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, HardLinkedCatalogue, testing::ValuesIn(LinkedSaves));
 
+// A write over a hard-linked catalogue that fails says what the file holds,
+// and keeps the copy made before it only when the file may hold part of
+// each list.
+struct FailedWriteOver {
+    std::string name;
+    bool FaultyFileSystem::*fault;
+    std::string told;
+    std::string folderAfter;
+};
+
+void PrintTo(const FailedWriteOver& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const FailedWriteOver FailedWritesOver[] = {
+    {"no_room_before_any_byte_changed", &FaultyFileSystem::replacementsFail,
+     "(No space left on device).\nThe list shows the change; the file keeps its earlier content.",
+     "other\nziplog.ini\n"},
+    {"no_room_for_the_copy", &FaultyFileSystem::newFilesFail,
+     "(no copy of it could be kept before writing over it: no space left on device).\nThe list "
+     "shows the change; the file keeps its earlier content.",
+     "other\nziplog.ini\n"},
+    {"torn_and_not_written_back", &FaultyFileSystem::writesOverTear,
+     "(Input/output error).\nThe list shows the change; the file may hold part of it and part "
+     "of its earlier content.\nA copy of it as it was before this save is kept as "
+     "\"ziplog.ini.bak\".",
+     "other\nziplog.ini\nziplog.ini.bak\n"},
+};
+
+class HardLinkedWriteOver : public testing::TestWithParam<FailedWriteOver> {
+protected:
+    TemporaryFolder folder;
+    FaultyFileSystem files;
+    ScriptedRuntime runtime;
+    Form1 form{runtime, files};
+};
+
+TEST_P(HardLinkedWriteOver, ThatFailsSaysWhatTheFileHoldsAndWhereItsCopyIs) {
+    const FailedWriteOver& c = GetParam();
+    WriteBytes("ziplog.ini", StartLog);
+    fs::create_directory("other");
+    fs::create_hard_link("ziplog.ini", SecondName);
+    form.Form_Load();
+    files.*c.fault = true;
+    runtime.answers = {"b.zip", "B"};
+    form.Command1_Click();
+
+    ASSERT_EQ(runtime.messages.size(), 1u);
+    EXPECT_THAT(runtime.messages[0], HasSubstr(c.told));
+    EXPECT_EQ(FolderListing("."), c.folderAfter);
+    if (fs::exists("ziplog.ini.bak")) {
+        EXPECT_EQ(ReadBytes("ziplog.ini.bak"), StartLog);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HardLinkedWriteOver, testing::ValuesIn(FailedWritesOver));
+
 // A save that fails right after the backup that is the file itself under
 // a second name leaves that name in place: the backup of another program's
 // version. No later save, in this run or the next, takes it for a second

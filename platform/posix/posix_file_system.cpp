@@ -329,13 +329,20 @@ NewFile KeepOpenFile(const std::string& from,
 }
 
 // Writes over the open file from its start and cuts it to the new length,
-// with room made first: posix_fallocate fails on a full disk before any
-// byte changes. began tells whether any byte was written.
+// with room made first: on a full disk posix_fallocate fails before any byte
+// changes, though it may leave the file longer (its own way of making room,
+// where the file system has none, writes zero bytes past the end), which is
+// cut back. began tells whether the file may have changed.
 bool WriteOver(int descriptor, std::string_view bytes, bool& began) {
     began = false;
+    struct stat before {};
+    if (fstat(descriptor, &before) != 0) {
+        return false;
+    }
     const int reserved =
         bytes.empty() ? 0 : posix_fallocate(descriptor, 0, static_cast<off_t>(bytes.size()));
     if (reserved != 0) {
+        began = ftruncate(descriptor, before.st_size) != 0;
         errno = reserved;
         return false;
     }
@@ -427,6 +434,8 @@ FileCheck PosixFileSystem::Check(const std::string& name) const {
             S_ISDIR(status.st_mode) ? "It is a folder" : NotAPlainFile};
 }
 
+// A file whose other names anyone may have given it is replaced as before,
+// whoever owns it: written over, it could be any file of the user's reach.
 FileTies PosixFileSystem::TiesOf(const std::string& name) const {
     std::string problem;
     const std::optional<std::string> target = ResolveLinks(name, problem);
@@ -434,7 +443,11 @@ FileTies PosixFileSystem::TiesOf(const std::string& name) const {
     if (!target || stat(target->c_str(), &status) != 0) {
         return {};
     }
-    return {NamesOfItsWriters(*target, status), OwnerPassesToNewFile(status)};
+    const unsigned names = NamesOfItsWriters(*target, status);
+    if (names < status.st_nlink) {
+        return {};
+    }
+    return {names, OwnerPassesToNewFile(status)};
 }
 
 std::optional<std::string> PosixFileSystem::ReadFromStart(const std::string& name,
@@ -531,8 +544,12 @@ InPlaceWrite PosixFileSystem::RewriteInPlace(const std::string& name, std::strin
         return {Reason(errno), false};
     }
     struct stat status {};
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        problem = S_ISREG(status.st_mode) ? Reason(errno) : NotAPlainFile;
+    if (fstat(descriptor, &status) != 0) {
+        problem = Reason(errno);
+    } else if (!S_ISREG(status.st_mode)) {
+        problem = NotAPlainFile;
+    }
+    if (!problem.empty()) {
         close(descriptor);
         return {problem, false};
     }

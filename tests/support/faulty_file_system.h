@@ -51,6 +51,9 @@ public:
         if (replacementsFail) {
             return {"No space left on device", false};
         }
+        if (writesOverTear) {
+            return {"Input/output error", true};
+        }
         return real_->RewriteInPlace(name, bytes, copy);
     }
     bool AreOneFile(const std::string& name, const std::string& other) const override {
@@ -73,6 +76,7 @@ public:
     std::optional<std::size_t> unreadableFrom; // reading from this byte on fails
     bool newFilesFail = false;
     bool replacementsFail = false;
+    bool writesOverTear = false; // a write over a file fails half-way, and so does writing it back
 
 private:
     std::unique_ptr<FileSystem> real_ = CreateFileSystem();
