@@ -2,12 +2,27 @@
 
 #include "platform/win32/wide_path.h"
 
+#include <optional>
 #include <windows.h>
+#include <winternl.h>
 
 namespace {
 
-// The name the system itself gives an existing file or folder, with links
-// and junctions followed; nothing for one that is not there.
+// The name the system itself gives an open file or folder, with links,
+// junctions and substituted drives followed; nothing when it gives none.
+std::wstring FinalNameOf(HANDLE handle) {
+    std::wstring final(MAX_PATH, L'\0');
+    DWORD length = GetFinalPathNameByHandleW(handle, final.data(), MAX_PATH, 0);
+    if (length >= MAX_PATH) {
+        final.resize(length);
+        length = GetFinalPathNameByHandleW(handle, final.data(), length, 0);
+    }
+    final.resize(length < final.size() ? length : 0);
+    return final;
+}
+
+// The name the system itself gives an existing file or folder; nothing for
+// one that is not there.
 std::wstring FinalName(const std::wstring& path) {
     HANDLE handle = CreateFileW(WidePath(path).c_str(), 0,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -15,15 +30,39 @@ std::wstring FinalName(const std::wstring& path) {
     if (handle == INVALID_HANDLE_VALUE) {
         return {};
     }
-    std::wstring final(MAX_PATH, L'\0');
-    DWORD length = GetFinalPathNameByHandleW(handle, final.data(), MAX_PATH, 0);
-    if (length >= MAX_PATH) {
-        final.resize(length);
-        length = GetFinalPathNameByHandleW(handle, final.data(), length, 0);
-    }
+    std::wstring final = FinalNameOf(handle);
     CloseHandle(handle);
-    final.resize(length < final.size() ? length : 0);
     return final;
+}
+
+// The folder where the volume holding an open file is mounted, as the
+// system names it, the same for every file of the volume: from the file's
+// final name, which takes one name for a volume however it was reached.
+// Not its serial number: under Wine every question for that is a round trip
+// to the mount manager.
+std::wstring VolumeOf(HANDLE handle) {
+    const std::wstring final = FinalNameOf(handle);
+    if (final.empty()) {
+        return {};
+    }
+    std::wstring root(final.size() + 1, L'\0');
+    if (!GetVolumePathNameW(final.c_str(), root.data(), static_cast<DWORD>(root.size()))) {
+        return {};
+    }
+    root.resize(root.find(L'\0'));
+    CharLowerBuffW(root.data(), static_cast<DWORD>(root.size()));
+    return root;
+}
+
+// The file's number on its volume.
+std::optional<unsigned long long> IndexOf(HANDLE handle) {
+    IO_STATUS_BLOCK status{};
+    FILE_INTERNAL_INFORMATION information{};
+    if (NtQueryInformationFile(handle, &status, &information, sizeof information,
+                               FileInternalInformation) < 0) {
+        return std::nullopt;
+    }
+    return static_cast<unsigned long long>(information.IndexNumber.QuadPart);
 }
 
 // An existing file, opened with no access rights and shared in every way,
@@ -42,15 +81,13 @@ std::string FileIdentity(const std::string& name) {
     if (handle == INVALID_HANDLE_VALUE) {
         return {};
     }
-    BY_HANDLE_FILE_INFORMATION information{};
-    const bool known = GetFileInformationByHandle(handle, &information) != 0;
+    const std::wstring volume = VolumeOf(handle);
+    const std::optional<unsigned long long> index = IndexOf(handle);
     CloseHandle(handle);
-    if (!known) {
+    if (volume.empty() || !index) {
         return {};
     }
-    return "file " + std::to_string(information.dwVolumeSerialNumber) + ":" +
-           std::to_string((static_cast<unsigned long long>(information.nFileIndexHigh) << 32) |
-                          information.nFileIndexLow);
+    return "file " + Bytes(volume) + ":" + std::to_string(*index);
 }
 
 // From the standard information, which under Wine, unlike the handle's

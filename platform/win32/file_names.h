@@ -9,7 +9,7 @@
 std::string CanonicalName(const std::string& name);
 
 // The identity of an existing file, whatever name reaches it: its volume and
-// file index; empty when there is no such file.
+// file number; empty when there is no such file.
 std::string FileIdentity(const std::string& name);
 
 // How many names (hard links) an existing file has; one when that cannot be
