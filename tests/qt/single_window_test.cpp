@@ -253,6 +253,13 @@ int GuardSocket(const std::string& name, bool abstractListening) {
     return made;
 }
 
+// Whether the guard's socket at this path takes a connection now.
+bool TakesAConnection(const std::string& path) {
+    const int connected = GuardSocket(path, false);
+    close(connected);
+    return connected >= 0;
+}
+
 // Waits, with the events of this process going on, for a child to end.
 int ExitStatusOf(pid_t child) {
     int status = -1;
@@ -466,12 +473,8 @@ TEST_F(OpenCatalogue, IsFoundByItsOwnUsersNamesOnly) {
     // Once the window has followed its catalogue to the file its start-up
     // rewrite put in place.
     for (const std::string& path : GuardSocketPaths(GuardKeys())) {
-        EXPECT_TRUE(BecomesTrue([&] {
-            const int connected = GuardSocket(path, false);
-            close(connected);
-            return connected >= 0;
-        })) << "nothing answers on "
-            << path;
+        EXPECT_TRUE(BecomesTrue([&] { return TakesAConnection(path); }))
+            << "nothing answers on " << path;
     }
     for (const std::string& path : GuardSocketPaths(GuardKeys(getuid() + 1))) {
         const int connected = GuardSocket(path, false);
@@ -551,11 +554,8 @@ TEST_F(OpenCatalogue, ARequestFromAnotherUserCannotReachTheWindow) {
         GTEST_SKIP() << stranger.WhyNot();
     }
     const std::vector<std::string> paths = GuardSocketPaths(GuardKeys());
-    ASSERT_TRUE(BecomesTrue([&] {
-        const int connected = GuardSocket(paths.front(), false);
-        close(connected);
-        return connected >= 0;
-    })) << "the window does not listen";
+    ASSERT_TRUE(BecomesTrue([&] { return TakesAConnection(paths.front()); }))
+        << "the window does not listen";
 
     // 0 when no socket could be reached, 1 when one could.
     const pid_t asking = stranger.Start([&] {
@@ -579,11 +579,8 @@ TEST_F(OpenCatalogue, FloodedByAnotherUserStillClosesAtOnce) {
         GTEST_SKIP() << stranger.WhyNot();
     }
     const std::vector<std::string> paths = GuardSocketPaths(GuardKeys());
-    ASSERT_TRUE(BecomesTrue([&] {
-        const int connected = GuardSocket(paths.front(), false);
-        close(connected);
-        return connected >= 0;
-    })) << "the window does not listen";
+    ASSERT_TRUE(BecomesTrue([&] { return TakesAConnection(paths.front()); }))
+        << "the window does not listen";
 
     // Each floods until the write end closes, asking as a later start on
     // this display does; it ends 0 when it reached no socket, 1 when it did,
@@ -670,12 +667,8 @@ TEST(KilledStart, LeavesNothingThatStopsTheNext) {
             << "start " << start;
         const std::vector<std::string> paths = GuardSocketPaths(GuardKeys());
         for (const std::string& path : paths) {
-            EXPECT_TRUE(BecomesTrue([&] {
-                const int connected = GuardSocket(path, false);
-                close(connected);
-                return connected >= 0;
-            })) << "start "
-                << start << " does not listen on " << path;
+            EXPECT_TRUE(BecomesTrue([&] { return TakesAConnection(path); }))
+                << "start " << start << " does not listen on " << path;
         }
         Start later(folder.Path());
         EXPECT_TRUE(later.Ends()) << "start " << start << " did not hand a later one over";
