@@ -8,17 +8,23 @@
 #include "platform/temporary_names.h"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <utility>
 
 namespace {
 
 constexpr int LastBackupNumber = 9999;
+// A file made by another writer between two looks is locked at the next
+// turn; only a folder where files keep appearing and going needs more.
+constexpr int MostSaveTurns = 8;
 
 } // namespace
 
 ZipLog::ZipLog(Catalogue& catalogue, FileSystem& files, DesktopRuntime& runtime)
     : catalogue_(catalogue), files_(files), runtime_(runtime) {}
+
+ZipLog::~ZipLog() = default;
 
 bool ZipLog::LoadZipLog() {
     catalogue_.ZipProgram = Catalogue::DefaultZipProgram;
@@ -84,7 +90,7 @@ void ZipLog::KeepBeforeRewrite(const ZipLogReading& reading, bool rewritten) {
     } else {
         notice += ZipLogMessages::KeptBeforeRewrite(*backup.name) + backup.told;
     }
-    runtime_.ShowMessage(notice);
+    Tell(notice);
 }
 
 bool ZipLog::SaveZipLog() {
@@ -110,14 +116,45 @@ void ZipLog::Save(Occasion occasion) {
         ReportNotSaved(occasion, *whyNot);
         return;
     }
+    for (int turn = 1; SaveUnderLock(occasion) && turn < MostSaveTurns; ++turn) {
+        saveLock_.reset();
+    }
+    saveLock_.reset();
+    for (const std::string& message : std::exchange(untold_, {})) {
+        runtime_.ShowMessage(message);
+    }
+}
+
+// From the read that looks for another program's change to the end of the
+// write, no other Tarnwell writes the file: each waits for the lock in turn,
+// and takes in what the one before it saved.
+bool ZipLog::SaveUnderLock(Occasion occasion) {
+    SaveLockRequest request = files_.LockForSaving(FileName, std::chrono::seconds(LockWaitSeconds));
+    switch (request.outcome) {
+    case SaveLockRequest::Outcome::Busy:
+        ReportUnsaved(occasion, ZipLogMessages::SavingElsewhere(LockWaitSeconds));
+        return false;
+    case SaveLockRequest::Outcome::Failed:
+        ReportUnsaved(occasion, ZipLogMessages::NotLocked(request.problem));
+        return false;
+    case SaveLockRequest::Outcome::Held:
+    case SaveLockRequest::Outcome::NoFile:
+        break;
+    }
+    saveLock_ = std::move(request.lock);
+    const bool noFile = request.outcome == SaveLockRequest::Outcome::NoFile;
+    const FileCheck check = files_.Check(FileName);
+    if (noFile && check.kind != FileCheck::Kind::Absent) {
+        return true;
+    }
     const std::optional<std::string> text = WriteZipLog(catalogue_);
     if (!text) {
         ReportUnsaved(occasion, ZipLogMessages::CatalogueNotWritable());
-        return;
+        return false;
     }
-    if (const std::optional<Replacement> replacement = PrepareReplacement(occasion, *text)) {
-        Replace(occasion, *text, *replacement);
-    }
+    const std::optional<Replacement> replacement = PrepareReplacement(occasion, *text);
+    return replacement &&
+           !Replace(occasion, *text, *replacement, check.kind == FileCheck::Kind::Absent);
 }
 
 // Whatever another program or a text editor wrote since is kept before
@@ -193,7 +230,7 @@ std::optional<ZipLog::Replacement> ZipLog::KeepOutsideChange(Occasion occasion,
             ReportUnsaved(occasion, reason);
         } else {
             unsavedChange_ = occasion == Occasion::Change || unsavedChange_;
-            runtime_.ShowMessage(ZipLogMessages::SavedWithNextChange(reason));
+            Tell(ZipLogMessages::SavedWithNextChange(reason));
         }
         return std::nullopt;
     }
@@ -256,7 +293,12 @@ bool ZipLog::ReadAgainIfChangedOutside() {
         return false;
     }
     const std::unique_ptr<Catalogue> outside = CatalogueIn(*start);
-    if (!outside) {
+    // A version that cannot be taken in live (UTF-16, another archive
+    // program) lacks what the list shows until the next change merges it or
+    // keeps it as a backup; so does one whose dropped entries could not be
+    // kept. Close saves them, or asks.
+    if (!outside || !KeepListBeforeReload(*outside)) {
+        unsavedChange_ = catalogue_.ZipEntries.SlotForRow(0).has_value();
         return false;
     }
     catalogue_.ZipEntries = outside->ZipEntries;
@@ -265,25 +307,65 @@ bool ZipLog::ReadAgainIfChangedOutside() {
     return true;
 }
 
-void ZipLog::Replace(Occasion occasion, const std::string& tableText,
-                     const Replacement& replacement) {
+// An editor that read the file before this window's change, and saved after
+// it, drops that change; so does another Tarnwell's Delete, which this
+// window cannot tell from it: the list as it stands is kept first, and the
+// user told how many entries went.
+bool ZipLog::KeepListBeforeReload(const Catalogue& outside) {
+    EntryList dropped = EntriesOf(catalogue_.ZipEntries);
+    for (const ZipEntry& entry : EntriesOf(outside.ZipEntries)) {
+        const auto found = std::find(dropped.begin(), dropped.end(), entry);
+        if (found != dropped.end()) {
+            dropped.erase(found);
+        }
+    }
+    if (dropped.empty()) {
+        return true;
+    }
+    const std::optional<std::string> text = WriteZipLog(catalogue_);
+    if (!text) {
+        return false;
+    }
+    const Backup backup =
+        KeepInBackup([&](const std::string& name) { return files_.WriteNewFile(name, *text); });
+    if (!backup.name) {
+        return false;
+    }
+    Tell(ZipLogMessages::ListKeptBeforeReload(dropped.size(), *backup.name) + backup.told);
+    return true;
+}
+
+bool ZipLog::Replace(Occasion occasion, const std::string& tableText,
+                     const Replacement& replacement, bool newFile) {
     const std::optional<std::string>& keptAs = replacement.outsideChangeKeptAs;
     const std::string& text = replacement.text.value_or(tableText);
     std::string alsoTold =
         keptAs ? ZipLogMessages::OutsideChangeAlsoKept(*keptAs) + replacement.told : "";
-    const InPlaceWrite written = IsWrittenInPlace()
-                                     ? WriteInPlace(text, keptAs, alsoTold)
+    InPlaceWrite written;
+    if (newFile) {
+        // Made where there was none, it never replaces a file that another
+        // program made meanwhile: that one is read at the next turn.
+        const NewFile made = files_.WriteNewFile(FileName, text);
+        if (made.outcome == NewFile::Outcome::NameTaken) {
+            return false;
+        }
+        if (made.outcome == NewFile::Outcome::Failed) {
+            written.problem = made.problem;
+        }
+    } else {
+        written = IsWrittenInPlace() ? WriteInPlace(text, keptAs, alsoTold)
                                      : InPlaceWrite{files_.ReplaceWhole(FileName, text)};
+    }
     if (written.problem) {
         ReportUnsaved(occasion, *written.problem, alsoTold, written.partWritten);
-        return;
+        return true;
     }
     linkedBackup_.reset(); // the name has a file of its own now
     RememberSaved(text);
     if (keptAs) {
-        runtime_.ShowMessage(ZipLogMessages::OutsideChangeKeptAndReplaced(*keptAs) +
-                             replacement.told);
+        Tell(ZipLogMessages::OutsideChangeKeptAndReplaced(*keptAs) + replacement.told);
     }
+    return true;
 }
 
 // A new file put in place of this one would part it from its other names
@@ -365,16 +447,27 @@ bool ZipLog::IsLastKnown(const std::string& start, std::uintmax_t length) const 
 // taken (by another user, perhaps), a name of its own that no one can
 // foretell keeps it all the same, and the user is told.
 ZipLog::Backup ZipLog::KeepBackup(bool replacedNext) {
-    const std::string holder = files_.ContentName(FileName);
     // The file itself as the backup only when a new file takes its place:
     // one written over would change the backup with it.
     replacedNext = replacedNext && !IsWrittenInPlace();
+    Backup kept = KeepInBackup([&](const std::string& name) {
+        return replacedNext ? files_.KeepBeforeReplacing(FileName, name)
+                            : files_.CopyToNewFile(FileName, name);
+    });
+    if (kept.name && replacedNext) {
+        linkedBackup_ = kept.name;
+    }
+    return kept;
+}
+
+ZipLog::Backup ZipLog::KeepInBackup(const KeepAs& keep) {
+    const std::string holder = files_.ContentName(FileName);
     for (int number = 0; number <= LastBackupNumber; ++number) {
         const std::string name = BackupOf(holder, number);
         if (files_.Check(name).kind != FileCheck::Kind::Absent) {
             continue;
         }
-        if (std::optional<Backup> kept = KeepBackupAs(name, replacedNext, {})) {
+        if (std::optional<Backup> kept = KeepBackupAs(name, keep, {})) {
             return *std::move(kept);
         }
     }
@@ -382,7 +475,7 @@ ZipLog::Backup ZipLog::KeepBackup(bool replacedNext) {
     // Names of their own are never taken this many times in a row.
     for (int attempt = 0; attempt < 64; ++attempt) {
         if (std::optional<Backup> kept =
-                KeepBackupAs(SpareBackupOf(holder), replacedNext,
+                KeepBackupAs(SpareBackupOf(holder), keep,
                              ZipLogMessages::BackupSeriesFull(BackupOf(holder, 0), lastName))) {
             return *std::move(kept);
         }
@@ -392,15 +485,11 @@ ZipLog::Backup ZipLog::KeepBackup(bool replacedNext) {
 
 // The backup under this name, its failure, or nothing when the name was
 // taken meanwhile.
-std::optional<ZipLog::Backup> ZipLog::KeepBackupAs(const std::string& name, bool replacedNext,
+std::optional<ZipLog::Backup> ZipLog::KeepBackupAs(const std::string& name, const KeepAs& keep,
                                                    std::string told) {
-    const NewFile written = replacedNext ? files_.KeepBeforeReplacing(FileName, name)
-                                         : files_.CopyToNewFile(FileName, name);
+    const NewFile written = keep(name);
     switch (written.outcome) {
     case NewFile::Outcome::Written:
-        if (replacedNext) {
-            linkedBackup_ = name;
-        }
         return Backup{name, {}, std::move(told)};
     case NewFile::Outcome::Failed:
         return Backup{std::nullopt, written.problem, {}};
@@ -445,7 +534,7 @@ void ZipLog::ReportNotSaved(Occasion occasion, const std::string& whyNotSaved) {
         return;
     case Occasion::Change:
         unsavedChange_ = true;
-        runtime_.ShowMessage(ZipLogMessages::ChangeNotSaved(whyNotSaved));
+        Tell(ZipLogMessages::ChangeNotSaved(whyNotSaved));
         return;
     case Occasion::Close:
         closeQuestion_ = ZipLogMessages::ChangeNotSavedAtClose(whyNotSaved);
@@ -464,19 +553,35 @@ void ZipLog::ReportUnsaved(Occasion occasion, const std::string& reason,
         if (partWritten) {
             return FileLeft::PartWritten;
         }
-        return files_.Check(FileName).kind != FileCheck::Kind::Absent ? FileLeft::AsItWas
-                                                                      : FileLeft::Absent;
+        switch (files_.Check(FileName).kind) {
+        case FileCheck::Kind::Absent:
+            return FileLeft::Absent;
+        case FileCheck::Kind::NotAFile:
+            return FileLeft::NotAFile;
+        case FileCheck::Kind::File:
+        case FileCheck::Kind::Inaccessible:
+            break;
+        }
+        return FileLeft::AsItWas;
     };
     switch (occasion) {
     case Occasion::StartUp:
-        runtime_.ShowMessage(ZipLogMessages::NotRewrittenAtStart(reason, alsoTold, left()));
+        Tell(ZipLogMessages::NotRewrittenAtStart(reason, alsoTold, left()));
         return;
     case Occasion::Change:
         unsavedChange_ = true;
-        runtime_.ShowMessage(ZipLogMessages::NotSaved(reason, alsoTold, left()));
+        Tell(ZipLogMessages::NotSaved(reason, alsoTold, left()));
         return;
     case Occasion::Close:
         closeQuestion_ = ZipLogMessages::NotSavedAtClose(reason, alsoTold, left());
         return;
+    }
+}
+
+void ZipLog::Tell(const std::string& message) {
+    if (saveLock_) {
+        untold_.push_back(message);
+    } else {
+        runtime_.ShowMessage(message);
     }
 }

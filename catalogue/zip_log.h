@@ -3,15 +3,19 @@
 #include "catalogue/catalogue.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "catalogue/zip_log_format.h"
 
 class DesktopRuntime;
 class FileSystem;
+class SaveLock;
 struct InPlaceWrite;
+struct NewFile;
 
 // "ziplog.ini" in the current directory: read once at start, rewritten
 // whole after every change, and only when its bytes would change. A file
@@ -23,7 +27,11 @@ class ZipLog {
 public:
     static constexpr const char* FileName = "ziplog.ini";
 
+    // How long a save waits for another Tarnwell's save of the same file.
+    static constexpr int LockWaitSeconds = 5;
+
     ZipLog(Catalogue& catalogue, FileSystem& files, DesktopRuntime& runtime);
+    ~ZipLog();
     ZipLog(const ZipLog&) = delete;
     ZipLog& operator=(const ZipLog&) = delete;
 
@@ -79,6 +87,9 @@ private:
     };
 
     void Save(Occasion occasion);
+    // One try under the writers' lock; true when it must be tried again: a
+    // file appeared where none was locked.
+    bool SaveUnderLock(Occasion occasion);
     // What must happen before the file is replaced, or nothing when the save
     // ends here: the file holds the text already, or it could not be read or
     // kept.
@@ -93,7 +104,12 @@ private:
     // The file's start, as far as a catalogue can use it; none when it
     // could not be read.
     std::optional<ZipLogStart> ReadStartOfFile() const;
-    void Replace(Occasion occasion, const std::string& tableText, const Replacement& replacement);
+    // False when there was no file and one appeared meanwhile.
+    bool Replace(Occasion occasion, const std::string& tableText, const Replacement& replacement,
+                 bool newFile);
+    // Keeps the list as it stands in a backup before a reload drops some of
+    // its entries; false when it could not be kept.
+    bool KeepListBeforeReload(const Catalogue& outside);
     bool IsWrittenInPlace() const;
     InPlaceWrite WriteInPlace(const std::string& text, const std::optional<std::string>& keptAs,
                               std::string& alsoTold);
@@ -103,7 +119,10 @@ private:
     // (named after a link's target, beside it).
     // A backup of a file that the save replaces next needs no copy.
     Backup KeepBackup(bool replacedNext);
-    std::optional<Backup> KeepBackupAs(const std::string& name, bool replacedNext,
+    // Makes a backup under a name through keep, in the same series.
+    using KeepAs = std::function<NewFile(const std::string& name)>;
+    Backup KeepInBackup(const KeepAs& keep);
+    std::optional<Backup> KeepBackupAs(const std::string& name, const KeepAs& keep,
                                        std::string told);
     // Keeps the file as it was read before the start-up rewrite changes more
     // than its line ends, and tells what was found.
@@ -115,6 +134,9 @@ private:
     void ReportUnsaved(Occasion occasion, const std::string& reason,
                        const std::string& alsoTold = "", bool partWritten = false);
     bool IsLastKnown(const std::string& start, std::uintmax_t length) const;
+    // Shown at once, or once the writers' lock is let go: a box waits for the
+    // user, and another Tarnwell would wait with it.
+    void Tell(const std::string& message);
 
     Catalogue& catalogue_;
     FileSystem& files_;
@@ -133,4 +155,6 @@ private:
     // The last backup kept as the file itself under a second name, until a
     // save gives the catalogue's name a new file.
     std::optional<std::string> linkedBackup_;
+    std::unique_ptr<SaveLock> saveLock_; // while a save runs
+    std::vector<std::string> untold_;    // what that save has to tell
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 struct ZipLogReading;
@@ -41,11 +42,16 @@ std::string OutsideChangeNotKept(const std::string& problem);
 std::string EveryBackupNameTaken(const std::string& lastName);
 std::string BackupSeriesFull(const std::string& firstName, const std::string& lastName);
 std::string NoCopyBeforeWritingOver(const std::string& problem);
+std::string SavingElsewhere(int waitedSeconds);
+// Why the writers' lock could not be had: the file cannot be written, is
+// not a file, or the system cannot lock it.
+std::string NotLocked(const std::string& problem);
 
 // What a failed save left of the file.
 enum class FileLeft {
     AsItWas,
     Absent,      // there is no file (its folder has gone, say)
+    NotAFile,    // a folder, a pipe or a device has the name now
     PartWritten, // written over where it is, it may hold part of each list
 };
 
@@ -62,6 +68,8 @@ std::string SavedWithNextChange(const std::string& reason);
 
 // What another program wrote, kept in a backup before the file is replaced.
 std::string OutsideChangeKeptAndReplaced(const std::string& backupName);
+// A reload that drops entries the list showed, after it kept them.
+std::string ListKeptBeforeReload(std::size_t droppedEntries, const std::string& backupName);
 // After a failed save's own text: the backup was made all the same.
 std::string OutsideChangeAlsoKept(const std::string& backupName);
 // After a failed save's own text: a write over the file kept a copy first.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -62,6 +63,27 @@ struct FileWriters {
     std::string owner;            // the owner's name, as the system gives it
     std::string sharedGroup;      // a group with members besides the owner that may write it
     bool everyone = false;        // every user may write it
+};
+
+// The writers' lock on a catalogue, which every Tarnwell saving it takes
+// first, on this machine and on every other that shares its folder. Held
+// until the object goes.
+class SaveLock {
+public:
+    virtual ~SaveLock() = default;
+};
+
+// What became of asking for that lock.
+struct SaveLockRequest {
+    enum class Outcome {
+        Held,
+        NoFile, // nothing by that name to lock: a file made now must replace none
+        Busy,   // another writer held it for the whole wait
+        Failed,
+    };
+    Outcome outcome = Outcome::Failed;
+    std::unique_ptr<SaveLock> lock; // while Held
+    std::string problem;            // when Failed, in plain words
 };
 
 struct FileContent {
@@ -137,6 +159,20 @@ public:
     // for, a little while at most.
     virtual InPlaceWrite RewriteInPlace(const std::string& name, std::string_view bytes,
                                         const std::string& copy) = 0;
+
+    // Takes the writers' lock on the file the name leads to, waiting at most
+    // so long for a writer that holds it. Only a user who may write the file
+    // can hold it. Once held, the name still leads to the locked file: one
+    // that another writer's rename put in its place meanwhile is locked in
+    // turn. Nothing else is kept out: readers read on, and so do programs
+    // that take no lock.
+    virtual SaveLockRequest LockForSaving(const std::string& name,
+                                          std::chrono::milliseconds wait) = 0;
+
+    // Writes a new file, whole and flushed, under a name that nothing has,
+    // and never replaces anything: through a symbolic link it is the link's
+    // target that is made. It gets the mode a new file gets.
+    virtual NewFile WriteNewFile(const std::string& name, std::string_view bytes) = 0;
 
     // Whether both names lead to one and the same file.
     virtual bool AreOneFile(const std::string& name, const std::string& other) const = 0;

@@ -349,13 +349,15 @@ TEST_F(CatalogueFolder, AMergedChangeThatCouldNotBeSavedIsSavedByTheNextOneOnce)
 INSTANTIATE_TEST_SUITE_P(Cases, AnotherTarnwell, testing::ValuesIn(TwoSidesCases));
 
 // An idle window shows what another Tarnwell or an editor saved, as soon
-// as it hears of it, and writes nothing; what it cannot take in as it stands
-// waits for the next change.
+// as it hears of it, and writes nothing but a backup of the list when the
+// version it takes in drops entries the list showed; what it cannot take in
+// as it stands waits for the next change.
 struct ReadAgain {
     std::string name;
     std::function<void()> meanwhile;
     std::vector<std::string> rows; // after the notice
     int selectedRow;               // the entry that was selected: B, on row 1
+    std::string droppedTold;       // what the message on dropped entries says; empty: none
 };
 
 void PrintTo(const ReadAgain& c, std::ostream* out) {
@@ -374,38 +376,49 @@ const ReadAgain ReadAgainCases[] = {
                             {{"N", "n.zip"}, {"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}}));
          },
      .rows = {"N", "A", "B", "C"},
-     .selectedRow = 2},
+     .selectedRow = 2,
+     .droppedTold = {}},
     {.name = "the_selected_entry_deleted",
      .meanwhile =
          [] {
              WriteBytes("ziplog.ini", ZipLogText("ark", {{"A", "a.zip"}, {"C", "c.zip"}}));
          },
      .rows = {"A", "C"},
-     .selectedRow = -1},
+     .selectedRow = -1,
+     .droppedTold = "without 1 entry that the list showed"},
     {.name = "lines_ended_as_an_editor_ends_them",
      .meanwhile = [] { WriteBytes("ziplog.ini", "ark\nA\na.zip\nB\nb.zip\n"); },
      .rows = {"A", "B"},
-     .selectedRow = 1},
+     .selectedRow = 1,
+     .droppedTold = "without 1 entry that the list showed"},
     {.name = "only_appended_to",
      .meanwhile = [] { WriteBytes("ziplog.ini", Abc + "D\r\nd.zip\r\n"); },
      .rows = {"A", "B", "C", "D"},
-     .selectedRow = 1},
+     .selectedRow = 1,
+     .droppedTold = {}},
     {.name = "another_archive_program",
      .meanwhile =
          [] {
              WriteBytes("ziplog.ini", ZipLogText("ark2", {{"A", "a.zip"}}));
          },
      .rows = {"A", "B", "C"},
-     .selectedRow = 1},
+     .selectedRow = 1,
+     .droppedTold = {}},
     {.name = "a_blank_line_typed_in",
      .meanwhile = [] { WriteBytes("ziplog.ini", "ark\r\n\r\nA\r\na.zip\r\n"); },
      .rows = {"A", "B", "C"},
-     .selectedRow = 1},
+     .selectedRow = 1,
+     .droppedTold = {}},
     {.name = "the_file_gone",
      .meanwhile = [] { fs::remove("ziplog.ini"); },
      .rows = {"A", "B", "C"},
-     .selectedRow = 1},
-    {.name = "nothing_changed", .meanwhile = [] {}, .rows = {"A", "B", "C"}, .selectedRow = 1},
+     .selectedRow = 1,
+     .droppedTold = {}},
+    {.name = "nothing_changed",
+     .meanwhile = [] {},
+     .rows = {"A", "B", "C"},
+     .selectedRow = 1,
+     .droppedTold = {}},
 };
 
 class OutsideSave : public CatalogueFolder, public testing::WithParamInterface<ReadAgain> {};
@@ -426,8 +439,15 @@ TEST_P(OutsideSave, ShowsInAnIdleWindowWithoutWritingAnything) {
     EXPECT_EQ(runtime.selectedRow, c.selectedRow);
     EXPECT_EQ(fs::exists("ziplog.ini") ? std::optional(ReadBytes("ziplog.ini")) : std::nullopt,
               before);
-    EXPECT_THAT(runtime.messages, testing::IsEmpty());
-    EXPECT_THAT(Backups(), testing::IsEmpty());
+    if (c.droppedTold.empty()) {
+        EXPECT_THAT(runtime.messages, testing::IsEmpty());
+        EXPECT_THAT(Backups(), testing::IsEmpty());
+    } else {
+        EXPECT_THAT(runtime.messages,
+                    testing::ElementsAre(testing::AllOf(HasSubstr(c.droppedTold),
+                                                        HasSubstr("kept as \"ziplog.ini.bak\""))));
+        EXPECT_EQ(Backups(), (Files{{"ziplog.ini.bak", Abc}}));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OutsideSave, testing::ValuesIn(ReadAgainCases));
@@ -479,7 +499,7 @@ TEST_F(CatalogueFolder, EachChangeStartsFromTheFileAsItIs) {
     form.Command2_Click();
 
     EXPECT_EQ(ReadBytes("ziplog.ini"), ZipLogText("ark", {{"N", "n.zip"}, {"A", "a.zip"}}));
-    EXPECT_THAT(Backups(), testing::IsEmpty());
+    EXPECT_THAT(Backups(), (Files{{"ziplog.ini.bak", Abc}})); // C, which the other side dropped
 }
 
 struct OverlongStart {

@@ -2,6 +2,7 @@
 
 #include "platform/posix/file_names.h"
 #include "platform/posix/file_writers.h"
+#include "platform/posix/writers_lock.h"
 #include "platform/temporary_names.h"
 
 #include <algorithm>
@@ -287,6 +288,20 @@ NewFile LinkToNewName(int source, const std::string& name) {
     return {NewFile::Outcome::Written, {}};
 }
 
+// A temporary file, whole and flushed, under a name that nothing has yet.
+// A hard link, unlike a rename, never replaces what has the name already.
+NewFile GiveNewName(const std::string& temporaryName, const std::string& name) {
+    const bool linked = link(temporaryName.c_str(), name.c_str()) == 0;
+    const int error = errno;
+    unlink(temporaryName.c_str());
+    if (!linked) {
+        return error == EEXIST ? NewFile{NewFile::Outcome::NameTaken, {}}
+                               : NewFile{NewFile::Outcome::Failed, CreationProblem(name, error)};
+    }
+    FlushFolder(FolderOf(name));
+    return {NewFile::Outcome::Written, {}};
+}
+
 // A copy of the open file under a new name, made whole beside it first.
 NewFile CopyToNewName(int source, const struct stat& original, const std::string& name) {
     std::string problem;
@@ -296,16 +311,7 @@ NewFile CopyToNewName(int source, const struct stat& original, const std::string
     if (!temporaryName) {
         return {NewFile::Outcome::Failed, problem};
     }
-    // A hard link, unlike a rename, never replaces what has the name already.
-    const bool linked = link(temporaryName->c_str(), name.c_str()) == 0;
-    const int error = errno;
-    unlink(temporaryName->c_str());
-    if (!linked) {
-        return error == EEXIST ? NewFile{NewFile::Outcome::NameTaken, {}}
-                               : NewFile{NewFile::Outcome::Failed, CreationProblem(name, error)};
-    }
-    FlushFolder(FolderOf(name));
-    return {NewFile::Outcome::Written, {}};
+    return GiveNewName(*temporaryName, name);
 }
 
 // Opens the file that a name leads to for keeping it under a new name, and
@@ -564,6 +570,35 @@ InPlaceWrite PosixFileSystem::RewriteInPlace(const std::string& name, std::strin
         written.problem = Reason(errno);
     }
     return written;
+}
+
+SaveLockRequest PosixFileSystem::LockForSaving(const std::string& name,
+                                               std::chrono::milliseconds wait) {
+    std::string problem;
+    const std::optional<std::string> target = ResolveLinks(name, problem);
+    if (!target) {
+        return {SaveLockRequest::Outcome::Failed, nullptr, problem};
+    }
+    struct stat existing {};
+    if (stat(target->c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+        !PermitsWriting(*target, existing)) {
+        return {SaveLockRequest::Outcome::Failed, nullptr, "it is read-only"};
+    }
+    return LockFileForSaving(*target, wait);
+}
+
+NewFile PosixFileSystem::WriteNewFile(const std::string& name, std::string_view bytes) {
+    std::string problem;
+    const std::optional<std::string> target = ResolveLinks(name, problem);
+    if (!target) {
+        return {NewFile::Outcome::Failed, problem};
+    }
+    const std::optional<std::string> temporaryName = WriteTemporary(
+        *target, [&](int descriptor) { return WriteAll(descriptor, bytes); }, nullptr, problem);
+    if (!temporaryName) {
+        return {NewFile::Outcome::Failed, problem};
+    }
+    return GiveNewName(*temporaryName, *target);
 }
 
 bool PosixFileSystem::AreOneFile(const std::string& name, const std::string& other) const {

@@ -3,6 +3,7 @@
 #include "platform/file_system.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -44,6 +45,9 @@ public:
         if (replacementsFail) {
             return "No space left on device";
         }
+        if (beforeReplacing) {
+            beforeReplacing();
+        }
         return real_->ReplaceWhole(name, bytes);
     }
     InPlaceWrite RewriteInPlace(const std::string& name, std::string_view bytes,
@@ -55,6 +59,19 @@ public:
             return {"Input/output error", true};
         }
         return real_->RewriteInPlace(name, bytes, copy);
+    }
+    SaveLockRequest LockForSaving(const std::string& name,
+                                  std::chrono::milliseconds wait) override {
+        if (onLockRequested) {
+            onLockRequested();
+        }
+        return real_->LockForSaving(name, wait);
+    }
+    NewFile WriteNewFile(const std::string& name, std::string_view bytes) override {
+        if (newFilesFail || replacementsFail) {
+            return {NewFile::Outcome::Failed, "No space left on device"};
+        }
+        return real_->WriteNewFile(name, bytes);
     }
     bool AreOneFile(const std::string& name, const std::string& other) const override {
         return real_->AreOneFile(name, other);
@@ -77,6 +94,8 @@ public:
     bool newFilesFail = false;
     bool replacementsFail = false;
     bool writesOverTear = false; // a write over a file fails half-way, and so does writing it back
+    std::function<void()> onLockRequested; // as a save asks for the writers' lock
+    std::function<void()> beforeReplacing; // as a save is about to rename its new file in place
 
 private:
     std::unique_ptr<FileSystem> real_ = CreateFileSystem();
