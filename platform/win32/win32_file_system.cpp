@@ -11,6 +11,7 @@
 #include <aclapi.h>
 #include <algorithm>
 #include <functional>
+#include <thread>
 #include <windows.h>
 
 namespace {
@@ -30,6 +31,7 @@ public:
         handle_ = INVALID_HANDLE_VALUE;
         return closed;
     }
+    void Release() { handle_ = INVALID_HANDLE_VALUE; } // another owns it now
 
 private:
     HANDLE handle_;
@@ -258,6 +260,60 @@ bool ReplaceByMove(const std::string& from, const std::string& to) {
         true);
 }
 
+// Moves a temporary file, whole and flushed, to a name that nothing has yet:
+// without MOVEFILE_REPLACE_EXISTING the move never replaces a file.
+NewFile MoveToNewName(const std::string& temporaryName, const std::string& name) {
+    const bool moved = MoveFileExW(WidePath(temporaryName).c_str(), WidePath(name).c_str(),
+                                   MOVEFILE_WRITE_THROUGH) != 0;
+    const DWORD error = GetLastError();
+    if (moved) {
+        return {NewFile::Outcome::Written, {}};
+    }
+    DeleteFileW(WidePath(temporaryName).c_str());
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
+        return {NewFile::Outcome::NameTaken, {}};
+    }
+    return {NewFile::Outcome::Failed, SystemWords(error)};
+}
+
+// The writers' lock: one byte far past the end of any catalogue, locked
+// through a handle of the file. Windows locks bind every reader and writer
+// of the bytes they cover, so none that a read or a write touches is
+// locked; SMB passes the lock to the server, so that other machines see it.
+class ByteRangeLock : public SaveLock {
+public:
+    explicit ByteRangeLock(HANDLE file) : file_(file) {}
+
+private:
+    FileHandle file_; // the lock goes with the handle
+};
+
+OVERLAPPED LockedByte() {
+    OVERLAPPED where{};
+    where.OffsetHigh = 0x7FFFFFFF;
+    return where;
+}
+
+bool TryLock(HANDLE file) {
+    OVERLAPPED where = LockedByte();
+    return LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &where) !=
+           FALSE;
+}
+
+// Opened for its data to be read and its attributes written, which only a
+// user who may write the file may do; not for its data to be written, which
+// a write over the file while the lock is held would have to share.
+// Shared in every way, so that the rename of a new file over it goes on.
+HANDLE OpenToLock(const std::string& target) {
+    return CreateFileW(WidePath(target).c_str(), GENERIC_READ | FILE_WRITE_ATTRIBUTES,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+SaveLockRequest LockFailed(std::string problem) {
+    return {SaveLockRequest::Outcome::Failed, nullptr, std::move(problem)};
+}
+
 bool ProcessIsGone(DWORD process) {
     HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process);
     if (handle == nullptr) {
@@ -466,6 +522,71 @@ InPlaceWrite Win32FileSystem::RewriteInPlace(const std::string& name, std::strin
     return {};
 }
 
+SaveLockRequest Win32FileSystem::LockForSaving(const std::string& name,
+                                               std::chrono::milliseconds wait) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + wait;
+    const std::string target = ContentName(name);
+    for (;;) {
+        const DWORD attributes = GetFileAttributesW(WidePath(target).c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+                return {SaveLockRequest::Outcome::NoFile, nullptr, {}};
+            }
+            return LockFailed(SystemWords(error));
+        }
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+            return LockFailed("It is a folder");
+        }
+        if (attributes & FILE_ATTRIBUTE_READONLY) {
+            return LockFailed("it is read-only");
+        }
+        FileHandle file(OpenToLock(target));
+        if (!file.IsOpen()) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND) {
+                continue; // gone since the look
+            }
+            return LockFailed(SystemWords(error));
+        }
+        if (!IsPlainDiskFile(file.Get())) {
+            return LockFailed("It is not a plain file");
+        }
+        bool held = TryLock(file.Get());
+        while (!held && GetLastError() == ERROR_LOCK_VIOLATION && Clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            held = TryLock(file.Get());
+        }
+        if (!held) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_LOCK_VIOLATION) {
+                return {SaveLockRequest::Outcome::Busy, nullptr, {}};
+            }
+            return LockFailed("it cannot be locked against other writers: " + SystemWords(error));
+        }
+        // A writer that held the lock may have moved a new file over this
+        // one; a file whose identity cannot be told is taken as it is.
+        const std::string identity = FileIdentityOf(file.Get());
+        if (identity.empty() || identity == FileIdentity(target)) {
+            HANDLE locked = file.Get();
+            file.Release();
+            return {SaveLockRequest::Outcome::Held, std::make_unique<ByteRangeLock>(locked), {}};
+        }
+    }
+}
+
+NewFile Win32FileSystem::WriteNewFile(const std::string& name, std::string_view bytes) {
+    const std::string target = ContentName(name);
+    std::string problem;
+    const std::optional<std::string> temporaryName = WriteTemporary(
+        target, [&](HANDLE file) { return WriteAll(file, bytes); }, problem);
+    if (!temporaryName) {
+        return {NewFile::Outcome::Failed, problem};
+    }
+    return MoveToNewName(*temporaryName, target);
+}
+
 bool Win32FileSystem::AreOneFile(const std::string& name, const std::string& other) const {
     const std::string identity = FileIdentity(name);
     return !identity.empty() && identity == FileIdentity(other);
@@ -485,18 +606,7 @@ NewFile Win32FileSystem::CopyToNewFile(const std::string& from, const std::strin
     if (!temporaryName) {
         return {NewFile::Outcome::Failed, problem};
     }
-    // Without MOVEFILE_REPLACE_EXISTING the move never replaces a file.
-    const bool moved = MoveFileExW(WidePath(*temporaryName).c_str(), WidePath(name).c_str(),
-                                   MOVEFILE_WRITE_THROUGH) != 0;
-    const DWORD error = GetLastError();
-    if (moved) {
-        return {NewFile::Outcome::Written, {}};
-    }
-    DeleteFileW(WidePath(*temporaryName).c_str());
-    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
-        return {NewFile::Outcome::NameTaken, {}};
-    }
-    return {NewFile::Outcome::Failed, SystemWords(error)};
+    return MoveToNewName(*temporaryName, name);
 }
 
 // A file of one name takes the new name as its second, and no byte is
