@@ -276,38 +276,49 @@ NewFile MoveToNewName(const std::string& temporaryName, const std::string& name)
     return {NewFile::Outcome::Failed, SystemWords(error)};
 }
 
-// The writers' lock: one byte far past the end of any catalogue, locked
-// through a handle of the file. Windows locks bind every reader and writer
-// of the bytes they cover, so none that a read or a write touches is
-// locked; SMB passes the lock to the server, so that other machines see it.
-class ByteRangeLock : public SaveLock {
+// The writers' lock: a byte-range lock on a lock file of the catalogue's
+// own beside it, "NAME.lock", hidden, there only while a save holds it. Not
+// on the catalogue itself: a handle open on it, however it shares, stops the
+// move of a new file over it. SMB passes the lock to the server, so that
+// other machines see it; it goes with the handle, and so with a process that
+// dies, whose lock file the next save takes over. Deleted before it is let
+// go: a writer waiting on it then finds that the name leads to no file, or
+// to another, and starts again.
+class LockFileLock : public SaveLock {
 public:
-    explicit ByteRangeLock(HANDLE file) : file_(file) {}
+    explicit LockFileLock(HANDLE file) : file_(file) {}
+    ~LockFileLock() override {
+        FILE_DISPOSITION_INFO deleted{};
+        deleted.DeleteFile = TRUE;
+        SetFileInformationByHandle(file_.Get(), FileDispositionInfo, &deleted, sizeof deleted);
+    }
+    LockFileLock(const LockFileLock&) = delete;
+    LockFileLock& operator=(const LockFileLock&) = delete;
 
 private:
-    FileHandle file_; // the lock goes with the handle
+    FileHandle file_;
 };
 
-OVERLAPPED LockedByte() {
-    OVERLAPPED where{};
-    where.OffsetHigh = 0x7FFFFFFF;
-    return where;
-}
-
 bool TryLock(HANDLE file) {
-    OVERLAPPED where = LockedByte();
+    OVERLAPPED where{};
     return LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &where) !=
            FALSE;
 }
 
-// Opened for its data to be read and its attributes written, which only a
-// user who may write the file may do; not for its data to be written, which
-// a write over the file while the lock is held would have to share.
-// Shared in every way, so that the rename of a new file over it goes on.
-HANDLE OpenToLock(const std::string& target) {
-    return CreateFileW(WidePath(target).c_str(), GENERIC_READ | FILE_WRITE_ATTRIBUTES,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+// Opened as a writer opens it, to see that this user may write it: its
+// data read and its attributes written, which a read-only user may not do.
+// Closed at once: no handle of it may stay open for its save's move.
+std::optional<std::string> WhyNotAWriter(const std::string& target) {
+    FileHandle file(CreateFileW(WidePath(target).c_str(), GENERIC_READ | FILE_WRITE_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsOpen()) {
+        return SystemWords(GetLastError());
+    }
+    if (!IsPlainDiskFile(file.Get())) {
+        return "It is not a plain file";
+    }
+    return std::nullopt;
 }
 
 SaveLockRequest LockFailed(std::string problem) {
@@ -524,39 +535,53 @@ InPlaceWrite Win32FileSystem::RewriteInPlace(const std::string& name, std::strin
 
 SaveLockRequest Win32FileSystem::LockForSaving(const std::string& name,
                                                std::chrono::milliseconds wait) {
+    const std::string target = ContentName(name);
+    const DWORD attributes = GetFileAttributesW(WidePath(target).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+            return {SaveLockRequest::Outcome::NoFile, nullptr, {}};
+        }
+        return LockFailed(SystemWords(error));
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        return LockFailed("It is a folder");
+    }
+    if (attributes & FILE_ATTRIBUTE_READONLY) {
+        return LockFailed("it is read-only");
+    }
+    if (const std::optional<std::string> problem = WhyNotAWriter(target)) {
+        return LockFailed(*problem);
+    }
+    const std::string lockName = target + ".lock";
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + wait;
-    const std::string target = ContentName(name);
     for (;;) {
-        const DWORD attributes = GetFileAttributesW(WidePath(target).c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES) {
+        FileHandle lockFile(CreateFileW(WidePath(lockName).c_str(),
+                                        GENERIC_READ | GENERIC_WRITE | DELETE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr));
+        if (!lockFile.IsOpen()) {
             const DWORD error = GetLastError();
-            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
-                return {SaveLockRequest::Outcome::NoFile, nullptr, {}};
+            // A lock file that its last holder deleted while another writer
+            // still has it open keeps its name, refusing every open, until
+            // that writer lets it go.
+            const bool deletePending =
+                error == ERROR_ACCESS_DENIED &&
+                GetFileAttributesW(WidePath(lockName).c_str()) != INVALID_FILE_ATTRIBUTES;
+            if (deletePending && Clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                continue;
             }
-            return LockFailed(SystemWords(error));
-        }
-        if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-            return LockFailed("It is a folder");
-        }
-        if (attributes & FILE_ATTRIBUTE_READONLY) {
-            return LockFailed("it is read-only");
-        }
-        FileHandle file(OpenToLock(target));
-        if (!file.IsOpen()) {
-            const DWORD error = GetLastError();
-            if (error == ERROR_FILE_NOT_FOUND) {
-                continue; // gone since the look
+            if (deletePending) {
+                return {SaveLockRequest::Outcome::Busy, nullptr, {}};
             }
-            return LockFailed(SystemWords(error));
+            return LockFailed(CreationProblem(lockName, error));
         }
-        if (!IsPlainDiskFile(file.Get())) {
-            return LockFailed("It is not a plain file");
-        }
-        bool held = TryLock(file.Get());
+        bool held = TryLock(lockFile.Get());
         while (!held && GetLastError() == ERROR_LOCK_VIOLATION && Clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            held = TryLock(file.Get());
+            held = TryLock(lockFile.Get());
         }
         if (!held) {
             const DWORD error = GetLastError();
@@ -565,13 +590,14 @@ SaveLockRequest Win32FileSystem::LockForSaving(const std::string& name,
             }
             return LockFailed("it cannot be locked against other writers: " + SystemWords(error));
         }
-        // A writer that held the lock may have moved a new file over this
-        // one; a file whose identity cannot be told is taken as it is.
-        const std::string identity = FileIdentityOf(file.Get());
-        if (identity.empty() || identity == FileIdentity(target)) {
-            HANDLE locked = file.Get();
-            file.Release();
-            return {SaveLockRequest::Outcome::Held, std::make_unique<ByteRangeLock>(locked), {}};
+        const std::string identity = FileIdentityOf(lockFile.Get());
+        if (!identity.empty() && identity == FileIdentity(lockName)) {
+            HANDLE locked = lockFile.Get();
+            lockFile.Release();
+            return {SaveLockRequest::Outcome::Held, std::make_unique<LockFileLock>(locked), {}};
+        }
+        if (Clock::now() >= deadline) {
+            return {SaveLockRequest::Outcome::Busy, nullptr, {}};
         }
     }
 }
