@@ -61,6 +61,7 @@ bool ZipLog::LoadZipLog() {
     startUpRefreshNext_ = true;
 
     const ZipLogReading reading = ReadZipLog(start.Bytes(), catalogue_);
+    takenIn_ = EntriesOf(catalogue_.ZipEntries);
     catalogue_.ZipProgramWriters = writers; // of the file these bytes came from
     readOnly_ = !check.writable;
     if (readOnly_) {
@@ -217,6 +218,7 @@ std::optional<std::string> ZipLog::MergeOutsideChange(std::uintmax_t length) {
     // The table holds that version now: should this save fail, the next one
     // finds nothing new there.
     lastKnown_ = KnownFile{std::move(outsideBytes), length};
+    takenIn_ = EntriesOf(outside->ZipEntries);
     tookInOutsideChange_ = true;
     return WriteZipLog(catalogue_);
 }
@@ -302,24 +304,37 @@ bool ZipLog::ReadAgainIfChangedOutside() {
         return false;
     }
     catalogue_.ZipEntries = outside->ZipEntries;
+    takenIn_ = EntriesOf(outside->ZipEntries);
     lastKnown_ = KnownFile{start->Bytes(), check.length};
     backupBeforeFirstSave_.reset(); // what it would have kept is gone from the file
     return true;
 }
 
-// An editor that read the file before this window's change, and saved after
-// it, drops that change; so does another Tarnwell's Delete, which this
-// window cannot tell from it: the list as it stands is kept first, and the
-// user told how many entries went.
-bool ZipLog::KeepListBeforeReload(const Catalogue& outside) {
-    EntryList dropped = EntriesOf(catalogue_.ZipEntries);
-    for (const ZipEntry& entry : EntriesOf(outside.ZipEntries)) {
-        const auto found = std::find(dropped.begin(), dropped.end(), entry);
-        if (found != dropped.end()) {
-            dropped.erase(found);
+namespace {
+
+// What is in one list and not in the other, each entry counted as often as
+// it is there.
+EntryList Without(EntryList entries, const EntryList& taken) {
+    for (const ZipEntry& entry : taken) {
+        const auto found = std::find(entries.begin(), entries.end(), entry);
+        if (found != entries.end()) {
+            entries.erase(found);
         }
     }
-    if (dropped.empty()) {
+    return entries;
+}
+
+} // namespace
+
+// An editor that read the file before this window's change, and saved after
+// it, drops that change without a lock or a word: an entry that this window
+// added or edited since it last took in the file, and that the version read
+// now lacks, is kept first, with the list as it stands, and the user told.
+// Another Tarnwell's Delete of an entry that was there before is no loss.
+bool ZipLog::KeepListBeforeReload(const Catalogue& outside) {
+    const EntryList ownDropped =
+        Without(Without(EntriesOf(catalogue_.ZipEntries), EntriesOf(outside.ZipEntries)), takenIn_);
+    if (ownDropped.empty()) {
         return true;
     }
     const std::optional<std::string> text = WriteZipLog(catalogue_);
@@ -331,7 +346,7 @@ bool ZipLog::KeepListBeforeReload(const Catalogue& outside) {
     if (!backup.name) {
         return false;
     }
-    Tell(ZipLogMessages::ListKeptBeforeReload(dropped.size(), *backup.name) + backup.told);
+    Tell(ZipLogMessages::ListKeptBeforeReload(ownDropped.size(), *backup.name) + backup.told);
     return true;
 }
 

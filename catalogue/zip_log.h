@@ -155,6 +155,9 @@ private:
     // The last backup kept as the file itself under a second name, until a
     // save gives the catalogue's name a new file.
     std::optional<std::string> linkedBackup_;
+    // The entries of the version last taken in from the file (at start, by
+    // a reload or a merge): any other in the list is this window's own.
+    std::vector<ZipEntry> takenIn_;
     std::unique_ptr<SaveLock> saveLock_; // while a save runs
     std::vector<std::string> untold_;    // what that save has to tell
 };

@@ -226,8 +226,8 @@ std::string ListKeptBeforeReload(std::size_t droppedEntries, const std::string& 
     const std::string entries =
         droppedEntries == 1 ? "1 entry" : std::to_string(droppedEntries) + " entries";
     return Log() + " was saved outside Tarnwell without " + entries +
-           " that the list showed. The list now shows the file as saved; the list as it was is "
-           "kept as " +
+           " added or changed in this window. The list now shows the file as saved; the list as "
+           "it was is kept as " +
            Quoted(backupName) + ".";
 }
 

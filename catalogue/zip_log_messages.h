@@ -68,7 +68,8 @@ std::string SavedWithNextChange(const std::string& reason);
 
 // What another program wrote, kept in a backup before the file is replaced.
 std::string OutsideChangeKeptAndReplaced(const std::string& backupName);
-// A reload that drops entries the list showed, after it kept them.
+// A reload that drops entries this window added or edited, after it kept
+// the list that showed them.
 std::string ListKeptBeforeReload(std::size_t droppedEntries, const std::string& backupName);
 // After a failed save's own text: the backup was made all the same.
 std::string OutsideChangeAlsoKept(const std::string& backupName);

@@ -4,6 +4,7 @@
 #include "platform/event_table.h"
 #include "tests/support/catalogue_files.h"
 #include "tests/support/faulty_file_system.h"
+#include "tests/support/outside_writer.h"
 #include "tests/support/scripted_runtime.h"
 #include "tests/support/temporary_folder.h"
 
@@ -349,15 +350,13 @@ TEST_F(CatalogueFolder, AMergedChangeThatCouldNotBeSavedIsSavedByTheNextOneOnce)
 INSTANTIATE_TEST_SUITE_P(Cases, AnotherTarnwell, testing::ValuesIn(TwoSidesCases));
 
 // An idle window shows what another Tarnwell or an editor saved, as soon
-// as it hears of it, and writes nothing but a backup of the list when the
-// version it takes in drops entries the list showed; what it cannot take in
-// as it stands waits for the next change.
+// as it hears of it, and writes nothing; what it cannot take in as it stands
+// waits for the next change.
 struct ReadAgain {
     std::string name;
     std::function<void()> meanwhile;
     std::vector<std::string> rows; // after the notice
     int selectedRow;               // the entry that was selected: B, on row 1
-    std::string droppedTold;       // what the message on dropped entries says; empty: none
 };
 
 void PrintTo(const ReadAgain& c, std::ostream* out) {
@@ -376,49 +375,38 @@ const ReadAgain ReadAgainCases[] = {
                             {{"N", "n.zip"}, {"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}}));
          },
      .rows = {"N", "A", "B", "C"},
-     .selectedRow = 2,
-     .droppedTold = {}},
+     .selectedRow = 2},
     {.name = "the_selected_entry_deleted",
      .meanwhile =
          [] {
              WriteBytes("ziplog.ini", ZipLogText("ark", {{"A", "a.zip"}, {"C", "c.zip"}}));
          },
      .rows = {"A", "C"},
-     .selectedRow = -1,
-     .droppedTold = "without 1 entry that the list showed"},
+     .selectedRow = -1},
     {.name = "lines_ended_as_an_editor_ends_them",
      .meanwhile = [] { WriteBytes("ziplog.ini", "ark\nA\na.zip\nB\nb.zip\n"); },
      .rows = {"A", "B"},
-     .selectedRow = 1,
-     .droppedTold = "without 1 entry that the list showed"},
+     .selectedRow = 1},
     {.name = "only_appended_to",
      .meanwhile = [] { WriteBytes("ziplog.ini", Abc + "D\r\nd.zip\r\n"); },
      .rows = {"A", "B", "C", "D"},
-     .selectedRow = 1,
-     .droppedTold = {}},
+     .selectedRow = 1},
     {.name = "another_archive_program",
      .meanwhile =
          [] {
              WriteBytes("ziplog.ini", ZipLogText("ark2", {{"A", "a.zip"}}));
          },
      .rows = {"A", "B", "C"},
-     .selectedRow = 1,
-     .droppedTold = {}},
+     .selectedRow = 1},
     {.name = "a_blank_line_typed_in",
      .meanwhile = [] { WriteBytes("ziplog.ini", "ark\r\n\r\nA\r\na.zip\r\n"); },
      .rows = {"A", "B", "C"},
-     .selectedRow = 1,
-     .droppedTold = {}},
+     .selectedRow = 1},
     {.name = "the_file_gone",
      .meanwhile = [] { fs::remove("ziplog.ini"); },
      .rows = {"A", "B", "C"},
-     .selectedRow = 1,
-     .droppedTold = {}},
-    {.name = "nothing_changed",
-     .meanwhile = [] {},
-     .rows = {"A", "B", "C"},
-     .selectedRow = 1,
-     .droppedTold = {}},
+     .selectedRow = 1},
+    {.name = "nothing_changed", .meanwhile = [] {}, .rows = {"A", "B", "C"}, .selectedRow = 1},
 };
 
 class OutsideSave : public CatalogueFolder, public testing::WithParamInterface<ReadAgain> {};
@@ -439,15 +427,8 @@ TEST_P(OutsideSave, ShowsInAnIdleWindowWithoutWritingAnything) {
     EXPECT_EQ(runtime.selectedRow, c.selectedRow);
     EXPECT_EQ(fs::exists("ziplog.ini") ? std::optional(ReadBytes("ziplog.ini")) : std::nullopt,
               before);
-    if (c.droppedTold.empty()) {
-        EXPECT_THAT(runtime.messages, testing::IsEmpty());
-        EXPECT_THAT(Backups(), testing::IsEmpty());
-    } else {
-        EXPECT_THAT(runtime.messages,
-                    testing::ElementsAre(testing::AllOf(HasSubstr(c.droppedTold),
-                                                        HasSubstr("kept as \"ziplog.ini.bak\""))));
-        EXPECT_EQ(Backups(), (Files{{"ziplog.ini.bak", Abc}}));
-    }
+    EXPECT_THAT(runtime.messages, testing::IsEmpty());
+    EXPECT_THAT(Backups(), testing::IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OutsideSave, testing::ValuesIn(ReadAgainCases));
@@ -499,7 +480,7 @@ TEST_F(CatalogueFolder, EachChangeStartsFromTheFileAsItIs) {
     form.Command2_Click();
 
     EXPECT_EQ(ReadBytes("ziplog.ini"), ZipLogText("ark", {{"N", "n.zip"}, {"A", "a.zip"}}));
-    EXPECT_THAT(Backups(), (Files{{"ziplog.ini.bak", Abc}})); // C, which the other side dropped
+    EXPECT_THAT(Backups(), testing::IsEmpty());
 }
 
 struct OverlongStart {
@@ -575,5 +556,61 @@ TEST_P(MoreThanAThousand, LoadsTheFirstThousandAfterKeepingTheWholeFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MoreThanAThousand, testing::ValuesIn(OverlongStarts));
+
+// Programs that take no lock (an editor, a sync tool) lose nothing that this
+// window showed: a version that drops this window's own change is taken in
+// only once the list is kept, and one that cannot be taken in live leaves the
+// list's entries to be saved, by the next change or by Close.
+struct LockLessSave {
+    std::string name;
+    std::string outsideVersion; // saved after the Add of B, by one that read the file before it
+    std::vector<std::string> rowsAfterNotice;
+    std::string toldOf; // the one message, at the notice or at Close
+    Files backupsAfterClose;
+    std::string fileAfterClose;
+};
+
+void PrintTo(const LockLessSave& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const std::string EditorsLog = ZipLogText("ark", {{"A", "a.zip"}, {"E", "e.zip"}});
+
+const LockLessSave LockLessSaves[] = {
+    {.name = "an_editor_that_read_before_the_add",
+     .outsideVersion = EditorsLog,
+     .rowsAfterNotice = {"A", "E"},
+     .toldOf = "without 1 entry added or changed in this window",
+     .backupsAfterClose = {{"ziplog.ini.bak", TableLog}},
+     .fileAfterClose = EditorsLog},
+    {.name = "a_unicode_save",
+     .outsideVersion = Utf16(u"ark\r\nA\r\na.zip\r\nE\r\ne.zip\r\n", false),
+     .rowsAfterNotice = {"A", "B"},
+     .toldOf = "changed outside Tarnwell",
+     .backupsAfterClose = {{"ziplog.ini.bak",
+                            Utf16(u"ark\r\nA\r\na.zip\r\nE\r\ne.zip\r\n", false)}},
+     .fileAfterClose = TableLog},
+};
+
+class LockLess : public CatalogueFolder, public testing::WithParamInterface<LockLessSave> {};
+
+TEST_P(LockLess, SaveKeepsWhatTheListShowed) {
+    const LockLessSave& c = GetParam();
+    WriteBytes("ziplog.ini", StartLog);
+    form.Form_Load();
+    Add("b.zip", "B");
+    SaveAsAnotherProgram(Writer::ByRename, c.outsideVersion);
+
+    FireEvent(form.Events(), "Form1", WindowEvent::FileChange);
+    EXPECT_EQ(runtime.rows, c.rowsAfterNotice);
+    form.Command4_Click();
+
+    EXPECT_TRUE(runtime.ended);
+    EXPECT_THAT(runtime.messages, testing::ElementsAre(HasSubstr(c.toldOf)));
+    EXPECT_EQ(Backups(), c.backupsAfterClose);
+    EXPECT_EQ(ReadBytes("ziplog.ini"), c.fileAfterClose);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LockLess, testing::ValuesIn(LockLessSaves));
 
 } // namespace

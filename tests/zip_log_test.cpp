@@ -18,18 +18,6 @@ using testing::HasSubstr;
 
 const std::string DefaultProgram = Catalogue::DefaultZipProgram;
 
-// A text as Notepad saves it as "Unicode": UTF-16 after its mark.
-std::string Utf16(const std::u16string& text, bool bigEndian) {
-    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (const char16_t unit : text) {
-        const char high = static_cast<char>(unit >> 8);
-        const char low = static_cast<char>(unit & 0xFF);
-        bytes += bigEndian ? high : low;
-        bytes += bigEndian ? low : high;
-    }
-    return bytes;
-}
-
 Entries EntriesOf(const Catalogue& catalogue) {
     Entries entries;
     catalogue.ZipEntries.ForEachEntry(
