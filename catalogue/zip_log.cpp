@@ -15,6 +15,10 @@
 namespace {
 
 constexpr int LastBackupNumber = 9999;
+// Backups the user deleted in a row, past which no later one is looked for:
+// a catalogue that has other names would otherwise look at all 10,000 names
+// before every save.
+constexpr int LongestGapInBackups = 32;
 // A file made by another writer between two looks is locked at the next
 // turn; only a folder where files keep appearing and going needs more.
 constexpr int MostSaveTurns = 8;
@@ -405,12 +409,16 @@ bool ZipLog::IsWrittenInPlace() const {
     if (linkedBackup_) {
         leaveOutIfTheFile(*linkedBackup_);
     }
+    // Past a backup the user deleted too: the series goes on after the gap.
     const std::string holder = files_.ContentName(FileName);
-    for (int number = 0; names > 1 && number <= LastBackupNumber; ++number) {
+    for (int number = 0, absent = 0;
+         names > 1 && number <= LastBackupNumber && absent < LongestGapInBackups; ++number) {
         const std::string backup = BackupOf(holder, number);
         if (files_.Check(backup).kind == FileCheck::Kind::Absent) {
-            break;
+            ++absent;
+            continue;
         }
+        absent = 0;
         if (backup != linkedBackup_) {
             leaveOutIfTheFile(backup);
         }

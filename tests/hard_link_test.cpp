@@ -183,3 +183,24 @@ TEST_F(LinkBackupAfterAFailedSave, StaysTheOtherVersionInTheNextRun) {
 }
 
 } // namespace
+
+namespace {
+
+// A failed save left "ziplog.ini.1.bak" as a second name of the file, and the
+// user then deleted the older "ziplog.ini.bak": that backup is still no other
+// name of the catalogue, and the next save leaves it as it was.
+TEST(BackupSeries, ABackupPastAGapIsNoOtherNameOfTheCatalogue) {
+    FormInFolder catalogue;
+    WriteBytes("ziplog.ini", StartLog);
+    fs::create_hard_link("ziplog.ini", "ziplog.ini.1.bak");
+    catalogue.form.Form_Load();
+
+    catalogue.runtime.answers = {"b.zip", "B"};
+    catalogue.form.Command1_Click();
+
+    EXPECT_EQ(ReadBytes("ziplog.ini"), ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}}));
+    EXPECT_EQ(ReadBytes("ziplog.ini.1.bak"), StartLog);
+    EXPECT_THAT(catalogue.runtime.messages, testing::IsEmpty());
+}
+
+} // namespace
