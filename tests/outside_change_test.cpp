@@ -614,3 +614,57 @@ TEST_P(LockLess, SaveKeepsWhatTheListShowed) {
 INSTANTIATE_TEST_SUITE_P(Cases, LockLess, testing::ValuesIn(LockLessSaves));
 
 } // namespace
+
+namespace {
+
+// What no list can hold is never taken in, by a reload or by a merge: the
+// other version is kept as a backup, and the user told, before the list is
+// saved.
+struct OverCapacity {
+    std::string name;
+    Entries atStart;
+    std::string outsideVersion; // saved while the Add's prompt is open
+    Entries savedAfterAdd;
+};
+
+void PrintTo(const OverCapacity& c, std::ostream* out) {
+    *out << c.name;
+}
+
+Entries WithOneMore(Entries entries, const std::string& name) {
+    entries.emplace_back(name, name + ".zip");
+    return entries;
+}
+
+const OverCapacity OverCapacities[] = {
+    {.name = "a_version_of_more_than_a_thousand",
+     .atStart = {{"A", "a.zip"}},
+     .outsideVersion = ZipLogText("ark", Numbered(1001)),
+     .savedAfterAdd = {{"A", "a.zip"}, {"B", "B.zip"}}},
+    {.name = "a_merge_of_more_than_a_thousand",
+     .atStart = Numbered(999),
+     .outsideVersion = ZipLogText("ark", WithOneMore(Numbered(999), "T")),
+     .savedAfterAdd = WithOneMore(Numbered(999), "B")},
+};
+
+class OverCapacitySave : public CatalogueFolder,
+                         public testing::WithParamInterface<OverCapacity> {};
+
+TEST_P(OverCapacitySave, KeepsTheOtherVersionAsABackup) {
+    const OverCapacity& c = GetParam();
+    WriteBytes("ziplog.ini", ZipLogText("ark", c.atStart));
+    form.Form_Load();
+    // With no notice of it, as from another machine.
+    runtime.whilePrompting = [&] { SaveAsAnotherProgram(Writer::ByRename, c.outsideVersion); };
+    Add("B.zip", "B");
+    FireEvent(form.Events(), "Form1", WindowEvent::FileChange);
+
+    EXPECT_EQ(ReadBytes("ziplog.ini"), ZipLogText("ark", c.savedAfterAdd));
+    EXPECT_EQ(Backups(), (Files{{"ziplog.ini.bak", c.outsideVersion}}));
+    EXPECT_THAT(runtime.messages, testing::ElementsAre(HasSubstr("kept as \"ziplog.ini.bak\"")));
+    EXPECT_EQ(runtime.rows.size(), c.savedAfterAdd.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OverCapacitySave, testing::ValuesIn(OverCapacities));
+
+} // namespace
