@@ -668,3 +668,56 @@ TEST_P(OverCapacitySave, KeepsTheOtherVersionAsABackup) {
 INSTANTIATE_TEST_SUITE_P(Cases, OverCapacitySave, testing::ValuesIn(OverCapacities));
 
 } // namespace
+
+namespace {
+
+// Another program takes the backup's name between the look that finds it
+// free and the backup itself: the backup goes under the next name, and what
+// the other program made stays as it made it.
+struct TakenMeanwhile {
+    std::string name;
+    std::function<void()>
+        lead; // up to the backup, which is made by the FileChange notice or the Add
+    std::string keptInNext;
+};
+
+void PrintTo(const TakenMeanwhile& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const TakenMeanwhile TakenMeanwhileCases[] = {
+    // The file itself takes the backup's name as its second.
+    {.name = "an_outside_change_kept_before_the_save",
+     .lead = [] { WriteBytes("ziplog.ini", OutsideLog); },
+     .keptInNext = OutsideLog},
+    // A new file is written under it.
+    {.name = "the_list_kept_before_a_reload_drops_an_add",
+     .lead = [] { SaveAsAnotherProgram(Writer::ByRename, StartLog); },
+     .keptInNext = TableLog},
+};
+
+class BackupNameTaken : public CatalogueFolder,
+                        public testing::WithParamInterface<TakenMeanwhile> {};
+
+TEST_P(BackupNameTaken, MeanwhileIsNeverReplaced) {
+    WriteBytes("ziplog.ini", StartLog);
+    form.Form_Load();
+    Add("b.zip", "B");
+    GetParam().lead();
+    files.beforeNewFile = [](const std::string& name) {
+        if (name == "ziplog.ini.bak" && !fs::exists(name)) {
+            WriteBytes(name, UsersOwnCopy);
+        }
+    };
+
+    FireEvent(form.Events(), "Form1", WindowEvent::FileChange);
+    Add("c.zip", "C");
+
+    EXPECT_EQ(Backups(), (Files{{"ziplog.ini.bak", UsersOwnCopy},
+                                {"ziplog.ini.1.bak", GetParam().keptInNext}}));
+    EXPECT_THAT(runtime.messages, testing::ElementsAre(HasSubstr("\"ziplog.ini.1.bak\"")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BackupNameTaken, testing::ValuesIn(TakenMeanwhileCases));
+
+} // namespace

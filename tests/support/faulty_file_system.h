@@ -68,6 +68,7 @@ public:
         return real_->LockForSaving(name, wait);
     }
     NewFile WriteNewFile(const std::string& name, std::string_view bytes) override {
+        BeforeNewFile(name);
         if (newFilesFail || replacementsFail) {
             return {NewFile::Outcome::Failed, "No space left on device"};
         }
@@ -77,12 +78,14 @@ public:
         return real_->AreOneFile(name, other);
     }
     NewFile CopyToNewFile(const std::string& from, const std::string& name) override {
+        BeforeNewFile(name);
         if (newFilesFail) {
             return {NewFile::Outcome::Failed, "No space left on device"};
         }
         return real_->CopyToNewFile(from, name);
     }
     NewFile KeepBeforeReplacing(const std::string& from, const std::string& name) override {
+        BeforeNewFile(name);
         if (newFilesFail) {
             return {NewFile::Outcome::Failed, "No space left on device"};
         }
@@ -96,7 +99,15 @@ public:
     bool writesOverTear = false; // a write over a file fails half-way, and so does writing it back
     std::function<void()> onLockRequested; // as a save asks for the writers' lock
     std::function<void()> beforeReplacing; // as a save is about to rename its new file in place
+    std::function<void(const std::string& name)>
+        beforeNewFile; // as a file is made under a new name
 
 private:
+    void BeforeNewFile(const std::string& name) {
+        if (beforeNewFile) {
+            beforeNewFile(name);
+        }
+    }
+
     std::unique_ptr<FileSystem> real_ = CreateFileSystem();
 };
