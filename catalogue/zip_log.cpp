@@ -194,6 +194,29 @@ std::optional<ZipLog::Replacement> ZipLog::PrepareReplacement(Occasion occasion,
     return KeepOutsideChange(occasion, KnownFile{current.bytes, check.length});
 }
 
+namespace {
+
+void FillTable(ZipEntryTable& table, const EntryList& entries) {
+    for (int slot = 0; slot < ZipEntryTable::SlotCount; ++slot) {
+        const auto place = static_cast<std::size_t>(slot);
+        table[slot] = place < entries.size() ? entries[place] : ZipEntry{};
+    }
+}
+
+// What is in one list and not in the other, each entry counted as often as
+// it is there.
+EntryList Without(EntryList entries, const EntryList& taken) {
+    for (const ZipEntry& entry : taken) {
+        const auto found = std::find(entries.begin(), entries.end(), entry);
+        if (found != entries.end()) {
+            entries.erase(found);
+        }
+    }
+    return entries;
+}
+
+} // namespace
+
 // Another Tarnwell (on another machine, through a share or a sync tool) or a
 // text editor saved the catalogue since this window last read or wrote it:
 // both sides' changes are kept, and the list shows them. Only a catalogue in
@@ -215,10 +238,7 @@ std::optional<std::string> ZipLog::MergeOutsideChange(std::uintmax_t length) {
     if (!merged || merged->size() > static_cast<std::size_t>(ZipEntryTable::Capacity)) {
         return std::nullopt;
     }
-    for (int slot = 0; slot < ZipEntryTable::SlotCount; ++slot) {
-        const auto place = static_cast<std::size_t>(slot);
-        catalogue_.ZipEntries[slot] = place < merged->size() ? (*merged)[place] : ZipEntry{};
-    }
+    FillTable(catalogue_.ZipEntries, *merged);
     // The table holds that version now: should this save fail, the next one
     // finds nothing new there.
     lastKnown_ = KnownFile{std::move(outsideBytes), length};
@@ -299,6 +319,10 @@ bool ZipLog::ReadAgainIfChangedOutside() {
         return false;
     }
     const std::unique_ptr<Catalogue> outside = CatalogueIn(*start);
+    const EntryList theirs = outside ? EntriesOf(outside->ZipEntries) : EntryList();
+    if (outside) {
+        MergeUnsavedEdits(*outside);
+    }
     // A version that cannot be taken in live (UTF-16, another archive
     // program) lacks what the list shows until the next change merges it or
     // keeps it as a backup; so does one whose dropped entries could not be
@@ -308,27 +332,28 @@ bool ZipLog::ReadAgainIfChangedOutside() {
         return false;
     }
     catalogue_.ZipEntries = outside->ZipEntries;
-    takenIn_ = EntriesOf(outside->ZipEntries);
+    takenIn_ = theirs;
     lastKnown_ = KnownFile{start->Bytes(), check.length};
     backupBeforeFirstSave_.reset(); // what it would have kept is gone from the file
     return true;
 }
 
-namespace {
-
-// What is in one list and not in the other, each entry counted as often as
-// it is there.
-EntryList Without(EntryList entries, const EntryList& taken) {
-    for (const ZipEntry& entry : taken) {
-        const auto found = std::find(entries.begin(), entries.end(), entry);
-        if (found != entries.end()) {
-            entries.erase(found);
-        }
+// A double-click's trim of a path is a change that the file lacks until the
+// next save: what another program saved meanwhile is merged with it, not put
+// in its place.
+void ZipLog::MergeUnsavedEdits(Catalogue& outside) const {
+    if (!lastKnown_ || WriteZipLog(catalogue_) == lastKnown_->start) {
+        return;
     }
-    return entries;
+    const auto common = std::make_unique<Catalogue>();
+    ReadZipLog(lastKnown_->start, *common);
+    const std::optional<EntryList> merged =
+        MergeEntries(EntriesOf(common->ZipEntries), EntriesOf(outside.ZipEntries),
+                     EntriesOf(catalogue_.ZipEntries));
+    if (merged && merged->size() <= static_cast<std::size_t>(ZipEntryTable::Capacity)) {
+        FillTable(outside.ZipEntries, *merged);
+    }
 }
-
-} // namespace
 
 // An editor that read the file before this window's change, and saved after
 // it, drops that change without a lock or a word: an entry that this window

@@ -110,6 +110,9 @@ private:
     // Keeps the list as it stands in a backup before a reload drops some of
     // its entries; false when it could not be kept.
     bool KeepListBeforeReload(const Catalogue& outside);
+    // Brings into the version a reload takes in what the list shows and the
+    // file never held: a double-click's trim.
+    void MergeUnsavedEdits(Catalogue& outside) const;
     bool IsWrittenInPlace() const;
     InPlaceWrite WriteInPlace(const std::string& text, const std::optional<std::string>& keptAs,
                               std::string& alsoTold);

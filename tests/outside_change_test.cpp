@@ -721,3 +721,45 @@ TEST_P(BackupNameTaken, MeanwhileIsNeverReplaced) {
 INSTANTIATE_TEST_SUITE_P(Cases, BackupNameTaken, testing::ValuesIn(TakenMeanwhileCases));
 
 } // namespace
+
+namespace {
+
+// With two equal entries, the one selected stays selected through a reload,
+// and a Delete right after takes it, not its twin.
+TEST_F(CatalogueFolder, TheSecondOfTwoEqualEntriesStaysSelectedThroughAReload) {
+    WriteBytes("ziplog.ini", ZipLogText("ark", {{"X", "x.zip"}, {"Y", "y.zip"}, {"X", "x.zip"}}));
+    form.Form_Load();
+    runtime.selectedRow = 2;
+    SaveAsAnotherProgram(Writer::ByRename,
+                         ZipLogText("ark", {{"X", "x.zip"}, {"Z", "z.zip"}, {"X", "x.zip"}}));
+
+    FireEvent(form.Events(), "Form1", WindowEvent::FileChange);
+    EXPECT_EQ(runtime.selectedRow, 2);
+    form.Command2_Click();
+
+    EXPECT_EQ(ReadBytes("ziplog.ini"), ZipLogText("ark", {{"X", "x.zip"}, {"Z", "z.zip"}}));
+}
+
+// A double-click's trim of a path reaches the file with the next save, even
+// when a reload took in another program's save before it.
+TEST_F(CatalogueFolder, ATrimmedPathIsKeptThroughAReload) {
+    const std::string trimmable = ZipLogText("ark", {{"A", "  a.zip"}});
+    WriteBytes("ziplog.ini", trimmable);
+    form.Form_Load();
+    WriteBytes("a.zip", "PK");
+    runtime.selectedRow = 0;
+    form.List1_DblClick();
+    ASSERT_THAT(runtime.messages, testing::IsEmpty()) << "the archive did not open";
+    SaveAsAnotherProgram(Writer::ByRename, trimmable + "B\r\nb.zip\r\n");
+
+    FireEvent(form.Events(), "Form1", WindowEvent::FileChange);
+    EXPECT_EQ(runtime.rows, (std::vector<std::string>{"A", "B"}));
+    Add("c.zip", "C");
+
+    EXPECT_EQ(ReadBytes("ziplog.ini"),
+              ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}}));
+    EXPECT_THAT(runtime.messages, testing::IsEmpty());
+    EXPECT_THAT(Backups(), testing::IsEmpty());
+}
+
+} // namespace
