@@ -400,16 +400,39 @@ bool ZipLog::Replace(Occasion occasion, const std::string& tableText,
         written = IsWrittenInPlace() ? WriteInPlace(text, keptAs, alsoTold)
                                      : InPlaceWrite{files_.ReplaceWhole(FileName, text)};
     }
-    if (written.problem) {
+    if (written.problem && !FileHolds(text)) {
+        if (written.partWritten) {
+            RememberTornWrite();
+        }
         ReportUnsaved(occasion, *written.problem, alsoTold, written.partWritten);
         return true;
     }
     linkedBackup_.reset(); // the name has a file of its own now
     RememberSaved(text);
-    if (keptAs) {
+    if (written.problem) {
+        Tell(ZipLogMessages::SavedThoughTold(*written.problem) + alsoTold);
+    } else if (keptAs) {
         Tell(ZipLogMessages::OutsideChangeKeptAndReplaced(*keptAs) + replacement.told);
     }
     return true;
+}
+
+// A write reported as failed may have ended in the file all the same:
+// close() failing after the bytes were written and flushed, or the flush of
+// the folder after the rename. What the user is told is what the file holds.
+bool ZipLog::FileHolds(const std::string& text) const {
+    const FileContent now = files_.ReadUpTo(FileName, text.size());
+    return now.read && now.bytes == text;
+}
+
+// What a write over the file left when it stopped midway, and could not be
+// undone, is this window's own: the next save writes over it without
+// calling it a change made outside Tarnwell.
+void ZipLog::RememberTornWrite() {
+    const FileCheck check = files_.Check(FileName);
+    if (const std::optional<ZipLogStart> start = ReadStartOfFile()) {
+        lastKnown_ = KnownFile{start->Bytes(), check.length};
+    }
 }
 
 // A new file put in place of this one would part it from its other names

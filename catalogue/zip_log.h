@@ -117,6 +117,8 @@ private:
     InPlaceWrite WriteInPlace(const std::string& text, const std::optional<std::string>& keptAs,
                               std::string& alsoTold);
     void RememberSaved(const std::string& text); // the file holds text, and so does the list
+    bool FileHolds(const std::string& text) const;
+    void RememberTornWrite();
     // Keeps the file as it stands under the first backup name that nothing
     // has yet: "ziplog.ini.bak", then "ziplog.ini.1.bak", "ziplog.ini.2.bak"...
     // (named after a link's target, beside it).

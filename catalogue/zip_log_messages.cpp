@@ -214,6 +214,13 @@ std::string CloseAnyway(const std::string& notSavedAtClose) {
     return notSavedAtClose + "\nClose Tarnwell anyway, and lose that change?";
 }
 
+std::string SavedThoughTold(const std::string& problem) {
+    return Log() +
+           " holds the list as shown, though the system reported a problem as the save "
+           "ended (" +
+           InSentence(problem) + ").";
+}
+
 std::string SavedWithNextChange(const std::string& reason) {
     return reason + ".\nThe list shows the change; the next change tries to save again.";
 }

@@ -63,6 +63,10 @@ std::string NotSaved(const std::string& reason, const std::string& alsoTold, Fil
 std::string NotSavedAtClose(const std::string& reason, const std::string& alsoTold, FileLeft left);
 std::string CloseAnyway(const std::string& notSavedAtClose);
 
+// A save that the system reported as failed, whose file holds the list all
+// the same. alsoTold follows the text as it stands.
+std::string SavedThoughTold(const std::string& problem);
+
 // A change that stays in the list only, to be saved with the next one.
 std::string SavedWithNextChange(const std::string& reason);
 

@@ -763,3 +763,23 @@ TEST_F(CatalogueFolder, ATrimmedPathIsKeptThroughAReload) {
 }
 
 } // namespace
+
+namespace {
+
+// The file replaced, then the flush of its folder failing: the message says
+// that the file holds the list, and the change counts as saved.
+TEST_F(CatalogueFolder, AReplacementReportedAsFailedOnceDoneIsToldAsSaved) {
+    WriteBytes("ziplog.ini", StartLog);
+    form.Form_Load();
+    files.failsAfterWriting = true;
+    Add("b.zip", "B");
+    files.failsAfterWriting = false;
+
+    EXPECT_EQ(ReadBytes("ziplog.ini"), TableLog);
+    EXPECT_THAT(runtime.messages, testing::ElementsAre(HasSubstr("holds the list as shown")));
+    form.Command4_Click();
+    EXPECT_TRUE(runtime.ended);
+    EXPECT_THAT(runtime.questions, testing::IsEmpty());
+}
+
+} // namespace

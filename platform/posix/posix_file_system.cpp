@@ -207,13 +207,16 @@ bool PermitsWriting(const std::string& name, const struct stat& status) {
 }
 
 // Makes a rename or a new name in the folder durable: without it a power cut
-// could bring back the folder as it was, and with it the older file.
-void FlushFolder(const std::string& folder) {
+// could bring back the folder as it was, and with it the older file. The
+// error when it could not, 0 when it did.
+int FlushFolder(const std::string& folder) {
     const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor >= 0) {
-        fsync(descriptor);
-        close(descriptor);
+    if (descriptor < 0) {
+        return errno;
     }
+    const int flushed = fsync(descriptor) == 0 ? 0 : errno;
+    close(descriptor);
+    return flushed;
 }
 
 // Opens the named file for reading only when it is a plain file. The open
@@ -524,7 +527,11 @@ std::optional<std::string> PosixFileSystem::ReplaceWhole(const std::string& name
         unlink(temporaryName->c_str());
         return Reason(error);
     }
-    FlushFolder(FolderOf(*target));
+    // Told, though the file is replaced: a power cut now could bring back
+    // the old one.
+    if (const int error = FlushFolder(FolderOf(*target)); error != 0) {
+        return "the folder could not be flushed to disk after the rename: " + Reason(error);
+    }
     return std::nullopt;
 }
 

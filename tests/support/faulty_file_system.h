@@ -3,6 +3,7 @@
 #include "platform/file_system.h"
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,17 +49,25 @@ public:
         if (beforeReplacing) {
             beforeReplacing();
         }
-        return real_->ReplaceWhole(name, bytes);
+        const std::optional<std::string> problem = real_->ReplaceWhole(name, bytes);
+        return failsAfterWriting && !problem ? std::optional<std::string>("Input/output error")
+                                             : problem;
     }
     InPlaceWrite RewriteInPlace(const std::string& name, std::string_view bytes,
                                 const std::string& copy) override {
         if (replacementsFail) {
             return {"No space left on device", false};
         }
-        if (writesOverTear) {
+        if (writesOverTear) { // room made with zero bytes, the write stopped before it began
+            std::ofstream(name, std::ios::binary | std::ios::app)
+                << std::string(bytes.size(), '\0');
             return {"Input/output error", true};
         }
-        return real_->RewriteInPlace(name, bytes, copy);
+        InPlaceWrite written = real_->RewriteInPlace(name, bytes, copy);
+        if (failsAfterWriting && !written.problem) {
+            written.problem = "Input/output error";
+        }
+        return written;
     }
     SaveLockRequest LockForSaving(const std::string& name,
                                   std::chrono::milliseconds wait) override {
@@ -96,7 +105,10 @@ public:
     std::optional<std::size_t> unreadableFrom; // reading from this byte on fails
     bool newFilesFail = false;
     bool replacementsFail = false;
-    bool writesOverTear = false; // a write over a file fails half-way, and so does writing it back
+    bool writesOverTear = false; // a write over a file tears it, and so does writing it back
+    // A write or a replacement is done, then reported as failed, as close()
+    // or the flush of the folder may report it.
+    bool failsAfterWriting = false;
     std::function<void()> onLockRequested; // as a save asks for the writers' lock
     std::function<void()> beforeReplacing; // as a save is about to rename its new file in place
     std::function<void(const std::string& name)>
