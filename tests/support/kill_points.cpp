@@ -14,6 +14,8 @@ extern "C" {
 ssize_t write(int descriptor, const void* bytes, std::size_t count);
 int fallocate(int descriptor, int mode, off_t offset, off_t length);
 int fallocate64(int descriptor, int mode, off_t offset, off_t length);
+int posix_fallocate(int descriptor, off_t offset, off_t length);
+int posix_fallocate64(int descriptor, off_t offset, off_t length);
 int ftruncate(int descriptor, off_t length);
 int ftruncate64(int descriptor, off_t length);
 }
@@ -83,6 +85,23 @@ int Reserve(const char* name, int descriptor, int mode, off_t offset, off_t leng
         return -1;
     }
     const int reserved = real(descriptor, mode, offset, length);
+    if (KillsAt(KillPoint::AfterReservation)) {
+        Die();
+    }
+    return reserved;
+}
+
+// posix_fallocate, which says its error by its result.
+int ReservePosix(const char* name, int descriptor, off_t offset, off_t length) {
+    using PosixFallocate = int (*)(int, off_t, off_t);
+    static const PosixFallocate real = Next<PosixFallocate>(name);
+    if (!IsWatched(descriptor)) {
+        return real(descriptor, offset, length);
+    }
+    if (Fails(ShimCall::Reserve)) {
+        return armed.error;
+    }
+    const int reserved = real(descriptor, offset, length);
     if (KillsAt(KillPoint::AfterReservation)) {
         Die();
     }
@@ -162,6 +181,14 @@ int fallocate(int descriptor, int mode, off_t offset, off_t length) {
 
 int fallocate64(int descriptor, int mode, off_t offset, off_t length) {
     return Reserve("fallocate64", descriptor, mode, offset, length);
+}
+
+int posix_fallocate(int descriptor, off_t offset, off_t length) {
+    return ReservePosix("posix_fallocate", descriptor, offset, length);
+}
+
+int posix_fallocate64(int descriptor, off_t offset, off_t length) {
+    return ReservePosix("posix_fallocate64", descriptor, offset, length);
 }
 
 int ftruncate(int descriptor, off_t length) {

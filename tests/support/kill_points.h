@@ -3,7 +3,8 @@
 #include <string>
 
 // A fault shim over the C library, for the process that links it in: the
-// calls that write over a file where it is (fallocate, write, ftruncate) go
+// calls that write over a file where it is (fallocate or posix_fallocate,
+// write, ftruncate) go
 // through it, and once armed it kills the process with SIGKILL, or fails a
 // call, when they reach the one file it watches. Calls on any other file,
 // and every call while it is not armed, go straight to the C library.
