@@ -527,6 +527,27 @@ TEST_F(Debris, LeftoversRootGaveTheCataloguesOwnerGoAtStart) {
     EXPECT_TRUE(fs::exists(thirds));
 }
 
+// Run by a user who is not root, a start clears that user's own leftovers
+// and leaves root's: "owned by me" is not "owned by root".
+TEST_F(Debris, AUsersStartLeavesRootsLeftovers) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root makes a file of root's beside the user's";
+    }
+    const std::string ended = std::to_string(EndedProcess());
+    const std::string roots = Leftover("ziplog.ini", ended, "ffffffffffffffff");
+    WriteBytes(roots, "half a catalogue");
+    AsUnprivilegedUser([&] {
+        const std::string own = Leftover("ziplog.ini", ended);
+        WriteBytes("ziplog.ini", OldLog);
+        WriteBytes(own, "half a catalogue");
+        FormOnRealFiles tarnwell;
+        tarnwell.form.Form_Load();
+
+        EXPECT_FALSE(fs::exists(own));
+        EXPECT_TRUE(fs::exists(roots));
+    });
+}
+
 // Where root may not give a file another owner (a user namespace here, as
 // on a share that maps root to nobody), a save of another user's catalogue
 // writes over it where it is, so that it stays that user's.
