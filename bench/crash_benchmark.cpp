@@ -8,6 +8,7 @@
 #include "catalogue/zip_log_format.h"
 #include "tests/support/form_in_folder.h"
 #include "tests/support/kill_points.h"
+#include "tests/support/nobody.h"
 
 #include <csignal>
 #include <cstdio>
@@ -26,17 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uid_t Daemon = 1;
-
-struct Nobody {
-    uid_t user = 65534;
-    gid_t group = 65534;
-    Nobody() {
-        if (const passwd* entry = getpwnam("nobody")) {
-            user = entry->pw_uid;
-            group = entry->pw_gid;
-        }
-    }
-};
 
 // The catalogue of the entries numbered from first up to end.
 std::string ListOf(int first, int end) {

@@ -2,6 +2,7 @@
 
 #include "platform/posix/file_names.h"
 #include "platform/posix/file_writers.h"
+#include "platform/shared/unfinished_write.h"
 #include "platform/temporary_names.h"
 
 #include <algorithm>
@@ -451,6 +452,37 @@ unsigned NamesOfItsWriters(const std::string& file, const struct stat& status) {
     return theUsersAlone ? static_cast<unsigned>(status.st_nlink) : 1;
 }
 
+// Opens the file for writing over it where it is, unless it is read-only,
+// and holds its lock. Opened without waiting and without following a link,
+// as every read is, and checked as the file that was opened. On failure,
+// problem says why in plain words.
+int OpenForWritingOver(const std::string& target, std::string& problem) {
+    struct stat existing {};
+    if (stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+        !PermitsWriting(target, existing)) {
+        problem = "it is read-only";
+        return -1;
+    }
+    const int descriptor =
+        open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
+    if (descriptor < 0) {
+        problem = Reason(errno);
+        return -1;
+    }
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0) {
+        problem = Reason(errno);
+    } else if (!S_ISREG(status.st_mode)) {
+        problem = NotAPlainFile;
+    }
+    if (!problem.empty()) {
+        close(descriptor);
+        return -1;
+    }
+    LockForWriting(descriptor);
+    return descriptor;
+}
+
 // Gives the copy of a file about to be written over the second name that
 // marks the write unfinished, flushed before the first byte changes. None
 // where the copy cannot have a second name (a file system without hard
@@ -480,14 +512,6 @@ std::string Beside(const std::string& target, std::string_view base) {
            std::string(base);
 }
 
-// A mark of an unfinished write over the file base in folder, found by
-// FindUnfinishedWrite: the marked copy's name, and when it was marked.
-struct FoundMark {
-    std::string marker;
-    std::string copy;
-    time_t markedAt = 0;
-};
-
 // The copy of the file that the last write over it left marked unfinished,
 // when the process that wrote it has ended: a process of this machine, and
 // a mark with an owner a save gives, made for one of its backups.
@@ -512,11 +536,11 @@ std::optional<FoundMark> FindUnfinishedWrite(const std::string& target) {
         if (fstatat(dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(status.st_mode) || !owners.Include(status.st_uid) ||
             !ProcessIsGone(static_cast<pid_t>(parsed->process)) ||
-            (last && status.st_ctime < last->markedAt)) {
+            (last && static_cast<std::uint64_t>(status.st_ctime) < last->markedAt)) {
             continue;
         }
         last = FoundMark{Beside(target, entry->d_name), Beside(target, parsed->madeFor.substr(1)),
-                         status.st_ctime};
+                         static_cast<std::uint64_t>(status.st_ctime)};
     }
     closedir(listing);
     return last;
@@ -544,24 +568,14 @@ std::string KeepMarkedCopy(const FoundMark& found, const std::string& target) {
 
 // Writes the marked copy back over the file, where it is.
 std::optional<std::string> PutBackFrom(const std::string& target, const std::string& marker) {
-    struct stat existing {};
-    if (stat(target.c_str(), &existing) == 0 && !PermitsWriting(target, existing)) {
-        return std::string("it is read-only");
-    }
-    const int descriptor =
-        open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
+    std::string whyNot;
+    const int descriptor = OpenForWritingOver(target, whyNot);
     if (descriptor < 0) {
-        return Reason(errno);
+        return whyNot;
     }
-    struct stat status {};
     std::optional<std::string> problem;
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        problem = S_ISREG(status.st_mode) ? Reason(errno) : NotAPlainFile;
-    } else {
-        LockForWriting(descriptor);
-        if (!WriteBack(descriptor, marker)) {
-            problem = Reason(errno);
-        }
+    if (!WriteBack(descriptor, marker)) {
+        problem = Reason(errno);
     }
     if (close(descriptor) != 0 && !problem) {
         problem = Reason(errno);
@@ -698,31 +712,10 @@ InPlaceWrite PosixFileSystem::RewriteInPlace(const std::string& name, std::strin
     if (!target) {
         return {problem, false};
     }
-    struct stat existing {};
-    if (stat(target->c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
-        !PermitsWriting(*target, existing)) {
-        return {"it is read-only", false};
-    }
-    // Opened without waiting and without following a link, as every read
-    // is, and checked as the file that was opened. For reading too: where
-    // the file system cannot reserve room itself, posix_fallocate reads
-    // each block before it writes a zero byte there.
-    const int descriptor =
-        open(target->c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
+    const int descriptor = OpenForWritingOver(*target, problem);
     if (descriptor < 0) {
-        return {Reason(errno), false};
-    }
-    struct stat status {};
-    if (fstat(descriptor, &status) != 0) {
-        problem = Reason(errno);
-    } else if (!S_ISREG(status.st_mode)) {
-        problem = NotAPlainFile;
-    }
-    if (!problem.empty()) {
-        close(descriptor);
         return {problem, false};
     }
-    LockForWriting(descriptor);
     // Only a process that dies midway leaves the mark: a write that fails
     // is told by this one.
     const std::optional<std::string> marker = MarkUnfinished(copy);
@@ -793,14 +786,10 @@ void PosixFileSystem::RemoveDebris(const std::string& name) {
 
 std::optional<UnfinishedWrite> PosixFileSystem::PutBackUnfinishedWrite(const std::string& name) {
     const std::string target = ContentName(name);
-    const std::optional<FoundMark> found = FindUnfinishedWrite(target);
-    if (!found) {
-        return std::nullopt;
-    }
-    // Put back or not, the mark goes: a later save must never be undone by
-    // it. The copy stays either way, and the user is told its name.
-    const std::optional<std::string> problem = PutBackFrom(target, found->marker);
-    return UnfinishedWrite{KeepMarkedCopy(*found, target), problem};
+    return PutBackFromMark(
+        FindUnfinishedWrite(target),
+        [&](const FoundMark& found) { return PutBackFrom(target, found.marker); },
+        [&](const FoundMark& found) { return KeepMarkedCopy(found, target); });
 }
 
 std::unique_ptr<FileSystem> CreateFileSystem() {

@@ -1,5 +1,6 @@
 #include "platform/win32/win32_file_system.h"
 
+#include "platform/shared/unfinished_write.h"
 #include "platform/temporary_names.h"
 #include "platform/win32/file_names.h"
 #include "platform/win32/file_writers.h"
@@ -319,6 +320,35 @@ bool WriteBack(HANDLE file, const std::string& copy) {
            CopyAll(source.Get(), file) && SetEndOfFile(file) && FlushFileBuffers(file);
 }
 
+// Opens the file for writing over it where it is, unless it is read-only.
+// Sharing no writing: two Tarnwells writing over one file at the same
+// moment would leave a mix of both, so the later waits, as for any hold.
+// On failure, problem says why in plain words.
+HANDLE OpenForWritingOver(const std::string& target, std::string& problem) {
+    const DWORD attributes = GetFileAttributesW(WidePath(target).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        problem = "it is read-only";
+        return INVALID_HANDLE_VALUE;
+    }
+    HANDLE opened = INVALID_HANDLE_VALUE;
+    const auto open = [&] {
+        opened = CreateFileW(WidePath(target).c_str(), GENERIC_READ | GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        return opened != INVALID_HANDLE_VALUE;
+    };
+    if (!TriedWhileHeld(open, true)) {
+        problem = SystemWords(GetLastError());
+        return INVALID_HANDLE_VALUE;
+    }
+    if (!IsPlainDiskFile(opened)) {
+        CloseHandle(opened);
+        problem = "It is not a plain file";
+        return INVALID_HANDLE_VALUE;
+    }
+    return opened;
+}
+
 // Gives the copy of a file about to be written over the second name that
 // marks the write unfinished. None where the copy cannot have a second name
 // (a volume without hard links): the write goes on unmarked, the copy named
@@ -337,14 +367,6 @@ std::optional<std::wstring> MarkUnfinished(const std::string& copy) {
     }
     return std::nullopt;
 }
-
-// A mark of an unfinished write over the file, found by
-// FindUnfinishedWrite: the marked copy's name, and when it was marked.
-struct FoundMark {
-    std::string marker;
-    std::string copy;
-    ULONGLONG markedAt = 0;
-};
 
 // The copy of the file that the last write over it left marked unfinished,
 // when the process that wrote it has ended: a process of this machine, and
@@ -402,23 +424,10 @@ std::string KeepMarkedCopy(const FoundMark& found, const std::string& target) {
 
 // Writes the marked copy back over the file, where it is.
 std::optional<std::string> PutBackFrom(const std::string& target, const std::string& marker) {
-    const DWORD attributes = GetFileAttributesW(WidePath(target).c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-        return std::string("it is read-only");
-    }
-    HANDLE opened = INVALID_HANDLE_VALUE;
-    const auto open = [&] {
-        opened = CreateFileW(WidePath(target).c_str(), GENERIC_READ | GENERIC_WRITE,
-                             FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-        return opened != INVALID_HANDLE_VALUE;
-    };
-    if (!TriedWhileHeld(open, true)) {
-        return SystemWords(GetLastError());
-    }
-    FileHandle file(opened);
-    if (!IsPlainDiskFile(file.Get())) {
-        return std::string("It is not a plain file");
+    std::string problem;
+    FileHandle file(OpenForWritingOver(target, problem));
+    if (!file.IsOpen()) {
+        return problem;
     }
     if (!WriteBack(file.Get(), marker) || !file.Close()) {
         return SystemWords(GetLastError());
@@ -548,26 +557,10 @@ std::optional<std::string> Win32FileSystem::ReplaceWhole(const std::string& name
 
 InPlaceWrite Win32FileSystem::RewriteInPlace(const std::string& name, std::string_view bytes,
                                              const std::string& copy) {
-    const std::string target = ContentName(name);
-    const DWORD attributes = GetFileAttributesW(WidePath(target).c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-        return {"it is read-only", false};
-    }
-    // Sharing no writing: two Tarnwells writing over one file at the same
-    // moment would leave a mix of both, so the later waits, as for any hold.
-    HANDLE opened = INVALID_HANDLE_VALUE;
-    const auto open = [&] {
-        opened = CreateFileW(WidePath(target).c_str(), GENERIC_READ | GENERIC_WRITE,
-                             FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-        return opened != INVALID_HANDLE_VALUE;
-    };
-    if (!TriedWhileHeld(open, true)) {
-        return {SystemWords(GetLastError()), false};
-    }
-    FileHandle file(opened);
-    if (!IsPlainDiskFile(file.Get())) {
-        return {"It is not a plain file", false};
+    std::string problem;
+    FileHandle file(OpenForWritingOver(ContentName(name), problem));
+    if (!file.IsOpen()) {
+        return {problem, false};
     }
     // Only a process that dies midway leaves the mark: a write that fails
     // is told by this one.
@@ -673,14 +666,10 @@ void Win32FileSystem::RemoveDebris(const std::string& name) {
 
 std::optional<UnfinishedWrite> Win32FileSystem::PutBackUnfinishedWrite(const std::string& name) {
     const std::string target = ContentName(name);
-    const std::optional<FoundMark> found = FindUnfinishedWrite(target);
-    if (!found) {
-        return std::nullopt;
-    }
-    // Put back or not, the mark goes: a later save must never be undone by
-    // it. The copy stays either way, and the user is told its name.
-    const std::optional<std::string> problem = PutBackFrom(target, found->marker);
-    return UnfinishedWrite{KeepMarkedCopy(*found, target), problem};
+    return PutBackFromMark(
+        FindUnfinishedWrite(target),
+        [&](const FoundMark& found) { return PutBackFrom(target, found.marker); },
+        [&](const FoundMark& found) { return KeepMarkedCopy(found, target); });
 }
 
 std::unique_ptr<FileSystem> CreateFileSystem() {

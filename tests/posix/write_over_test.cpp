@@ -8,6 +8,7 @@
 #include "tests/support/ended_process.h"
 #include "tests/support/form_in_folder.h"
 #include "tests/support/kill_points.h"
+#include "tests/support/nobody.h"
 
 #include <cerrno>
 #include <csignal>
@@ -43,18 +44,6 @@ enum class WrittenOver {
 const char* NameOf(WrittenOver path) {
     return path == WrittenOver::HardLinked ? "hard_linked" : "group_members";
 }
-
-// The user "nobody", a member of its own group alone.
-struct Nobody {
-    uid_t user = 65534;
-    gid_t group = 65534;
-    Nobody() {
-        if (const passwd* entry = getpwnam("nobody")) {
-            user = entry->pw_uid;
-            group = entry->pw_gid;
-        }
-    }
-};
 
 // Puts the catalogue in the current folder as that path has it.
 void MakeCatalogue(WrittenOver path) {
