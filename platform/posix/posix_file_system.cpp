@@ -558,7 +558,7 @@ std::string KeepMarkedCopy(const FoundMark& found, const std::string& target) {
         unlink(found.marker.c_str());
         return found.copy;
     }
-    const std::string spare = SpareBackupOf(target);
+    std::string spare = SpareBackupOf(target);
     if (link(found.marker.c_str(), spare.c_str()) == 0) {
         unlink(found.marker.c_str());
         return spare;

@@ -120,7 +120,8 @@ protected:
 };
 
 TEST_P(KilledWriteOver, LeavesTheWholeListThatTheNextStartPutsBackAndTells) {
-    const auto& [c, path] = GetParam();
+    const KillCase& c = std::get<0>(GetParam());
+    const WrittenOver path = std::get<1>(GetParam());
     MakeCatalogue(path);
     const int killed = InChild(path, [&] {
         FormOnRealFiles tarnwell;

@@ -1,24 +1,15 @@
-// Defines the C library's own names, so that every call of this program's
-// code reaches these first; the C library's functions are found behind them
-// with RTLD_NEXT. No header that declares these names is included here.
+// Defines the C library's own names, as its headers declare them, so that
+// every call of this program's code reaches these first; the C library's
+// functions are found behind them with RTLD_NEXT.
 #include "tests/support/kill_points.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/types.h>
-
-extern "C" {
-ssize_t write(int descriptor, const void* bytes, std::size_t count);
-int fallocate(int descriptor, int mode, off_t offset, off_t length);
-int fallocate64(int descriptor, int mode, off_t offset, off_t length);
-int posix_fallocate(int descriptor, off_t offset, off_t length);
-int posix_fallocate64(int descriptor, off_t offset, off_t length);
-int ftruncate(int descriptor, off_t length);
-int ftruncate64(int descriptor, off_t length);
-}
+#include <unistd.h>
 
 namespace {
 
@@ -179,7 +170,7 @@ int fallocate(int descriptor, int mode, off_t offset, off_t length) {
     return Reserve("fallocate", descriptor, mode, offset, length);
 }
 
-int fallocate64(int descriptor, int mode, off_t offset, off_t length) {
+int fallocate64(int descriptor, int mode, off64_t offset, off64_t length) {
     return Reserve("fallocate64", descriptor, mode, offset, length);
 }
 
@@ -187,15 +178,15 @@ int posix_fallocate(int descriptor, off_t offset, off_t length) {
     return ReservePosix("posix_fallocate", descriptor, offset, length);
 }
 
-int posix_fallocate64(int descriptor, off_t offset, off_t length) {
+int posix_fallocate64(int descriptor, off64_t offset, off64_t length) {
     return ReservePosix("posix_fallocate64", descriptor, offset, length);
 }
 
-int ftruncate(int descriptor, off_t length) {
+int ftruncate(int descriptor, off_t length) noexcept {
     return Cut("ftruncate", descriptor, length);
 }
 
-int ftruncate64(int descriptor, off_t length) {
+int ftruncate64(int descriptor, off64_t length) noexcept {
     return Cut("ftruncate64", descriptor, length);
 }
 }
