@@ -76,3 +76,5 @@ endforeach()
 install(FILES ${TARNWELL_GENERATED_DIR}/resources/io.github.quorrin.Tarnwell.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${TARNWELL_GENERATED_DIR}/resources/tarnwell.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The manual page points to the manual, which holds every case the program meets.
+install(FILES docs/manual.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tarnwell)
