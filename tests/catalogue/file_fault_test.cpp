@@ -1,6 +1,7 @@
 #include "catalogue/zip_log_format.h"
 #include "platform/posix/file_names.h"
 #include "tests/support/ended_process.h"
+#include "tests/support/form1_probe.h"
 #include "tests/support/form_in_folder.h"
 #include "tests/support/unprivileged.h"
 
@@ -247,7 +248,7 @@ TEST_P(UnreadableAtStart, IsToldAndNeverReplacedDuringTheRun) {
         EXPECT_THAT(runtime.messages[0],
                     HasSubstr("\"ziplog.ini\" could not be read (" + GetParam().reason + ")"));
         EXPECT_THAT(runtime.rows, testing::IsEmpty());
-        EXPECT_EQ(form.CatalogueState().ZipProgram, Catalogue::DefaultZipProgram);
+        EXPECT_EQ(Form1Probe::CatalogueOf(form).ZipProgram, Catalogue::DefaultZipProgram);
 
         form.List1_Reshow();
         ASSERT_EQ(runtime.messages.size(), 2u);
