@@ -109,6 +109,14 @@ const KillCase KillCases[] = {
     {KillPoint::BeforeCut, ADelete, false},
 };
 
+void PrintTo(const KillCase& c, std::ostream* out) {
+    *out << NameOf(c.point) << " during " << c.change.name;
+}
+
+void PrintTo(WrittenOver path, std::ostream* out) {
+    *out << NameOf(path);
+}
+
 class KilledWriteOver : public testing::TestWithParam<std::tuple<KillCase, WrittenOver>> {
 protected:
     void SetUp() override {
@@ -244,6 +252,29 @@ TEST_P(MarkAtStart, PutsTheFileBackOnlyFromAnEndedSaveOfThisMachine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MarkAtStart, testing::ValuesIn(FoundMarks));
+
+// A file that cannot be put back (made read-only since) is told, naming the
+// copy that holds the whole list; the mark goes all the same, so that no
+// later start undoes a later save with it.
+TEST(MarkAtStart, ThatCannotBePutBackIsToldNamingTheCopy) {
+    FormInFolder tarnwell;
+    WriteBytes("ziplog.ini", Later);
+    fs::permissions("ziplog.ini", fs::perms::owner_read);
+    const std::string mark = ".ziplog.ini.bak.tarnwell-unfinished-" + ThisMachine() + "-" +
+                             std::to_string(EndedProcess()) + "-0123456789abcdef";
+    WriteBytes(mark, StartLog);
+    fs::create_hard_link(mark, "ziplog.ini.bak");
+    tarnwell.form.Form_Load();
+
+    ASSERT_FALSE(tarnwell.runtime.messages.empty());
+    EXPECT_THAT(tarnwell.runtime.messages[0],
+                HasSubstr("could not be put back as it was (it is read-only): it may hold part of "
+                          "two lists. The whole list as it was before that save is kept as "
+                          "\"ziplog.ini.bak\"."));
+    EXPECT_EQ(ReadBytes("ziplog.ini"), Later);
+    EXPECT_EQ(ReadBytes("ziplog.ini.bak"), StartLog);
+    EXPECT_FALSE(fs::exists(mark));
+}
 
 TEST(MarkAtStart, OfAStrangerIsLeftAlone) {
     if (geteuid() != 0) {
