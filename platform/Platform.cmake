@@ -26,6 +26,7 @@ target_sources(tarnwell_runtime_shared INTERFACE FILE_SET HEADERS
     platform/shared/program_line.h
     platform/shared/prompt_answer.h
     platform/shared/twips.h
+    platform/shared/unfinished_write.h
 )
 
 # Which later start is handed over, told or let through, on both desktops;
