@@ -308,12 +308,20 @@ bool TryLock(HANDLE file) {
 
 // Opened as a writer opens it, to see that this user may write it: its
 // data read and its attributes written, which a read-only user may not do.
-// Closed at once: no handle of it may stay open for its save's move.
+// A program that holds it without sharing its reading is waited for, as
+// every save waits. Closed at once: no handle of it may stay open for its
+// save's move.
 std::optional<std::string> WhyNotAWriter(const std::string& target) {
-    FileHandle file(CreateFileW(WidePath(target).c_str(), GENERIC_READ | FILE_WRITE_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.IsOpen()) {
+    HANDLE opened = INVALID_HANDLE_VALUE;
+    const auto open = [&] {
+        opened = CreateFileW(WidePath(target).c_str(), GENERIC_READ | FILE_WRITE_ATTRIBUTES,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        return opened != INVALID_HANDLE_VALUE;
+    };
+    const bool isOpen = TriedWhileHeld(open, false);
+    FileHandle file(opened);
+    if (!isOpen) {
         return SystemWords(GetLastError());
     }
     if (!IsPlainDiskFile(file.Get())) {

@@ -99,6 +99,41 @@ INSTANTIATE_TEST_SUITE_P(Holders, ReadWhileHeld,
                                              .heldMilliseconds = 4000,
                                              .done = false}));
 
+class LockWhileHeld : public testing::TestWithParam<HeldCase> {
+protected:
+    TemporaryFolder folder;
+};
+
+// Taking the writers' lock looks at the catalogue as a writer would: a
+// program holding it without sharing it is waited for as a save waits.
+TEST_P(LockWhileHeld, IsHadOnceTheFileIsLetGo) {
+    WriteBytes("ziplog.ini", "old\r\n");
+    HANDLE held = CreateFileA("ziplog.ini", GENERIC_READ | GENERIC_WRITE, GetParam().sharing,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::thread letGo([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(GetParam().heldMilliseconds));
+        CloseHandle(held);
+    });
+
+    const SaveLockRequest lock =
+        CreateFileSystem()->LockForSaving("ziplog.ini", std::chrono::seconds(5));
+    letGo.join();
+
+    EXPECT_EQ(lock.outcome == SaveLockRequest::Outcome::Held, GetParam().done) << lock.problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, LockWhileHeld,
+                         testing::Values(HeldCase{.name = "sharing_nothing_for_half_a_second",
+                                                  .sharing = 0,
+                                                  .heldMilliseconds = 500,
+                                                  .done = true},
+                                         HeldCase{
+                                             .name = "sharing_nothing_for_longer_than_the_wait",
+                                             .sharing = 0,
+                                             .heldMilliseconds = 4000,
+                                             .done = false}));
+
 // Windows 10 and later replace a file as POSIX's rename does, so a reader
 // that shares the file's deletion holds nothing up at all. Wine 8 has no
 // such rename; there the wait above is all there is.
