@@ -163,7 +163,7 @@ bool ZipLog::SaveUnderLock(Occasion occasion) {
         ReportUnsaved(occasion, ZipLogMessages::CatalogueNotWritable());
         return false;
     }
-    const std::optional<Replacement> replacement = PrepareReplacement(occasion, *text);
+    const std::optional<Replacement> replacement = PrepareReplacement(occasion, *text, check);
     return replacement &&
            !Replace(occasion, *text, *replacement, check.kind == FileCheck::Kind::Absent);
 }
@@ -171,9 +171,8 @@ bool ZipLog::SaveUnderLock(Occasion occasion) {
 // Whatever another program or a text editor wrote since is kept before
 // the file is replaced. Only as much is read as tells it apart from the
 // text to write and from what was last known.
-std::optional<ZipLog::Replacement> ZipLog::PrepareReplacement(Occasion occasion,
-                                                              const std::string& text) {
-    const FileCheck check = files_.Check(FileName);
+std::optional<ZipLog::Replacement>
+ZipLog::PrepareReplacement(Occasion occasion, const std::string& text, const FileCheck& check) {
     if (check.kind != FileCheck::Kind::File) {
         return Replacement{};
     }

@@ -13,6 +13,7 @@
 
 class DesktopRuntime;
 class FileSystem;
+struct FileCheck;
 class SaveLock;
 struct InPlaceWrite;
 struct NewFile;
@@ -93,7 +94,9 @@ private:
     // What must happen before the file is replaced, or nothing when the save
     // ends here: the file holds the text already, or it could not be read or
     // kept.
-    std::optional<Replacement> PrepareReplacement(Occasion occasion, const std::string& text);
+    // check: the look at the file taken under the writers' lock.
+    std::optional<Replacement> PrepareReplacement(Occasion occasion, const std::string& text,
+                                                  const FileCheck& check);
     std::optional<Replacement> KeepOutsideChange(Occasion occasion, KnownFile outsideChange);
     std::optional<std::string> MergeOutsideChange(std::uintmax_t length);
     // The file as it stands, read as a catalogue, when it is one in Tarnwell's
