@@ -127,12 +127,16 @@ void ZipLog::Save(Occasion occasion) {
         ReportNotSaved(occasion, *whyNot);
         return;
     }
-    for (int turn = 1; SaveUnderLock(occasion) && turn < MostSaveTurns; ++turn) {
+    bool again = true;
+    for (int turn = 0; again && turn < MostSaveTurns; ++turn) {
+        again = SaveUnderLock(occasion);
         saveLock_.reset();
     }
-    saveLock_.reset();
     for (const std::string& message : std::exchange(untold_, {})) {
         runtime_.ShowMessage(message);
+    }
+    if (again) {
+        ReportUnsaved(occasion, ZipLogMessages::KeptAppearing());
     }
 }
 

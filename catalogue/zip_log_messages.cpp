@@ -206,6 +206,10 @@ std::string SavingElsewhere(int waitedSeconds) {
            " seconds, the longest this one waits";
 }
 
+std::string KeptAppearing() {
+    return "a file of that name kept appearing and going while it was saved";
+}
+
 std::string NotLocked(const std::string& problem) {
     return InSentence(problem);
 }

@@ -49,6 +49,7 @@ std::string EveryBackupNameTaken(const std::string& lastName);
 std::string BackupSeriesFull(const std::string& firstName, const std::string& lastName);
 std::string NoCopyBeforeWritingOver(const std::string& problem);
 std::string SavingElsewhere(int waitedSeconds);
+std::string KeptAppearing();
 // Why the writers' lock could not be had: the file cannot be written, is
 // not a file, or the system cannot lock it.
 std::string NotLocked(const std::string& problem);

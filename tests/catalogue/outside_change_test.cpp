@@ -784,3 +784,21 @@ TEST_F(CatalogueFolder, AReplacementReportedAsFailedOnceDoneIsToldAsSaved) {
 }
 
 } // namespace
+
+namespace {
+
+// A new catalogue whose name is taken every time it is made, by a file that
+// is gone again at the next look: the save gives up after a few turns and
+// says so, and Close asks.
+TEST_F(CatalogueFolder, ASaveThatNeverFindsTheNameFreeIsToldAndCloseAsks) {
+    form.Form_Load();
+    files.newNamesTaken = true;
+    Add("b.zip", "B");
+
+    EXPECT_FALSE(fs::exists("ziplog.ini"));
+    EXPECT_THAT(runtime.messages, testing::ElementsAre(HasSubstr("kept appearing and going")));
+    form.Command4_Click();
+    EXPECT_EQ(runtime.questions.size(), 1u);
+}
+
+} // namespace

@@ -81,6 +81,9 @@ public:
         if (newFilesFail || replacementsFail) {
             return {NewFile::Outcome::Failed, "No space left on device"};
         }
+        if (newNamesTaken) {
+            return {NewFile::Outcome::NameTaken, {}};
+        }
         return real_->WriteNewFile(name, bytes);
     }
     bool AreOneFile(const std::string& name, const std::string& other) const override {
@@ -112,6 +115,7 @@ public:
     // A write or a replacement is done, then reported as failed, as close()
     // or the flush of the folder may report it.
     bool failsAfterWriting = false;
+    bool newNamesTaken = false;            // a new file's name is taken, and gone again, every time
     std::function<void()> onLockRequested; // as a save asks for the writers' lock
     std::function<void()> beforeReplacing; // as a save is about to rename its new file in place
     std::function<void(const std::string& name)>
