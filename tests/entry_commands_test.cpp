@@ -341,15 +341,22 @@ INSTANTIATE_TEST_SUITE_P(
                     .answers = {"", "e.zip", "E"},
                     .prompts = {DroppedPath("d.zip"), DroppedPath("e.zip"), AddName},
                     .after = {{0, ABC[0]}, {1, ABC[1]}, {2, ABC[2]}, {3, {"E", "e.zip"}}},
-                    .rewritten = true},
-        CommandCase{.name = "a_dropped_file_whose_name_holds_a_line_break",
-                    .before = ABC,
-                    .actions = {Drop({"new\nline.zip"})},
-                    .answers = {"new\nline.zip"},
-                    .prompts = {DroppedPath("new\nline.zip")},
-                    .after = {{0, ABC[0]}, {1, ABC[1]}, {2, ABC[2]}},
-                    .rewritten = false,
-                    .messages = {LineBreakRefused}}));
+                    .rewritten = true}));
+
+// A drop brings a line break only where a file's name can hold one: not on
+// Windows.
+#ifndef _WIN32
+INSTANTIATE_TEST_SUITE_P(LineBreakInAFileName, Commands,
+                         testing::Values(CommandCase{
+                             .name = "a_dropped_file_whose_name_holds_a_line_break",
+                             .before = ABC,
+                             .actions = {Drop({"new\nline.zip"})},
+                             .answers = {"new\nline.zip"},
+                             .prompts = {DroppedPath("new\nline.zip")},
+                             .after = {{0, ABC[0]}, {1, ABC[1]}, {2, ABC[2]}},
+                             .rewritten = false,
+                             .messages = {LineBreakRefused}}));
+#endif
 
 class FullTable : public testing::Test, protected FormInFolder {};
 

@@ -5,10 +5,10 @@
 #include "platform/posix/program_launch.h"
 #include "platform/qt/box_sizes.h"
 #include "platform/qt/text_bytes.h"
+#include "platform/qt/window_fit.h"
 #include "platform/shared/catalogue_key.h"
 #include "platform/shared/prompt_answer.h"
 
-#include <QCursor>
 #include <QIcon>
 #include <QInputDialog>
 #include <QListWidget>
@@ -44,11 +44,7 @@ protected:
         if (!beforeTheWindow_) {
             return;
         }
-        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-        if (screen == nullptr) {
-            screen = QGuiApplication::primaryScreen();
-        }
-        if (screen != nullptr) {
+        if (QScreen* screen = OpeningScreen()) {
             QRect frame = frameGeometry();
             frame.moveCenter(screen->availableGeometry().center());
             move(frame.topLeft());
