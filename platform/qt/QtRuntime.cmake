@@ -44,6 +44,7 @@ add_library(tarnwell_qt_runtime STATIC
   platform/qt/create_runtime.cpp
   platform/qt/guard_folder.cpp
   platform/qt/icon_pointer.cpp
+  platform/qt/in_front_of_started_program.cpp
   platform/qt/list_box.cpp
   platform/qt/list_scroll_bar.cpp
   platform/qt/main_window.cpp

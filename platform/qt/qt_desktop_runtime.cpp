@@ -4,6 +4,7 @@
 #include "platform/posix/file_names.h"
 #include "platform/posix/program_launch.h"
 #include "platform/qt/box_sizes.h"
+#include "platform/qt/in_front_of_started_program.h"
 #include "platform/qt/text_bytes.h"
 #include "platform/qt/window_fit.h"
 #include "platform/shared/catalogue_key.h"
@@ -14,8 +15,10 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 #include <cstdlib>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -168,6 +171,7 @@ void QtDesktopRuntime::ShowMessage(const std::string& text) {
     box.setStandardButtons(QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     WidenForTitle(box);
+    InFrontOfProgramJustStarted(box);
     box.exec();
 }
 
@@ -179,6 +183,7 @@ bool QtDesktopRuntime::AskYesOrNo(const std::string& question) {
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     WidenForTitle(box);
+    InFrontOfProgramJustStarted(box);
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -191,11 +196,26 @@ QWidget* QtDesktopRuntime::ShownWindow() const {
 
 ProgramStart QtDesktopRuntime::LaunchProgram(const std::string& programLine,
                                              const std::string& argument) {
-    return LaunchProgramLine(programLine, argument);
+    return Started(LaunchProgramLine(programLine, argument));
 }
 
 ProgramStart QtDesktopRuntime::OpenAsZipArchive(const std::string& path) {
-    return OpenInZipApplication(path);
+    return Started(OpenInZipApplication(path));
+}
+
+// Told until the handler that started it returns to the event loop.
+ProgramStart QtDesktopRuntime::Started(ProgramStart start) {
+    if (start.outcome == ProgramStart::Outcome::Started && window_ != nullptr) {
+        programJustStarted_ = true;
+        QTimer::singleShot(0, window_.get(), [this] { programJustStarted_ = false; });
+    }
+    return start;
+}
+
+void QtDesktopRuntime::InFrontOfProgramJustStarted(QWidget& box) {
+    if (std::exchange(programJustStarted_, false)) {
+        new InFrontOfStartedProgram(box);
+    }
 }
 
 bool QtDesktopRuntime::OpenWebAddress(const std::string& address) {
