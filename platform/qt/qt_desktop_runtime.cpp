@@ -5,11 +5,14 @@
 #include "platform/posix/program_launch.h"
 #include "platform/qt/box_sizes.h"
 #include "platform/qt/in_front_of_started_program.h"
+#include "platform/qt/other_windows.h"
 #include "platform/qt/text_bytes.h"
 #include "platform/qt/window_fit.h"
 #include "platform/shared/catalogue_key.h"
 #include "platform/shared/prompt_answer.h"
 
+#include <QDir>
+#include <QFile>
 #include <QIcon>
 #include <QInputDialog>
 #include <QListWidget>
@@ -75,6 +78,9 @@ void QtDesktopRuntime::Open(const WindowDescription& window, const EventTable& e
     prompt_.reset(); // a prompt of an earlier window
     window_ = std::make_unique<MainWindow>(window, events);
     window_->Fire(window.name, WindowEvent::Load);
+    window_->setAccessibleDescription(ToQString(
+        CatalogueFolderDescription(QFile::encodeName(QDir::currentPath()).toStdString())));
+    PlaceBesideOtherWindows(*window_);
     window_->show();
 }
 
