@@ -32,20 +32,6 @@ size_of() {
     xwininfo -id "$1" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}'
 }
 
-# Waits for the window manager to have placed the window and framed it:
-# its position and frame the same twice in a row.
-wait_until_placed() {
-    local last="" now
-    for _ in $(seq 50); do
-        now="$(xwininfo -id "$1" 2>/dev/null | grep 'Absolute upper-left') $(
-            xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null)"
-        [[ $now == *=* ]] && [ "$now" = "$last" ] && return 0
-        last=$now
-        sleep 0.1
-    done
-    fail "the window was not placed within 5 s"
-}
-
 # The actions the frame offers, in the window manager's own words.
 check_allowed_actions() {
     local actions
@@ -107,7 +93,7 @@ check_within_work_area() {
 
 # case | scale | what is checked
 start own_size 1
-wait_until_placed "$window"
+wait_until_framed "$window"
 [ "$(size_of "$window")" = 418x464 ] || fail "own_size: the window is $(size_of "$window")"
 check_allowed_actions
 check_full_screen_refused wmctrl -i -r "$window" -b add,fullscreen
@@ -118,7 +104,7 @@ fi
 stop
 
 start twice_the_scale 2
-wait_until_placed "$window"
+wait_until_framed "$window"
 check_allowed_actions
 check_within_work_area 2
 stop

@@ -18,19 +18,6 @@ place_of() {
         /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
 }
 
-# Waits for the window manager to have placed the window: its place the
-# same twice in a row, framed.
-wait_until_placed() {
-    local last="" now
-    for _ in $(seq 50); do
-        now="$(place_of "$1" 2>/dev/null) $(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null)"
-        [[ $now == *=* ]] && [ "$now" = "$last" ] && return 0
-        last=$now
-        sleep 0.1
-    done
-    fail "window $1 was not placed within 5 s"
-}
-
 windows=()
 for folder in first second third; do
     mkdir "$work/$folder"
@@ -45,7 +32,7 @@ for folder in first second third; do
         sleep 0.1
     done
     [ -n "$new" ] || fail "$folder: no window appeared: $(cat "$work/$folder.log")"
-    wait_until_placed "$new"
+    wait_until_framed "$new"
     windows+=("$new")
 done
 
