@@ -56,6 +56,8 @@ drop() {
     case=$1
     local files=$2 names=$3 folder="$work/$1"
     mkdir "$folder"
+    # shellcheck disable=SC2086 # the files are words
+    touch $files # a file manager drags files that are there
     (cd "$folder" && exec timeout 60 "$program") >"$work/$case.log" 2>&1 &
     local started=$!
     pids+=("$started")
