@@ -177,6 +177,7 @@ std::optional<std::string> ZipLog::MergeOutsideChange(std::uintmax_t length) {
         const auto place = static_cast<std::size_t>(slot);
         catalogue_.ZipEntries[slot] = place < merged->size() ? (*merged)[place] : ZipEntry{};
     }
+    catalogue_.ZipProgramWriters = outside->ZipProgramWriters; // judged again
     // The table holds that version now: should this save fail, the next one
     // finds nothing new there.
     lastKnown_ = KnownFile{std::move(outsideBytes), length};
@@ -208,20 +209,22 @@ std::optional<ZipLog::Replacement> ZipLog::KeepOutsideChange(Occasion occasion,
         .text = std::nullopt, .outsideChangeKeptAs = backup.name, .told = backup.told};
 }
 
-std::optional<ZipLogStart> ZipLog::ReadStartOfFile() const {
+std::optional<ZipLogStart> ZipLog::ReadStartOfFile(FileWriters* writers) const {
     ZipLogStart start;
     if (files_.ReadFromStart(
-            FileName, [&](std::string_view block) { return start.Take(block); }, nullptr)) {
+            FileName, [&](std::string_view block) { return start.Take(block); }, writers)) {
         return std::nullopt;
     }
     return start;
 }
 
 std::unique_ptr<Catalogue> ZipLog::ReadOutsideVersion(std::string& bytes) const {
-    const std::optional<ZipLogStart> start = ReadStartOfFile();
+    FileWriters writers;
+    const std::optional<ZipLogStart> start = ReadStartOfFile(&writers);
     std::unique_ptr<Catalogue> outside = start ? CatalogueIn(*start) : nullptr;
     if (outside) {
         bytes = start->Bytes();
+        outside->ZipProgramWriters = writers;
     }
     return outside;
 }
@@ -251,7 +254,8 @@ bool ZipLog::ReadAgainIfChangedOutside() {
     }
     // Most often the file is as this window last saw it, which its bytes
     // tell before its entries are read out of them.
-    const std::optional<ZipLogStart> start = ReadStartOfFile();
+    FileWriters writers;
+    const std::optional<ZipLogStart> start = ReadStartOfFile(&writers);
     if (!start || IsLastKnown(start->Bytes(), check.length)) {
         return false;
     }
@@ -260,6 +264,7 @@ bool ZipLog::ReadAgainIfChangedOutside() {
         return false;
     }
     catalogue_.ZipEntries = outside->ZipEntries;
+    catalogue_.ZipProgramWriters = writers; // of the file taken in, judged again
     lastKnown_ = KnownFile{start->Bytes(), check.length};
     backupBeforeFirstSave_.reset(); // what it would have kept is gone from the file
     return true;

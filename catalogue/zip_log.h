@@ -92,7 +92,8 @@ private:
     std::unique_ptr<Catalogue> CatalogueIn(const ZipLogStart& start) const;
     // The file's start, as far as a catalogue can use it; none when it
     // could not be read.
-    std::optional<ZipLogStart> ReadStartOfFile() const;
+    // writers, when given, is told who may have written the file read.
+    std::optional<ZipLogStart> ReadStartOfFile(FileWriters* writers = nullptr) const;
     void Replace(Occasion occasion, const std::string& tableText, const Replacement& replacement);
     bool IsWrittenInPlace() const;
     InPlaceWrite WriteInPlace(const std::string& text, const std::optional<std::string>& keptAs,

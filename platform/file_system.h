@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What a look-up found under a name, without opening or creating anything.
 struct FileCheck {
@@ -55,13 +56,14 @@ struct InPlaceWrite {
 };
 
 // Who may have written a file besides the user running the program: the
-// facts of the file itself, as the system keeps them, for the program to
-// judge.
+// facts of the file itself, and of its folder, as the system keeps them,
+// for the program to judge.
 struct FileWriters {
     bool ownerIsThisUser = false; // or the system's own account (root)
     std::string owner;            // the owner's name, as the system gives it
-    std::string sharedGroup;      // a group with members besides the owner that may write it
-    bool everyone = false;        // every user may write it
+    // Everyone else who may change the file, or put another in its place, in
+    // plain words: "every user", "the members of the group "team""...
+    std::vector<std::string> others;
 };
 
 struct FileContent {
@@ -113,6 +115,10 @@ public:
     // that is followed, or else the name itself. What a save makes for the
     // file, its backups too, is made beside it.
     virtual std::string ContentName(const std::string& name) const { return name; }
+
+    // The full name of the file that holds the content, from the root of its
+    // disk: what tells one catalogue from another wherever it is opened from.
+    virtual std::string FullName(const std::string& name) const = 0;
 
     // Removes the file. Through a symbolic link it is the file the link
     // leads to that goes; the link stays.

@@ -403,8 +403,7 @@ unsigned NamesOfItsWriters(const std::string& file, const struct stat& status) {
     }
     const FileWriters writers = WritersOf(folder);
     close(folder);
-    const bool theUsersAlone =
-        writers.ownerIsThisUser && writers.sharedGroup.empty() && !writers.everyone;
+    const bool theUsersAlone = writers.ownerIsThisUser && writers.others.empty();
     return theUsersAlone ? static_cast<unsigned>(status.st_nlink) : 1;
 }
 
@@ -463,7 +462,7 @@ std::optional<std::string> PosixFileSystem::ReadFromStart(const std::string& nam
         return whyNot;
     }
     if (writers != nullptr) {
-        *writers = WritersOf(descriptor);
+        *writers = WritersOf(descriptor, FolderOf(*target));
     }
     std::optional<std::string> problem;
     char block[65536];
@@ -487,6 +486,10 @@ std::optional<std::string> PosixFileSystem::ReadFromStart(const std::string& nam
 std::string PosixFileSystem::ContentName(const std::string& name) const {
     std::string problem;
     return ResolveLinks(name, problem).value_or(name);
+}
+
+std::string PosixFileSystem::FullName(const std::string& name) const {
+    return CanonicalName(name);
 }
 
 bool PosixFileSystem::Remove(const std::string& name) {

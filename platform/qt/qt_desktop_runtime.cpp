@@ -3,6 +3,7 @@
 #include "platform/gio/default_application.h"
 #include "platform/posix/file_names.h"
 #include "platform/posix/program_launch.h"
+#include "platform/posix/user_records.h"
 #include "platform/qt/box_sizes.h"
 #include "platform/qt/text_bytes.h"
 #include "platform/shared/catalogue_key.h"
@@ -200,6 +201,15 @@ ProgramStart QtDesktopRuntime::LaunchProgram(const std::string& programLine,
 
 ProgramStart QtDesktopRuntime::OpenAsZipArchive(const std::string& path) {
     return OpenInZipApplication(path);
+}
+
+UserRecord QtDesktopRuntime::ReadUserRecord(const std::string& name) {
+    return ::ReadUserRecord(name);
+}
+
+std::optional<std::string> QtDesktopRuntime::WriteUserRecord(const std::string& name,
+                                                             const std::string& bytes) {
+    return ::WriteUserRecord(name, bytes);
 }
 
 bool QtDesktopRuntime::OpenWebAddress(const std::string& address) {

@@ -364,6 +364,10 @@ std::optional<std::string> Win32FileSystem::ReadFromStart(const std::string& nam
     }
 }
 
+std::string Win32FileSystem::FullName(const std::string& name) const {
+    return CanonicalName(ContentName(name));
+}
+
 // Through a symbolic link, the file it leads to, by the name the system
 // gives it in full.
 std::string Win32FileSystem::ContentName(const std::string& name) const {

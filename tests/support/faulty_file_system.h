@@ -38,6 +38,7 @@ public:
     std::string ContentName(const std::string& name) const override {
         return real_->ContentName(name);
     }
+    std::string FullName(const std::string& name) const override { return real_->FullName(name); }
     bool Remove(const std::string& name) override { return real_->Remove(name); }
     std::optional<std::string> ReplaceWhole(const std::string& name,
                                             std::string_view bytes) override {
