@@ -29,7 +29,7 @@ bool ZipLog::LoadZipLog() {
         return false;
     }
     if (check.kind == FileCheck::Kind::File && check.length == 0) {
-        files_.Remove(FileName);
+        LeaveEmptyFileOfAnother();
         return false;
     }
     // Read no further than a full catalogue goes: the rest of a huge file
@@ -56,6 +56,7 @@ bool ZipLog::LoadZipLog() {
 
     const ZipLogReading reading = ReadZipLog(start.Bytes(), catalogue_);
     catalogue_.ZipProgramWriters = writers; // of the file these bytes came from
+    TellWhoseFile(writers);
     readOnly_ = !check.writable;
     if (readOnly_) {
         runtime_.ShowMessage(ZipLogMessages::ReadOnly());
@@ -73,6 +74,33 @@ bool ZipLog::LoadZipLog() {
         }
     }
     return true;
+}
+
+// An empty file is deleted, and the first change writes a new one. One that
+// cannot be deleted (another user's, in a sticky folder) and is not the
+// user's is never written into: what the user adds would be that user's.
+void ZipLog::LeaveEmptyFileOfAnother() {
+    if (files_.Remove(FileName)) {
+        return;
+    }
+    FileWriters writers;
+    if (files_.ReadFromStart(
+            FileName, [](std::string_view) { return false; }, &writers) ||
+        !writers.ownerIsThisUser) {
+        runtime_.ShowMessage(ZipLogMessages::EmptyFileOfAnother(writers.owner));
+        LeaveFileAlone(ZipLogMessages::EmptyFileOfAnotherReason());
+    }
+}
+
+// Said once when the catalogue read is another user's file, at start or
+// when another user's file took its place.
+void ZipLog::TellWhoseFile(const FileWriters& writers) {
+    if (writers.ownerIsThisUser) {
+        toldOwner_.reset();
+    } else if (toldOwner_ != writers.owner) {
+        toldOwner_ = writers.owner;
+        runtime_.ShowMessage(ZipLogMessages::AnotherUsersFile(writers.owner));
+    }
 }
 
 void ZipLog::KeepBeforeRewrite(const ZipLogReading& reading, bool rewritten) {
@@ -178,6 +206,7 @@ std::optional<std::string> ZipLog::MergeOutsideChange(std::uintmax_t length) {
         catalogue_.ZipEntries[slot] = place < merged->size() ? (*merged)[place] : ZipEntry{};
     }
     catalogue_.ZipProgramWriters = outside->ZipProgramWriters; // judged again
+    TellWhoseFile(*outside->ZipProgramWriters);
     // The table holds that version now: should this save fail, the next one
     // finds nothing new there.
     lastKnown_ = KnownFile{std::move(outsideBytes), length};
@@ -265,6 +294,7 @@ bool ZipLog::ReadAgainIfChangedOutside() {
     }
     catalogue_.ZipEntries = outside->ZipEntries;
     catalogue_.ZipProgramWriters = writers; // of the file taken in, judged again
+    TellWhoseFile(writers);
     lastKnown_ = KnownFile{start->Bytes(), check.length};
     backupBeforeFirstSave_.reset(); // what it would have kept is gone from the file
     return true;
@@ -278,7 +308,7 @@ void ZipLog::Replace(Occasion occasion, const std::string& tableText,
         keptAs ? ZipLogMessages::OutsideChangeAlsoKept(*keptAs) + replacement.told : "";
     const InPlaceWrite written = IsWrittenInPlace()
                                      ? WriteInPlace(text, keptAs, alsoTold)
-                                     : InPlaceWrite{files_.ReplaceWhole(FileName, text)};
+                                     : InPlaceWrite{ReplaceWhole(text)};
     if (written.problem) {
         ReportUnsaved(occasion, *written.problem, alsoTold, written.partWritten);
         return;
@@ -289,6 +319,13 @@ void ZipLog::Replace(Occasion occasion, const std::string& tableText,
         runtime_.ShowMessage(ZipLogMessages::OutsideChangeKeptAndReplaced(*keptAs) +
                              replacement.told);
     }
+}
+
+// A file gone since it was read is made anew with the owner it had then.
+std::optional<std::string> ZipLog::ReplaceWhole(const std::string& text) {
+    return catalogue_.ZipProgramWriters
+               ? files_.ReplaceWholeAs(FileName, text, *catalogue_.ZipProgramWriters)
+               : files_.ReplaceWhole(FileName, text);
 }
 
 // A new file put in place of this one would part it from its other names

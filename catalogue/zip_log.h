@@ -95,6 +95,7 @@ private:
     // writers, when given, is told who may have written the file read.
     std::optional<ZipLogStart> ReadStartOfFile(FileWriters* writers = nullptr) const;
     void Replace(Occasion occasion, const std::string& tableText, const Replacement& replacement);
+    std::optional<std::string> ReplaceWhole(const std::string& text);
     bool IsWrittenInPlace() const;
     InPlaceWrite WriteInPlace(const std::string& text, const std::optional<std::string>& keptAs,
                               std::string& alsoTold);
@@ -110,6 +111,8 @@ private:
     // than its line ends, and tells what was found.
     void KeepBeforeRewrite(const ZipLogReading& reading, bool rewritten);
     void LeaveFileAlone(std::string whyNotSaved);
+    void LeaveEmptyFileOfAnother();
+    void TellWhoseFile(const FileWriters& writers);
     void LookAgainWhetherReadOnly();
     std::optional<std::string> WhyNotSaved() const; // none while a save may be tried
     void ReportNotSaved(Occasion occasion, const std::string& whyNotSaved);
@@ -134,4 +137,5 @@ private:
     // The last backup kept as the file itself under a second name, until a
     // save gives the catalogue's name a new file.
     std::optional<std::string> linkedBackup_;
+    std::optional<std::string> toldOwner_; // of another user's file, told once
 };

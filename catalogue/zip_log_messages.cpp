@@ -165,6 +165,22 @@ std::string NotReadAtStart(const std::string& problem) {
     return Log() + " could not be read (" + InSentence(problem) + ").\n" + NothingSavedFromNow;
 }
 
+std::string EmptyFileOfAnother(const std::string& owner) {
+    return Log() + " is an empty file of " + Quoted(owner) +
+           " that Tarnwell cannot delete, so what you add would go into that file.\n" +
+           NothingSavedFromNow;
+}
+
+std::string EmptyFileOfAnotherReason() {
+    return Log() + " is an empty file of another user's";
+}
+
+std::string AnotherUsersFile(const std::string& owner) {
+    return Log() + " belongs to " + Quoted(owner) +
+           ": what you add, change or delete here is saved in that file, which its owner can "
+           "change too.";
+}
+
 std::string NotReadAtStartReason() {
     return Log() + " could not be read when Tarnwell started";
 }

@@ -24,6 +24,11 @@ std::string Quoted(const std::string& text);
 std::string NotReadAtStart(const std::string& problem);
 std::string NotReadAtStartReason();
 std::string OverlongLine();
+std::string EmptyFileOfAnother(const std::string& owner);
+std::string EmptyFileOfAnotherReason();
+
+// The catalogue read is a file of another user's, who may change it too.
+std::string AnotherUsersFile(const std::string& owner);
 std::string NotACatalogueReason();
 
 // At start, a read-only file: its entries show, and nothing is saved.

@@ -64,6 +64,9 @@ struct FileWriters {
     // Everyone else who may change the file, or put another in its place, in
     // plain words: "every user", "the members of the group "team""...
     std::vector<std::string> others;
+    // The owner and group as the system numbers them ("1000:1000"), for a
+    // new file put in its place; empty where there is none to give.
+    std::string ownerNumbers;
 };
 
 struct FileContent {
@@ -133,6 +136,17 @@ public:
     // old file is left as it was.
     virtual std::optional<std::string> ReplaceWhole(const std::string& name,
                                                     std::string_view bytes) = 0;
+
+    // As ReplaceWhole, except that a file made anew (the old one gone
+    // meanwhile) gets the owner that whenRead tells, where this process may
+    // give it one: root's save of what another user wrote never makes it
+    // root's, a file that every user would take for the system's own.
+    virtual std::optional<std::string> ReplaceWholeAs(const std::string& name,
+                                                      std::string_view bytes,
+                                                      const FileWriters& whenRead) {
+        static_cast<void>(whenRead);
+        return ReplaceWhole(name, bytes);
+    }
 
     // Writes bytes over the file where it is, keeping the file itself, and so
     // its owner, its group and every name it has. Room for the new bytes is

@@ -370,8 +370,14 @@ void PrintTo(const TrustCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-const FileWriters Own{true, "me", {}};
-const FileWriters Anns{false, "ann", {}};
+std::string AnotherUsersFile(const std::string& owner) {
+    return "\"ziplog.ini\" belongs to \"" + owner +
+           "\": what you add, change or delete here is saved in that file, which its owner can "
+           "change too.";
+}
+
+const FileWriters Own{true, "me", {}, {}};
+const FileWriters Anns{false, "ann", {}, {}};
 const std::string LineOne = "ark";
 const std::string Heading = "# Tarnwell: line 1 values you agreed to, and those read from files "
                             "others could change. Delete a line to forget it.\n";
@@ -453,7 +459,11 @@ TEST_P(LineOneTrust, StartsWhatTheUserAgreedToAndAsksOnceOtherwise) {
         EXPECT_TRUE(first.launches.empty()) << "line 1 was started";
         EXPECT_EQ(first.zipOpens, std::vector<std::string>(2, "archive.zip"));
     }
-    EXPECT_EQ(first.messages, std::vector<std::string>{Missing});
+    std::vector<std::string> told{Missing};
+    if (!c.writers.ownerIsThisUser) { // said once, at start
+        told.insert(told.begin(), AnotherUsersFile(c.writers.owner));
+    }
+    EXPECT_EQ(first.messages, told);
     if (c.record == Record::Damaged) {
         EXPECT_EQ(*records, before) << "a damaged record was written over";
     }
@@ -489,17 +499,17 @@ INSTANTIATE_TEST_SUITE_P(
                   true, false, ReadBefore, false},
         TrustCase{"the_users_own_read_before_from_another_users_agreed_to", Own, Record::Foreign,
                   true, true, true, ReadBefore, true},
-        TrustCase{"the_users_own_that_every_user_may_write", {true, "me", {"every user"}},
+        TrustCase{"the_users_own_that_every_user_may_write", {true, "me", {"every user"}, {}},
                   Record::Fresh, false, true, false,
                   "The file belongs to me, and every user can change it, so", false},
         TrustCase{"the_users_own_that_a_group_of_others_may_write",
-                  {true, "me", {"the members of the group \"staff\"", "the user \"bob\""}},
+                  {true, "me", {"the members of the group \"staff\"", "the user \"bob\""}, {}},
                   Record::Fresh, false, true, false,
                   "The file belongs to me, and the members of the group \"staff\" and the user "
                   "\"bob\" can change it, so",
                   false},
         TrustCase{"on_a_disk_that_keeps_no_owners",
-                  {false, "no one (its disk keeps no owners)", {"anyone who reaches its disk"}},
+                  {false, "no one (its disk keeps no owners)", {"anyone who reaches its disk"}, {}},
                   Record::Fresh, true, true, true,
                   "The file belongs to no one (its disk keeps no owners), and anyone who reaches "
                   "its disk can change it",
@@ -558,7 +568,8 @@ TEST_F(Opening, AnotherUsersCatalogueDeclinedWithNoZipProgramSaysSo) {
     EXPECT_EQ(runtime.questions.size(), 1u);
     const std::string notOpened =
         "The archive could not be opened: No program is set to open ZIP files.";
-    EXPECT_EQ(runtime.messages, (std::vector<std::string>{notOpened, notOpened}));
+    EXPECT_EQ(runtime.messages,
+              (std::vector<std::string>{AnotherUsersFile("ann"), notOpened, notOpened}));
 }
 
 } // namespace

@@ -198,9 +198,10 @@ void AddFolderWriters(const std::string& folder, std::vector<std::string>& other
 FileWriters WritersOf(int descriptor, const std::string& folder) {
     struct stat status {};
     if (fstat(descriptor, &status) != 0) {
-        return {false, "someone Tarnwell cannot name", {"someone Tarnwell cannot name"}};
+        return {false, "someone Tarnwell cannot name", {"someone Tarnwell cannot name"}, {}};
     }
     FileWriters writers = WritersOfObject(descriptor, status);
+    writers.ownerNumbers = std::to_string(status.st_uid) + ":" + std::to_string(status.st_gid);
     if (!folder.empty()) {
         AddFolderWriters(folder, writers.others);
     }

@@ -500,6 +500,13 @@ bool PosixFileSystem::Remove(const std::string& name) {
 
 std::optional<std::string> PosixFileSystem::ReplaceWhole(const std::string& name,
                                                          std::string_view bytes) {
+    return ReplaceWholeAs(name, bytes, {});
+}
+
+// Only root can give a file another's owner.
+std::optional<std::string> PosixFileSystem::ReplaceWholeAs(const std::string& name,
+                                                           std::string_view bytes,
+                                                           const FileWriters& whenRead) {
     std::string problem;
     const std::optional<std::string> target = ResolveLinks(name, problem);
     if (!target) {
@@ -510,9 +517,19 @@ std::optional<std::string> PosixFileSystem::ReplaceWhole(const std::string& name
     if (keepMode && !PermitsWriting(*target, existing)) {
         return "it is read-only";
     }
+    unsigned owner = 0;
+    unsigned group = 0;
+    const bool ownerGiven = !keepMode && geteuid() == 0 &&
+                            std::sscanf(whenRead.ownerNumbers.c_str(), "%u:%u", &owner, &group) == 2;
+    if (ownerGiven) {
+        existing = {};
+        existing.st_uid = owner;
+        existing.st_gid = group;
+        existing.st_mode = NewFileMode();
+    }
     const std::optional<std::string> temporaryName = WriteTemporary(
         *target, [&](int descriptor) { return WriteAll(descriptor, bytes); },
-        keepMode ? &existing : nullptr, problem);
+        keepMode || ownerGiven ? &existing : nullptr, problem);
     if (!temporaryName) {
         return problem;
     }

@@ -71,13 +71,13 @@ FileWriters WritersOf(HANDLE file) {
     if (GetSecurityInfo(file, SE_FILE_OBJECT,
                         OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
                         &rules, nullptr, &descriptor) != ERROR_SUCCESS) {
-        return {false, "an owner Windows does not tell", {"someone Windows does not tell"}};
+        return {false, "an owner Windows does not tell", {"someone Windows does not tell"}, {}};
     }
     FileWriters writers;
     if (owner == nullptr) {
         // A disk that keeps no owners (FAT, a network share of some kinds)
         // lets anyone who reaches it write it.
-        writers = {false, "no one (its disk keeps no owners)", {"anyone who reaches its disk"}};
+        writers = {false, "no one (its disk keeps no owners)", {"anyone who reaches its disk"}, {}};
     } else {
         writers.ownerIsThisUser =
             IsThisUsersOwner(owner) || IsWellKnownSid(owner, WinLocalSystemSid);

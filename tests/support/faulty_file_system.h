@@ -47,6 +47,13 @@ public:
         }
         return real_->ReplaceWhole(name, bytes);
     }
+    std::optional<std::string> ReplaceWholeAs(const std::string& name, std::string_view bytes,
+                                              const FileWriters& whenRead) override {
+        if (replacementsFail) {
+            return "No space left on device";
+        }
+        return real_->ReplaceWholeAs(name, bytes, whenRead);
+    }
     InPlaceWrite RewriteInPlace(const std::string& name, std::string_view bytes,
                                 const std::string& copy) override {
         if (replacementsFail) {
