@@ -306,9 +306,8 @@ void ZipLog::Replace(Occasion occasion, const std::string& tableText,
     const std::string& text = replacement.text.value_or(tableText);
     std::string alsoTold =
         keptAs ? ZipLogMessages::OutsideChangeAlsoKept(*keptAs) + replacement.told : "";
-    const InPlaceWrite written = IsWrittenInPlace()
-                                     ? WriteInPlace(text, keptAs, alsoTold)
-                                     : InPlaceWrite{ReplaceWhole(text)};
+    const InPlaceWrite written = IsWrittenInPlace() ? WriteInPlace(text, keptAs, alsoTold)
+                                                    : InPlaceWrite{ReplaceWhole(text)};
     if (written.problem) {
         ReportUnsaved(occasion, *written.problem, alsoTold, written.partWritten);
         return;

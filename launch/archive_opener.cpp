@@ -18,8 +18,8 @@ bool HoldsNul(const std::string& value) {
 }
 
 std::string WhatToDo() {
-    return "Put the path of your archive program on the first line of " +
-           Quoted(ZipLog::FileName) + " while Tarnwell is closed.";
+    return "Put the path of your archive program on the first line of " + Quoted(ZipLog::FileName) +
+           " while Tarnwell is closed.";
 }
 
 constexpr const char* OpenedInstead =

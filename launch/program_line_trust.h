@@ -15,9 +15,9 @@ class LineOneRecord;
 class ProgramLineTrust {
 public:
     enum class Verdict {
-        Start,          // agreed to for this catalogue
-        StartIfNoted,   // the user's own: started once noted as agreed
-        Ask,            // anything else, a record that cannot be read included
+        Start,        // agreed to for this catalogue
+        StartIfNoted, // the user's own: started once noted as agreed
+        Ask,          // anything else, a record that cannot be read included
     };
 
     // writers are those of the file line 1 was read from.

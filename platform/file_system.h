@@ -141,9 +141,8 @@ public:
     // meanwhile) gets the owner that whenRead tells, where this process may
     // give it one: root's save of what another user wrote never makes it
     // root's, a file that every user would take for the system's own.
-    virtual std::optional<std::string> ReplaceWholeAs(const std::string& name,
-                                                      std::string_view bytes,
-                                                      const FileWriters& whenRead) {
+    virtual std::optional<std::string>
+    ReplaceWholeAs(const std::string& name, std::string_view bytes, const FileWriters& whenRead) {
         static_cast<void>(whenRead);
         return ReplaceWhole(name, bytes);
     }

@@ -284,7 +284,8 @@ void PrintTo(const ProgramLine& line, std::ostream* out) {
 
 class ProgramThatCannotStart : public Opening, public testing::WithParamInterface<ProgramLine> {};
 
-TEST_P(ProgramThatCannotStart, IsNamedInTheMessageWithItsControlCharactersWrittenOutAndCutPastAThousandBytes) {
+TEST_P(ProgramThatCannotStart,
+       IsNamedInTheMessageWithItsControlCharactersWrittenOutAndCutPastAThousandBytes) {
     MakeArchives();
     WriteBytes("ziplog.ini", ZipLogText(GetParam().program, {{"A", "archive.zip"}}));
     form.Form_Load();
@@ -332,7 +333,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 .program = "ark\t\x1b[2J\x7f",
                                 .shown = "\"ark\\t\\x1b[2J\\x7f\""},
                     ProgramLine{.name = "line_separators_and_direction_marks_written_out",
-                                .program = "ark\xe2\x80\xa8said\xe2\x80\xae" "exe.zip\xc2\x85",
+                                .program = "ark\xe2\x80\xa8said\xe2\x80\xae"
+                                           "exe.zip\xc2\x85",
                                 .shown = "\"ark\\u2028said\\u202eexe.zip\\u0085\""}));
 
 // The real files, except that the catalogue read is said to be of these
@@ -352,18 +354,26 @@ public:
 };
 
 // What the user's record holds before the catalogue is read.
-enum class Record { Fresh, AgreedHere, AgreedToAnother, AgreedElsewhere, Foreign, Damaged,
-                    Unusable, Unwritable };
+enum class Record {
+    Fresh,
+    AgreedHere,
+    AgreedToAnother,
+    AgreedElsewhere,
+    Foreign,
+    Damaged,
+    Unusable,
+    Unwritable
+};
 
 struct TrustCase {
     std::string name;
     FileWriters writers;
     Record record;
-    bool answer;          // the Yes or No given to a question
-    bool asked;           // the first double-click asks, and only it
-    bool started;         // line 1 starts, at both double-clicks
-    std::string why;      // what the question says of the file or the record
-    bool startsNextTime;  // at a later start, with the same record and file, without a question
+    bool answer;         // the Yes or No given to a question
+    bool asked;          // the first double-click asks, and only it
+    bool started;        // line 1 starts, at both double-clicks
+    std::string why;     // what the question says of the file or the record
+    bool startsNextTime; // at a later start, with the same record and file, without a question
 };
 
 void PrintTo(const TrustCase& c, std::ostream* out) {
@@ -483,8 +493,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LineOneTrust,
     testing::Values(
         TrustCase{"the_users_own", Own, Record::Fresh, false, false, true, "", true},
-        TrustCase{"the_users_own_agreed_to_before", Own, Record::AgreedHere, false, false, true,
-                  "", true},
+        TrustCase{"the_users_own_agreed_to_before", Own, Record::AgreedHere, false, false, true, "",
+                  true},
         TrustCase{"another_users_declined", Anns, Record::Fresh, false, true, false, Foreign,
                   false},
         TrustCase{"another_users_agreed_to_now", Anns, Record::Fresh, true, true, true, Foreign,
@@ -495,22 +505,33 @@ INSTANTIATE_TEST_SUITE_P(
                   true, false, Foreign, false},
         TrustCase{"another_users_agreed_to_in_another_catalogue", Anns, Record::AgreedElsewhere,
                   false, true, false, Foreign, false},
-        TrustCase{"the_users_own_read_before_from_another_users", Own, Record::Foreign, false,
-                  true, false, ReadBefore, false},
+        TrustCase{"the_users_own_read_before_from_another_users", Own, Record::Foreign, false, true,
+                  false, ReadBefore, false},
         TrustCase{"the_users_own_read_before_from_another_users_agreed_to", Own, Record::Foreign,
                   true, true, true, ReadBefore, true},
-        TrustCase{"the_users_own_that_every_user_may_write", {true, "me", {"every user"}, {}},
-                  Record::Fresh, false, true, false,
-                  "The file belongs to me, and every user can change it, so", false},
+        TrustCase{"the_users_own_that_every_user_may_write",
+                  {true, "me", {"every user"}, {}},
+                  Record::Fresh,
+                  false,
+                  true,
+                  false,
+                  "The file belongs to me, and every user can change it, so",
+                  false},
         TrustCase{"the_users_own_that_a_group_of_others_may_write",
                   {true, "me", {"the members of the group \"staff\"", "the user \"bob\""}, {}},
-                  Record::Fresh, false, true, false,
+                  Record::Fresh,
+                  false,
+                  true,
+                  false,
                   "The file belongs to me, and the members of the group \"staff\" and the user "
                   "\"bob\" can change it, so",
                   false},
         TrustCase{"on_a_disk_that_keeps_no_owners",
                   {false, "no one (its disk keeps no owners)", {"anyone who reaches its disk"}, {}},
-                  Record::Fresh, true, true, true,
+                  Record::Fresh,
+                  true,
+                  true,
+                  true,
                   "The file belongs to no one (its disk keeps no owners), and anyone who reaches "
                   "its disk can change it",
                   true},

@@ -50,9 +50,9 @@ std::string GroupOfOthers(gid_t group, uid_t owner, const std::string& ownerName
     std::vector<char> userBuffer(16384);
     passwd user{};
     passwd* ownerEntry = nullptr;
-    const bool primary = getpwuid_r(owner, &user, userBuffer.data(), userBuffer.size(),
-                                    &ownerEntry) == 0 &&
-                         ownerEntry != nullptr && ownerEntry->pw_gid == group;
+    const bool primary =
+        getpwuid_r(owner, &user, userBuffer.data(), userBuffer.size(), &ownerEntry) == 0 &&
+        ownerEntry != nullptr && ownerEntry->pw_gid == group;
     if (!primary || name != ownerName) {
         return name;
     }
@@ -90,7 +90,8 @@ constexpr std::uint16_t AclWrite = 0x02;
 // The list's entries; none when the file has no list beyond its mode.
 std::vector<AclEntry> AccessControlList(int descriptor, bool& unreadable) {
     std::vector<char> bytes(4096);
-    const ssize_t size = fgetxattr(descriptor, "system.posix_acl_access", bytes.data(), bytes.size());
+    const ssize_t size =
+        fgetxattr(descriptor, "system.posix_acl_access", bytes.data(), bytes.size());
     std::vector<AclEntry> entries;
     if (size < 0) {
         unreadable = errno != ENODATA && errno != ENOTSUP && errno != EOPNOTSUPP;

@@ -519,8 +519,9 @@ std::optional<std::string> PosixFileSystem::ReplaceWholeAs(const std::string& na
     }
     unsigned owner = 0;
     unsigned group = 0;
-    const bool ownerGiven = !keepMode && geteuid() == 0 &&
-                            std::sscanf(whenRead.ownerNumbers.c_str(), "%u:%u", &owner, &group) == 2;
+    const bool ownerGiven =
+        !keepMode && geteuid() == 0 &&
+        std::sscanf(whenRead.ownerNumbers.c_str(), "%u:%u", &owner, &group) == 2;
     if (ownerGiven) {
         existing = {};
         existing.st_uid = owner;

@@ -136,11 +136,10 @@ std::optional<std::string> WriteUserRecord(const std::string& name, const std::s
         return problem;
     }
     std::random_device random;
-    const std::string temporary = "." + name + "." + std::to_string(getpid()) + "-" +
-                                  std::to_string(random());
-    const int file =
-        openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-               0600);
+    const std::string temporary =
+        "." + name + "." + std::to_string(getpid()) + "-" + std::to_string(random());
+    const int file = openat(folder, temporary.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (file < 0) {
         problem = Reason(errno);
         close(folder);

@@ -36,8 +36,8 @@ UserRecord ReadUserRecord(const std::string& name) {
                     nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        record.state = error == ERROR_FILE_NOT_FOUND ? UserRecord::State::Absent
-                                                     : UserRecord::State::Unusable;
+        record.state =
+            error == ERROR_FILE_NOT_FOUND ? UserRecord::State::Absent : UserRecord::State::Unusable;
         record.problem = SystemWords(error);
         return record;
     }
@@ -73,9 +73,9 @@ std::optional<std::string> WriteUserRecord(const std::string& name, const std::s
         return SystemWords(GetLastError());
     }
     DWORD written = 0;
-    const bool whole = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                                 nullptr) &&
-                       written == bytes.size() && FlushFileBuffers(file);
+    const bool whole =
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+        written == bytes.size() && FlushFileBuffers(file);
     const DWORD error = GetLastError();
     CloseHandle(file);
     if (whole && MoveFileExW(WidePath(temporary).c_str(), WidePath(target).c_str(),
