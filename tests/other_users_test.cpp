@@ -266,18 +266,20 @@ public:
         const group* entry = made_ ? getgrnam(name_.c_str()) : nullptr;
         gid_ = entry != nullptr ? entry->gr_gid : 0;
     }
-    // The user's private group, as Debian makes one: named after the user,
-    // the user's primary group, with no member named in it.
-    explicit OtherGroup(const OtherUser& owner) : name_(owner.Name()), primaryOf_(&owner) {
-        made_ = !owner.Name().empty() && ChangeAccounts("groupadd " + name_);
+    // The primary group of a user, with no member named in it: named after
+    // the user, it is the user's private group, as Debian makes one.
+    OtherGroup(const std::string& name, const OtherUser& primaryOf)
+        : name_(name), primaryOf_(&primaryOf) {
+        made_ = !primaryOf.Name().empty() && ChangeAccounts("groupadd " + name_);
         const group* entry = made_ ? getgrnam(name_.c_str()) : nullptr;
-        gid_ = entry != nullptr && ChangeAccounts("usermod -g " + name_ + " " + name_)
+        gid_ = entry != nullptr && ChangeAccounts("usermod -g " + name_ + " " + primaryOf.Name())
                    ? entry->gr_gid
                    : 0;
     }
     ~OtherGroup() {
         if (primaryOf_ != nullptr && gid_ != 0) {
-            ChangeAccounts("usermod -g " + std::to_string(primaryOf_->Gid()) + " " + name_);
+            ChangeAccounts("usermod -g " + std::to_string(primaryOf_->Gid()) + " " +
+                           primaryOf_->Name());
         }
         if (made_) {
             ChangeAccounts("groupdel " + name_);
@@ -302,7 +304,7 @@ struct ForeignCatalogue {
     Who owner;            // of "ziplog.ini"
     // The owner's primary group is that of every user the test makes, with
     // no member named in it.
-    enum class Group { OwnersPrimary, Shared, VictimsPrivate } group;
+    enum class Group { OwnersPrimary, Shared, VictimsPrivate, StrangersPrimary } group;
     fs::perms mode;
     bool lineOneRuns;
 };
@@ -331,6 +333,9 @@ const ForeignCatalogue ForeignCatalogues[] = {
      GroupMayWrite, false},
     {"the_users_own_that_the_primary_group_of_others_may_write", GroupFolder, Who::Victim,
      Group::OwnersPrimary, GroupMayWrite, false},
+    // No member is named in it, and no one looks through every account.
+    {"the_users_own_that_another_users_primary_group_may_write", Sticky, Who::Victim,
+     Group::StrangersPrimary, GroupMayWrite, false},
     {"the_users_own_that_its_private_group_may_write", Sticky, Who::Victim, Group::VictimsPrivate,
      GroupMayWrite, true},
     {"the_users_own_in_a_sticky_folder", Sticky, Who::Victim, Group::OwnersPrimary,
@@ -345,13 +350,15 @@ protected:
     void SetUp() override {
         TwoUsers::SetUp();
         if (!IsSkipped()) {
-            ASSERT_TRUE(shared.Made() && victimsOwn.Made()) << "groupadd could not make the groups";
+            ASSERT_TRUE(shared.Made() && victimsOwn.Made() && strangersPrimary.Made())
+                << "groupadd could not make the groups";
         }
     }
     const OtherUser& User(Who who) const { return who == Who::Victim ? victim : stranger; }
 
     OtherGroup shared{"sh", {&victim, &stranger}};
-    OtherGroup victimsOwn{victim};
+    OtherGroup victimsOwn{victim.Name(), victim};
+    OtherGroup strangersPrimary{"twgop" + std::to_string(getpid()), stranger};
 };
 
 class CatalogueOf : public UsersAndGroups, public testing::WithParamInterface<ForeignCatalogue> {};
@@ -368,9 +375,10 @@ TEST_P(CatalogueOf, LineOneStartsOnlyFromAFileNoOneElseCouldHaveWritten) {
     const fs::path log = folderOfBoth / "ziplog.ini";
     WriteBytes(log, ZipLogText("/bin/sh -c \"id > PWNED\" x", {{"A", "archive.zip"}}));
     const OtherUser& owner = User(c.owner);
-    const gid_t group = c.group == Group::Shared           ? shared.Gid()
-                        : c.group == Group::VictimsPrivate ? victimsOwn.Gid()
-                                                           : owner.Gid();
+    const gid_t group = c.group == Group::Shared             ? shared.Gid()
+                        : c.group == Group::VictimsPrivate   ? victimsOwn.Gid()
+                        : c.group == Group::StrangersPrimary ? strangersPrimary.Gid()
+                                                             : owner.Gid();
     ASSERT_EQ(chown(log.c_str(), owner.Uid(), group), 0);
     fs::permissions(log, c.mode);
 
