@@ -400,24 +400,29 @@ protected:
         files.told = GetParam().writers;
         const std::string here = files.FullName("ziplog.ini");
         std::string& kept = (*records)[LineOneRecord::Name];
+        LineOneRecord record;
         switch (GetParam().record) {
         case Record::Fresh:
             records->clear();
             break;
         case Record::AgreedHere:
-            kept = Heading + "agreed\t" + here + "\t" + LineOne + "\n";
+            record.Agree(here, LineOne);
+            kept = record.Text();
             break;
         case Record::AgreedToAnother:
-            kept = Heading + "agreed\t" + here + "\tark --old\n";
+            record.Agree(here, "ark --old");
+            kept = record.Text();
             break;
         case Record::AgreedElsewhere:
-            kept = Heading + "agreed\t/elsewhere/ziplog.ini\t" + LineOne + "\n";
+            record.Agree(here + ".elsewhere", LineOne);
+            kept = record.Text();
             break;
         case Record::Foreign:
-            kept = Heading + "foreign\t" + LineOne + "\n";
+            record.NoteForeign(LineOne);
+            kept = record.Text();
             break;
         case Record::Damaged:
-            kept = Heading + "agreed\t" + here + "\n";
+            kept = Heading + "agreed\tcut short after the catalogue\n";
             break;
         case Record::Unusable:
         case Record::Unwritable:

@@ -364,8 +364,9 @@ std::optional<std::string> Win32FileSystem::ReadFromStart(const std::string& nam
     }
 }
 
+// As the user reads a path: "C:\\Users\\ann\\ziplog.ini".
 std::string Win32FileSystem::FullName(const std::string& name) const {
-    return CanonicalName(ContentName(name));
+    return Bytes(FullPath(Wide(ContentName(name))));
 }
 
 // Through a symbolic link, the file it leads to, by the name the system
