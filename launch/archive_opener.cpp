@@ -37,11 +37,14 @@ void ArchiveOpener::NoteProgramLine() {
         ProgramLineTrust(*catalogue_.ZipProgramWriters).IsUsersOwn()) {
         return;
     }
+    const std::string& value = catalogue_.ZipProgram;
     std::string problem;
-    std::optional<LineOneRecord> record = ReadRecord(problem);
+    const std::optional<std::string> bytes = ReadRecord(problem);
     // A record that cannot be read asks about every value already.
-    if (record && record->NoteForeign(catalogue_.ZipProgram)) {
-        runtime_.WriteUserRecord(LineOneRecord::Name, record->Text());
+    const std::optional<LineOneRecord::Findings> found =
+        bytes ? LineOneRecord::Find(*bytes, {}, value) : std::nullopt;
+    if (found && !found->foreign) {
+        ChangeRecord(*bytes, [&](LineOneRecord& record) { return record.NoteForeign(value); });
     }
 }
 
@@ -104,14 +107,18 @@ bool ArchiveOpener::MayStartProgramLine() {
     const ProgramLineTrust trust(*catalogue_.ZipProgramWriters);
     const std::string catalogue = files_.FullName(ZipLog::FileName);
     std::string problem;
-    std::optional<LineOneRecord> record = ReadRecord(problem);
-    switch (trust.Judge(record ? &*record : nullptr, catalogue, value)) {
+    const std::optional<std::string> bytes = ReadRecord(problem);
+    const std::optional<LineOneRecord::Findings> found =
+        bytes ? LineOneRecord::Find(*bytes, catalogue, value) : std::nullopt;
+    if (bytes && !found) {
+        problem = "it is damaged";
+    }
+    switch (trust.Judge(found)) {
     case ProgramLineTrust::Verdict::Start:
         return true;
     case ProgramLineTrust::Verdict::StartIfNoted:
-        record->Agree(catalogue, value);
-        if (const std::optional<std::string> unwritten =
-                runtime_.WriteUserRecord(LineOneRecord::Name, record->Text())) {
+        if (const std::optional<std::string> unwritten = ChangeRecord(
+                *bytes, [&](LineOneRecord& record) { return record.Agree(catalogue, value); })) {
             problem = *unwritten;
             break;
         }
@@ -149,30 +156,41 @@ bool ArchiveOpener::AskToStart(const ProgramLineTrust& trust, const std::string&
         return false;
     }
     std::string problem;
-    std::optional<LineOneRecord> record = ReadRecord(problem);
-    if (!record || !record->Agree(catalogue, value) ||
-        runtime_.WriteUserRecord(LineOneRecord::Name, record->Text())) {
+    const std::optional<std::string> bytes = ReadRecord(problem);
+    if (!bytes || ChangeRecord(*bytes, [&](LineOneRecord& record) {
+            return record.Agree(catalogue, value);
+        })) {
         agreedThisRun_.insert(value);
     }
     return true;
 }
 
-std::optional<LineOneRecord> ArchiveOpener::ReadRecord(std::string& problem) const {
-    const UserRecord kept = runtime_.ReadUserRecord(LineOneRecord::Name);
+std::optional<std::string> ArchiveOpener::ReadRecord(std::string& problem) const {
+    UserRecord kept = runtime_.ReadUserRecord(LineOneRecord::Name);
     switch (kept.state) {
     case UserRecord::State::Absent:
-        return LineOneRecord{};
+        return std::string();
     case UserRecord::State::Read:
-        if (std::optional<LineOneRecord> record = LineOneRecord::Parse(kept.bytes)) {
-            return record;
-        }
-        problem = "it is damaged";
-        return std::nullopt;
+        return std::move(kept.bytes);
     case UserRecord::State::Unusable:
         problem = kept.problem;
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+// A damaged record is never written over: what it held would be lost.
+std::optional<std::string>
+ArchiveOpener::ChangeRecord(const std::string& bytes,
+                            const std::function<bool(LineOneRecord&)>& change) {
+    std::optional<LineOneRecord> record = LineOneRecord::Parse(bytes);
+    if (!record) {
+        return "it is damaged";
+    }
+    if (!change(*record)) {
+        return std::nullopt;
+    }
+    return runtime_.WriteUserRecord(LineOneRecord::Name, record->Text());
 }
 
 void ArchiveOpener::OpenWithoutProgramLine(const std::string& path) {

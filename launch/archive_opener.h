@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -33,9 +34,12 @@ private:
     bool MayStartProgramLine();
     bool AskToStart(const ProgramLineTrust& trust, const std::string& catalogue,
                     const std::string& recordProblem);
-    // The user's record as it stands; none when it cannot be read, and then
-    // problem says why.
-    std::optional<LineOneRecord> ReadRecord(std::string& problem) const;
+    // The user's record as it stands, its bytes; none when it cannot be
+    // read, and then problem says why.
+    std::optional<std::string> ReadRecord(std::string& problem) const;
+    // Changes the record as change does, and keeps it: why it could not be.
+    std::optional<std::string> ChangeRecord(const std::string& bytes,
+                                            const std::function<bool(LineOneRecord&)>& change);
     void OpenWithoutProgramLine(const std::string& path);
 
     Catalogue& catalogue_;

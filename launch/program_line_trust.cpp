@@ -1,7 +1,5 @@
 #include "launch/program_line_trust.h"
 
-#include "launch/line_one_record.h"
-
 #include <vector>
 
 namespace {
@@ -28,16 +26,15 @@ ProgramLineTrust::ProgramLineTrust(const FileWriters& writers) {
     whoElse_ = whoElse;
 }
 
-ProgramLineTrust::Verdict ProgramLineTrust::Judge(const LineOneRecord* record,
-                                                  const std::string& catalogue,
-                                                  const std::string& value) const {
-    if (record == nullptr) {
+ProgramLineTrust::Verdict
+ProgramLineTrust::Judge(const std::optional<LineOneRecord::Findings>& record) const {
+    if (!record) {
         return Verdict::Ask;
     }
-    if (record->IsAgreed(catalogue, value)) {
+    if (record->agreed) {
         return Verdict::Start;
     }
-    if (IsUsersOwn() && !record->IsForeign(value)) {
+    if (IsUsersOwn() && !record->foreign) {
         return Verdict::StartIfNoted;
     }
     return Verdict::Ask;

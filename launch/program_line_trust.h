@@ -1,11 +1,10 @@
 #pragma once
 
+#include "launch/line_one_record.h"
 #include "platform/file_system.h"
 
 #include <optional>
 #include <string>
-
-class LineOneRecord;
 
 // Line 1 names a program that starts as the user running Tarnwell, so a
 // value starts without a question only when the user agreed to it for this
@@ -27,9 +26,9 @@ public:
     // write it or put another in its place.
     bool IsUsersOwn() const { return !whoElse_; }
 
-    // record is none when it could not be read, or is damaged.
-    Verdict Judge(const LineOneRecord* record, const std::string& catalogue,
-                  const std::string& value) const;
+    // What the user's record says of the value, none when it could not be
+    // read or is damaged.
+    Verdict Judge(const std::optional<LineOneRecord::Findings>& record) const;
 
     // Why the file is not the user's own, in plain words ("the file belongs
     // to bob, and every user can change it"); empty when it is.
