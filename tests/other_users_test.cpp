@@ -803,4 +803,44 @@ INSTANTIATE_TEST_SUITE_P(Cases, AclOfTheUsersCatalogue,
                                          AclCase{"a_named_user_masked_to_reading",
                                                  AclCase::Named::Stranger, ReadOnly, true}));
 
+std::string AccessListOf(const fs::path& file) {
+    std::string list(4096, '\0');
+    const ssize_t size =
+        getxattr(file.c_str(), "system.posix_acl_access", list.data(), list.size());
+    return size < 0 ? std::string() : list.substr(0, static_cast<std::size_t>(size));
+}
+
+// A save that puts a new file in place gives it the old one's access list:
+// the colleague named in it may still write it, the group still only read.
+TEST_F(UsersAndGroups, ASaveKeepsTheCataloguesAccessList) {
+    const fs::path log = SharedFolder("sticky", Sticky, nullptr) / "ziplog.ini";
+    WriteBytes(log, ZipLogText("ark", {{"A", "a.zip"}}));
+    ASSERT_EQ(chown(log.c_str(), victim.Uid(), victimsOwn.Gid()), 0);
+    ASSERT_TRUE(SetAcl(log, {{UserObject, ReadWrite, NoId},
+                             {NamedUser, ReadWrite, stranger.Uid()},
+                             {GroupObject, ReadOnly, NoId},
+                             {Mask, ReadWrite, NoId},
+                             {Others, 0, NoId}}))
+        << "this file system keeps no access control lists";
+    const std::string before = AccessListOf(log);
+    struct stat old {};
+    ASSERT_EQ(stat(log.c_str(), &old), 0);
+    victim.Run(
+        [&] {
+            ASSERT_EQ(chdir(log.parent_path().c_str()), 0);
+            FormOnRealFiles victims;
+            victims.form.Form_Load();
+            victims.runtime.answers = {"b.zip", "B"};
+            victims.form.Command1_Click();
+        },
+        victimsOwn.Gid());
+    struct stat saved {};
+    ASSERT_EQ(stat(log.c_str(), &saved), 0);
+    EXPECT_NE(saved.st_ino, old.st_ino) << "the save wrote over the file where it is";
+    EXPECT_EQ(saved.st_mode & 07777, old.st_mode & 07777);
+    EXPECT_EQ(AccessListOf(log), before);
+    const pid_t colleague = stranger.Start([&] { return access(log.c_str(), W_OK) == 0 ? 0 : 1; });
+    ExpectChildPassed(colleague);
+}
+
 } // namespace

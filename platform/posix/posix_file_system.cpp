@@ -15,6 +15,7 @@
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -135,6 +136,20 @@ std::optional<std::string> WriteTemporary(const std::string& target,
         return std::nullopt;
     }
     return temporaryName;
+}
+
+// Gives the new file the access control list of the one it replaces, so
+// that a save changes no one's access: the list's mask is the mode's group
+// bits, which the new file has already. False when it has one that could
+// not be given.
+bool KeepAccessList(const std::string& file, int descriptor) {
+    constexpr const char* AccessList = "system.posix_acl_access";
+    std::vector<char> list(65536);
+    const ssize_t size = getxattr(file.c_str(), AccessList, list.data(), list.size());
+    if (size < 0) {
+        return errno == ENODATA || errno == ENOTSUP || errno == EOPNOTSUPP;
+    }
+    return fsetxattr(descriptor, AccessList, list.data(), static_cast<std::size_t>(size), 0) == 0;
 }
 
 // Copies the bytes from offset up to end from one descriptor to the same
@@ -529,7 +544,11 @@ std::optional<std::string> PosixFileSystem::ReplaceWholeAs(const std::string& na
         existing.st_mode = NewFileMode();
     }
     const std::optional<std::string> temporaryName = WriteTemporary(
-        *target, [&](int descriptor) { return WriteAll(descriptor, bytes); },
+        *target,
+        [&](int descriptor) {
+            return (!keepMode || KeepAccessList(*target, descriptor)) &&
+                   WriteAll(descriptor, bytes);
+        },
         keepMode || ownerGiven ? &existing : nullptr, problem);
     if (!temporaryName) {
         return problem;
