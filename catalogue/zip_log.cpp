@@ -183,7 +183,7 @@ std::optional<ZipLog::Replacement> ZipLog::PrepareReplacement(Occasion occasion,
 // Another Tarnwell (on another machine, through a share or a sync tool) or a
 // text editor saved the catalogue since this window last read or wrote it:
 // both sides' changes are kept, and the list shows them. Only a catalogue in
-// Tarnwell's own form, with the same archive program, is merged; anything
+// Tarnwell's own form, whose line 1 changed on one side at most, is merged; anything
 // else is kept as a backup instead.
 std::optional<std::string> ZipLog::MergeOutsideChange(std::uintmax_t length) {
     std::string outsideBytes;
@@ -205,6 +205,7 @@ std::optional<std::string> ZipLog::MergeOutsideChange(std::uintmax_t length) {
         const auto place = static_cast<std::size_t>(slot);
         catalogue_.ZipEntries[slot] = place < merged->size() ? (*merged)[place] : ZipEntry{};
     }
+    catalogue_.ZipProgram = outside->ZipProgram;
     catalogue_.ZipProgramWriters = outside->ZipProgramWriters; // judged again
     TellWhoseFile(*outside->ZipProgramWriters);
     // The table holds that version now: should this save fail, the next one
@@ -266,10 +267,26 @@ std::unique_ptr<Catalogue> ZipLog::CatalogueIn(const ZipLogStart& start) const {
     const ZipLogReading reading = ReadZipLog(start.Bytes(), *outside);
     const std::optional<std::string> outsideText = WriteZipLog(*outside);
     if (!outsideText || reading.entriesLeftOut || reading.unicodeMark ||
-        !SameLines(start.Bytes(), *outsideText) || outside->ZipProgram != catalogue_.ZipProgram) {
+        !SameLines(start.Bytes(), *outsideText) || !TakesLineOneOf(*outside)) {
         return nullptr;
     }
     return outside;
+}
+
+// Line 1 by the rule the entries follow: changed outside alone, the outside
+// version is taken; changed here too, the catalogue is not taken in. This
+// window never changes it, so it is changed here only when the line the
+// window read is no longer the one it last read or wrote.
+bool ZipLog::TakesLineOneOf(const Catalogue& outside) const {
+    if (outside.ZipProgram == catalogue_.ZipProgram) {
+        return true;
+    }
+    if (!lastKnown_) {
+        return false;
+    }
+    const auto common = std::make_unique<Catalogue>();
+    ReadZipLog(lastKnown_->start, *common);
+    return common->ZipProgram == catalogue_.ZipProgram;
 }
 
 bool ZipLog::ReadAgainIfChangedOutside() {
@@ -293,6 +310,7 @@ bool ZipLog::ReadAgainIfChangedOutside() {
         return false;
     }
     catalogue_.ZipEntries = outside->ZipEntries;
+    catalogue_.ZipProgram = outside->ZipProgram;
     catalogue_.ZipProgramWriters = writers; // of the file taken in, judged again
     TellWhoseFile(writers);
     lastKnown_ = KnownFile{start->Bytes(), check.length};

@@ -41,8 +41,8 @@ public:
 
     // Reads the file again when another program changed it since it was
     // last read or written, while the list shows nothing the file lacks.
-    // Only a catalogue in Tarnwell's own form with the same archive program
-    // is taken in; anything else waits for the next change, which keeps it
+    // Only a catalogue in Tarnwell's own form is taken in, its line 1 too
+    // when only the outside changed it; anything else waits for the next change, which keeps it
     // as a backup. Nothing is written. True when the catalogue changed.
     bool ReadAgainIfChangedOutside();
 
@@ -86,10 +86,11 @@ private:
     std::optional<Replacement> KeepOutsideChange(Occasion occasion, KnownFile outsideChange);
     std::optional<std::string> MergeOutsideChange(std::uintmax_t length);
     // The file as it stands, read as a catalogue, when it is one in Tarnwell's
-    // own form with this window's archive program.
+    // own form whose line 1 the window may take.
     std::unique_ptr<Catalogue> ReadOutsideVersion(std::string& bytes) const;
     // The same, from the file's start as read already.
     std::unique_ptr<Catalogue> CatalogueIn(const ZipLogStart& start) const;
+    bool TakesLineOneOf(const Catalogue& outside) const;
     // The file's start, as far as a catalogue can use it; none when it
     // could not be read.
     // writers, when given, is told who may have written the file read.

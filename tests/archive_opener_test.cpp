@@ -13,7 +13,8 @@ namespace {
 namespace fs = std::filesystem;
 using Launch = ScriptedRuntime::Launch;
 
-const std::string Untouched = "not rewritten since start-up";
+const std::string Untouched =
+    HandEdited(ZipLogText("not rewritten since start-up", {{"Untouched", "untouched.zip"}}));
 const std::string Missing = "File doesn't exist!";
 
 // The archives lying about in the folder.
@@ -597,5 +598,45 @@ TEST_F(Opening, AnotherUsersCatalogueDeclinedWithNoZipProgramSaysSo) {
     EXPECT_EQ(runtime.messages,
               (std::vector<std::string>{AnotherUsersFile("ann"), notOpened, notOpened}));
 }
+
+// Line 1 changed outside while the window is open is taken in, and judged
+// again before it starts: from the user's own file it starts, from another
+// user's it asks.
+class LineOneChangedOutside : public testing::TestWithParam<bool>, protected FreshFolder {};
+
+TEST_P(LineOneChangedOutside, IsTakenInAndJudgedAgain) {
+    const bool anothers = GetParam();
+    MakeArchives();
+    FilesWrittenBy files;
+    files.told = Own;
+    ScriptedRuntime runtime;
+    Form1 form{runtime, files};
+    WriteBytes("ziplog.ini", ZipLogText("ark", {{"A", "archive.zip"}}));
+    form.Form_Load();
+    runtime.selectedRow = 0;
+    form.List1_DblClick();
+    files.told = anothers ? Anns : Own;
+    WriteBytes("ziplog.ini", ZipLogText("ark --new", {{"A", "archive.zip"}}));
+    form.Form_FileChange();
+    runtime.selectedRow = 0;
+    form.List1_DblClick();
+    if (anothers) {
+        EXPECT_EQ(runtime.launches, (std::vector<Launch>{{"ark", "archive.zip"}}));
+        EXPECT_EQ(runtime.questions.size(), 1u);
+    } else {
+        EXPECT_EQ(runtime.launches,
+                  (std::vector<Launch>{{"ark", "archive.zip"}, {"ark --new", "archive.zip"}}));
+        EXPECT_TRUE(runtime.questions.empty());
+    }
+    runtime.answers = {"b.zip", "B"};
+    form.Command1_Click(); // the new line 1 stays
+    EXPECT_EQ(ReadBytes("ziplog.ini"),
+              ZipLogText("ark --new", {{"A", "archive.zip"}, {"B", "b.zip"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LineOneChangedOutside, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& anothers) {
+                             return anothers.param ? "of_another_user" : "of_the_user";
+                         });
 
 } // namespace

@@ -176,8 +176,8 @@ TEST_F(TwoUsers, ASaveByRootKeepsTheOwnerAndTheGroupOfTheCatalogue) {
         FormOnRealFiles roots;
         auto& [files, runtime, form] = roots;
         form.Form_Load();
-        // Another archive program: not taken in, but copied as a backup.
-        WriteBytes(catalogue, "ark2\r\nEdited\r\nedited.zip\r\n");
+        // Not in Tarnwell's form: not taken in, but copied as a backup.
+        WriteBytes(catalogue, "ark\r\n\r\nEdited\r\nedited.zip\r\n");
         runtime.answers = {"b.zip", "B"};
         form.Command1_Click();
         ASSERT_EQ(runtime.messages.size(), 3u);
