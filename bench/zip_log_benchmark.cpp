@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "platform/posix/user_records.h"
 #include "tests/support/catalogue_files.h"
+#include "tests/support/form1_probe.h"
 #include "tests/support/scripted_runtime.h"
 #include "tests/support/temporary_folder.h"
 
@@ -66,7 +67,7 @@ void List1_Reshow(benchmark::State& state) {
     ScriptedRuntime runtime;
     Form1 form(runtime, *files);
     form.Form_Load();
-    const std::string path = form.CatalogueState().ZipEntries[0].ZipPath;
+    const std::string path = Form1Probe::CatalogueOf(form).ZipEntries[0].ZipPath;
     bool renamed = false;
     for (auto _ : state) {
         renamed = !renamed;

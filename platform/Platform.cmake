@@ -1,6 +1,6 @@
-# What the program and the runtimes share, headers only. The interfaces are
-# what the core reaches the desktop through; the shared helpers serve the
-# runtimes alone, so the core never links them.
+# What the program and the runtimes share. The interfaces (headers only) are
+# what the core reaches the desktop through; of the shared helpers, the core
+# links only tarnwell_text_encoding, plain C++ as the core is.
 
 add_library(tarnwell_platform INTERFACE)
 target_sources(tarnwell_platform INTERFACE FILE_SET HEADERS
@@ -26,6 +26,7 @@ target_sources(tarnwell_runtime_shared INTERFACE FILE_SET HEADERS
     platform/shared/program_line.h
     platform/shared/prompt_answer.h
     platform/shared/twips.h
+    platform/shared/unfinished_write.h
 )
 
 # Which later start is handed over, told or let through, on both desktops;

@@ -10,8 +10,7 @@ add_library(tarnwell_files STATIC
 target_link_libraries(tarnwell_files PUBLIC tarnwell_platform)
 
 # Starting other programs, without a shell and without waiting for them.
-add_library(tarnwell_program_launch STATIC platform/posix/program_launch.cpp
-  platform/posix/program_line.cpp)
+add_library(tarnwell_program_launch STATIC platform/posix/program_launch.cpp)
 target_link_libraries(tarnwell_program_launch PUBLIC tarnwell_platform
   PRIVATE tarnwell_runtime_shared)
 
@@ -77,3 +76,5 @@ endforeach()
 install(FILES ${TARNWELL_GENERATED_DIR}/resources/io.github.quorrin.Tarnwell.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${TARNWELL_GENERATED_DIR}/resources/tarnwell.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The manual page points to the manual, which holds every case the program meets.
+install(FILES docs/manual.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tarnwell)

@@ -22,10 +22,9 @@ public:
     void CatalogueSaved() override;
     int Run(const WindowDescription& window, const EventTable& events) override;
 
-    // Builds the window, runs its Load handler and shows it, without
-    // entering the event loop.
+    // Builds the window, runs its Load handler and shows it: Run without
+    // the event loop, for a caller that runs the loop itself.
     void Open(const WindowDescription& window, const EventTable& events);
-    MainWindow* Window() const { return window_.get(); }
 
     std::string PromptText(const std::string& prompt, const std::string& title,
                            const std::string& defaultText) override;

@@ -2,6 +2,7 @@
 #include "tests/qt/window_fixture.h"
 #include "tests/support/catalogue_files.h"
 #include "tests/support/child_processes.h"
+#include "tests/support/form1_probe.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -261,7 +262,7 @@ TEST_F(WindowWithArchives, ARowsOpenActionDoesWhatADoubleClickOnItDoes) {
 
     actions(0)->doAction("Open");
     EXPECT_EQ(Received(std::chrono::seconds(10)), "tax papers.zip");
-    EXPECT_EQ(form.CatalogueState().ZipEntries[0].ZipPath, "tax papers.zip");
+    EXPECT_EQ(Form1Probe::CatalogueOf(form).ZipEntries[0].ZipPath, "tax papers.zip");
 
     ModalAnswers answers({ModalAnswers::Kept()});
     actions(1)->doAction("Open");
@@ -286,7 +287,7 @@ TEST_F(WindowWithArchives, OnlyADoubleClickOpensNotEnterSpaceOrAClick) {
         QTest::keyClick(&list, key);
     }
     ExpectNotStarted();
-    EXPECT_EQ(form.CatalogueState().ZipEntries[0].ZipPath, "  tax papers.zip");
+    EXPECT_EQ(Form1Probe::CatalogueOf(form).ZipEntries[0].ZipPath, "  tax papers.zip");
 }
 
 // Line 1 names no program, so the desktop's program for ZIP files (the test
@@ -520,8 +521,8 @@ TEST_F(RealWindow, EditAcceptedUntouchedKeepsBytesTheLocaleCannotShow) {
     QTest::mouseClick(&Control("Command3"), Qt::LeftButton);
 
     ASSERT_TRUE(answers.AllAnswered());
-    EXPECT_EQ(reloaded.CatalogueState().ZipEntries[0].ZipName, name);
-    EXPECT_EQ(reloaded.CatalogueState().ZipEntries[0].ZipPath, path);
+    EXPECT_EQ(Form1Probe::CatalogueOf(reloaded).ZipEntries[0].ZipName, name);
+    EXPECT_EQ(Form1Probe::CatalogueOf(reloaded).ZipEntries[0].ZipPath, path);
     EXPECT_EQ(ReadBytes("ziplog.ini"), log);
 }
 
@@ -564,7 +565,7 @@ TEST_P(LongValues, EditWithOKOnBothQuestionsStoresThemWhole) {
     ASSERT_TRUE(answers.AllAnswered());
     EXPECT_EQ(answers.SeenDialogs()[0].defaultText.size(), 40000);
     // Compared whole, but told by length: a cut is in the length.
-    const ZipEntry& stored = form.CatalogueState().ZipEntries[0];
+    const ZipEntry& stored = Form1Probe::CatalogueOf(form).ZipEntries[0];
     EXPECT_TRUE(stored.ZipPath == path) << stored.ZipPath.size() << " characters of the path";
     EXPECT_TRUE(stored.ZipName == name) << stored.ZipName.size() << " characters of the name";
     const std::string file = ReadBytes("ziplog.ini");

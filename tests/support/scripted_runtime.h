@@ -150,6 +150,17 @@ public:
     std::pair<std::string, std::string> claimedFor; // application, file name
     bool ran = false;
     std::string watched; // the file whose changes the window hears of
+    // The messages besides the one that says whose file another user's
+    // catalogue is.
+    std::vector<std::string> MessagesBesidesWhoseFile() const {
+        std::vector<std::string> besides;
+        for (const std::string& message : messages) {
+            if (message.find("\" belongs to \"") == std::string::npos) {
+                besides.push_back(message);
+            }
+        }
+        return besides;
+    }
     using RecordStore = std::map<std::string, std::string>;
     std::shared_ptr<RecordStore> records = std::make_shared<RecordStore>();
     bool recordsUnusable = false;   // they cannot be read, nor written

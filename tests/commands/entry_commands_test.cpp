@@ -1,4 +1,5 @@
 #include "tests/support/catalogue_files.h"
+#include "tests/support/form1_probe.h"
 #include "tests/support/form_in_folder.h"
 
 #include <gtest/gtest.h>
@@ -100,7 +101,7 @@ TEST_P(Commands, ChangeTheTableFromTheAnswersThenShowAndSaveIt) {
     Slots occupied;
     Entries entries;
     for (int slot = 0; slot < ZipEntryTable::SlotCount; ++slot) {
-        const ZipEntry& entry = form.CatalogueState().ZipEntries[slot];
+        const ZipEntry& entry = Form1Probe::CatalogueOf(form).ZipEntries[slot];
         if (!entry.IsFree()) {
             occupied[slot] = {entry.ZipName, entry.ZipPath};
             entries.emplace_back(entry.ZipName, entry.ZipPath);
@@ -319,7 +320,7 @@ TEST_F(FullTable, TheThousandthEntryFitsAndTheNextIsRefusedAfterBothQuestions) {
 
     runtime.answers = {"last.zip", "Last"};
     form.Command1_Click();
-    EXPECT_EQ(form.CatalogueState().ZipEntries[999].ZipName, "Last");
+    EXPECT_EQ(Form1Probe::CatalogueOf(form).ZipEntries[999].ZipName, "Last");
     EXPECT_EQ(runtime.rows.size(), 1000u);
     EXPECT_TRUE(runtime.messages.empty());
 
@@ -329,7 +330,7 @@ TEST_F(FullTable, TheThousandthEntryFitsAndTheNextIsRefusedAfterBothQuestions) {
     form.Command1_Click();
     EXPECT_EQ(runtime.prompts, (std::vector<Prompt>{AddPath, AddName}));
     EXPECT_EQ(runtime.messages, std::vector<std::string>{"Out of zip file room!"});
-    EXPECT_TRUE(form.CatalogueState().ZipEntries[ZipEntryTable::OverflowSlot].IsFree());
+    EXPECT_TRUE(Form1Probe::CatalogueOf(form).ZipEntries[ZipEntryTable::OverflowSlot].IsFree());
     EXPECT_EQ(ReadBytes("ziplog.ini"), full);
     EXPECT_EQ(runtime.rows.size(), 1000u);
 
