@@ -41,7 +41,7 @@ std::string GroupOfOthers(gid_t group, uid_t owner, const std::string& ownerName
     if (getgrgid_r(group, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) {
         return "number " + std::to_string(group); // no one can say who is in it
     }
-    const std::string name = found->gr_name;
+    std::string name = found->gr_name;
     for (char** member = found->gr_mem; *member != nullptr; ++member) {
         if (*member != ownerName) {
             return name;
@@ -84,7 +84,6 @@ constexpr std::uint32_t AclVersion = 2;
 constexpr std::uint16_t AclUser = 0x02;
 constexpr std::uint16_t AclGroupObject = 0x04;
 constexpr std::uint16_t AclGroup = 0x08;
-constexpr std::uint16_t AclMask = 0x10;
 constexpr std::uint16_t AclWrite = 0x02;
 
 // The list's entries; none when the file has no list beyond its mode.

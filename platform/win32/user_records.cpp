@@ -16,7 +16,7 @@ std::wstring RecordFolder() {
     if (local == nullptr || local[0] == L'\0') {
         return {};
     }
-    const std::wstring folder = FullPath(std::wstring(local) + L"\\Tarnwell");
+    std::wstring folder = FullPath(std::wstring(local) + L"\\Tarnwell");
     CreateDirectoryW(WidePath(folder).c_str(), nullptr);
     return folder;
 }
