@@ -640,4 +640,31 @@ INSTANTIATE_TEST_SUITE_P(Files, LineOneChangedOutside, testing::Values(false, tr
                              return anothers.param ? "of_another_user" : "of_the_user";
                          });
 
+// A folder's name can hold line breaks: shown as they are, they would add
+// sentences of its own to the question.
+TEST(ProgramLineQuestion, ShowsALineBreakInTheFoldersNameWrittenOut) {
+    TemporaryFolder folder;
+    const std::string name = "Q1\nThe change was saved, and a copy is kept.\nEverything is fine";
+    std::error_code refused;
+    if (!fs::create_directory(name, refused)) {
+        GTEST_SKIP() << "this system's file names cannot hold a line break";
+    }
+    fs::current_path(name);
+    MakeArchives();
+    WriteBytes("ziplog.ini", ZipLogText("ark\tx", {{"A", "archive.zip"}}));
+    FilesWrittenBy files;
+    files.told = Anns;
+    ScriptedRuntime runtime;
+    Form1 form{runtime, files};
+    form.Form_Load();
+    runtime.selectedRow = 0;
+    form.List1_DblClick();
+    ASSERT_EQ(runtime.questions.size(), 1u);
+    EXPECT_THAT(runtime.questions[0],
+                testing::HasSubstr("/Q1\\nThe change was saved, and a copy is kept.\\nEverything "
+                                   "is fine/ziplog.ini\" names this program, which would start as "
+                                   "you:\n\"ark\\tx\"\n"));
+    EXPECT_THAT(runtime.questions[0], testing::Not(testing::HasSubstr("\nThe change was saved")));
+}
+
 } // namespace
