@@ -667,4 +667,29 @@ TEST(ProgramLineQuestion, ShowsALineBreakInTheFoldersNameWrittenOut) {
     EXPECT_THAT(runtime.questions[0], testing::Not(testing::HasSubstr("\nThe change was saved")));
 }
 
+// Another user's file put in place while a prompt is open is merged with
+// the change: its owner is said, and its line 1 judged again.
+TEST(MergedCatalogue, OfAnotherUserIsSaidAndItsLineOneAsks) {
+    TemporaryFolder folder;
+    MakeArchives();
+    FilesWrittenBy files;
+    files.told = Own;
+    ScriptedRuntime runtime;
+    Form1 form{runtime, files};
+    WriteBytes("ziplog.ini", ZipLogText("ark", {{"A", "archive.zip"}}));
+    form.Form_Load();
+    runtime.whilePrompting = [&] {
+        files.told = Anns;
+        WriteBytes("ziplog.ini", ZipLogText("ark", {{"A", "archive.zip"}, {"T", "t.zip"}}));
+    };
+    runtime.answers = {"b.zip", "B"};
+    form.Command1_Click();
+    EXPECT_EQ(runtime.rows, (std::vector<std::string>{"A", "T", "B"}));
+    EXPECT_EQ(runtime.messages, std::vector<std::string>{AnotherUsersFile("ann")});
+    runtime.selectedRow = 0;
+    form.List1_DblClick();
+    EXPECT_TRUE(runtime.launches.empty()) << "line 1 was started";
+    EXPECT_EQ(runtime.questions.size(), 1u);
+}
+
 } // namespace
