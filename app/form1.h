@@ -49,6 +49,7 @@ private:
     void ShowChangesMadeOutside();
 
     DesktopRuntime& runtime_;
+    FileSystem& files_;
     Catalogue catalogue_;
     ZipLog zipLog_;
     EntryCommands entryCommands_;

@@ -44,14 +44,17 @@ add_library(tarnwell_qt_runtime STATIC
   platform/qt/create_runtime.cpp
   platform/qt/guard_folder.cpp
   platform/qt/icon_pointer.cpp
+  platform/qt/in_front_of_started_program.cpp
   platform/qt/list_box.cpp
   platform/qt/list_scroll_bar.cpp
   platform/qt/main_window.cpp
+  platform/qt/other_windows.cpp
   platform/qt/qt_desktop_runtime.cpp
   platform/qt/row_picture_delegate.cpp
   platform/qt/single_window.cpp
-  platform/qt/task_bar.cpp
   platform/qt/text_bytes.cpp
+  platform/qt/window_fit.cpp
+  platform/qt/window_manager_hints.cpp
 )
 target_link_libraries(tarnwell_qt_runtime PUBLIC tarnwell_platform tarnwell_single_window_guard Qt6::Widgets
   PRIVATE tarnwell_runtime_shared tarnwell_text_encoding tarnwell_files tarnwell_program_launch

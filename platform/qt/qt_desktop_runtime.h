@@ -49,6 +49,9 @@ private:
     static std::string Display();
     QWidget* ShownWindow() const; // the boxes' parent: the window, once it is on the screen
     QInputDialog& Prompt();
+    ProgramStart Started(ProgramStart start);
+    // Over the program just started, if one was.
+    void InFrontOfProgramJustStarted(QWidget& box);
 
     std::unique_ptr<QApplication> ownedApplication_; // before the window: it outlives it
     std::unique_ptr<SingleWindow> singleWindow_;
@@ -57,4 +60,7 @@ private:
     std::unique_ptr<FileWatch> fileWatch_; // tells window_ of changes: gone before it
     std::string windowName_;
     std::string applicationTitle_;
+    // A program was started by the handler that is running: a box or prompt
+    // it opens next keeps in front of that program's window.
+    bool programJustStarted_ = false;
 };
