@@ -17,6 +17,7 @@
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -141,6 +142,20 @@ std::optional<std::string> WriteTemporary(const std::string& target,
         return std::nullopt;
     }
     return temporaryName;
+}
+
+// Gives the new file the access control list of the one it replaces, so
+// that a save changes no one's access: the list's mask is the mode's group
+// bits, which the new file has already. False when it has one that could
+// not be given.
+bool KeepAccessList(const std::string& file, int descriptor) {
+    constexpr const char* AccessList = "system.posix_acl_access";
+    std::vector<char> list(65536);
+    const ssize_t size = getxattr(file.c_str(), AccessList, list.data(), list.size());
+    if (size < 0) {
+        return errno == ENODATA || errno == ENOTSUP || errno == EOPNOTSUPP;
+    }
+    return fsetxattr(descriptor, AccessList, list.data(), static_cast<std::size_t>(size), 0) == 0;
 }
 
 // Copies the bytes from offset up to end from one descriptor to the same
@@ -430,6 +445,23 @@ void LockForWriting(int descriptor) {
     }
 }
 
+// The owner, the group and the mode for a new file that stands in for one
+// read before, now gone, where this process may give them: root, given the
+// numbers of that file's owner.
+bool OwnerGiven(const FileWriters& whenRead, struct stat& status) {
+    unsigned owner = 0;
+    unsigned group = 0;
+    if (geteuid() != 0 ||
+        std::sscanf(whenRead.ownerNumbers.c_str(), "%u:%u", &owner, &group) != 2) {
+        return false;
+    }
+    status = {};
+    status.st_uid = owner;
+    status.st_gid = group;
+    status.st_mode = NewFileMode();
+    return true;
+}
+
 bool HardLinksAreProtected() {
     std::FILE* setting = std::fopen("/proc/sys/fs/protected_hardlinks", "re");
     int protectedLinks = 0;
@@ -456,8 +488,7 @@ unsigned NamesOfItsWriters(const std::string& file, const struct stat& status) {
     }
     const FileWriters writers = WritersOf(folder);
     close(folder);
-    const bool theUsersAlone =
-        writers.ownerIsThisUser && writers.sharedGroup.empty() && !writers.everyone;
+    const bool theUsersAlone = writers.ownerIsThisUser && writers.others.empty();
     return theUsersAlone ? static_cast<unsigned>(status.st_nlink) : 1;
 }
 
@@ -647,7 +678,7 @@ std::optional<std::string> PosixFileSystem::ReadFromStart(const std::string& nam
         return whyNot;
     }
     if (writers != nullptr) {
-        *writers = WritersOf(descriptor);
+        *writers = WritersOf(descriptor, FolderOf(*target));
     }
     std::optional<std::string> problem;
     char block[65536];
@@ -673,6 +704,10 @@ std::string PosixFileSystem::ContentName(const std::string& name) const {
     return ResolveLinks(name, problem).value_or(name);
 }
 
+std::string PosixFileSystem::FullName(const std::string& name) const {
+    return CanonicalName(name);
+}
+
 bool PosixFileSystem::Remove(const std::string& name) {
     std::string problem;
     const std::optional<std::string> target = ResolveLinks(name, problem);
@@ -681,6 +716,13 @@ bool PosixFileSystem::Remove(const std::string& name) {
 
 std::optional<std::string> PosixFileSystem::ReplaceWhole(const std::string& name,
                                                          std::string_view bytes) {
+    return ReplaceWholeAs(name, bytes, {});
+}
+
+// Only root can give a file another's owner.
+std::optional<std::string> PosixFileSystem::ReplaceWholeAs(const std::string& name,
+                                                           std::string_view bytes,
+                                                           const FileWriters& whenRead) {
     std::string problem;
     const std::optional<std::string> target = ResolveLinks(name, problem);
     if (!target) {
@@ -691,9 +733,14 @@ std::optional<std::string> PosixFileSystem::ReplaceWhole(const std::string& name
     if (keepMode && !PermitsWriting(*target, existing)) {
         return "it is read-only";
     }
+    const bool ownerGiven = !keepMode && OwnerGiven(whenRead, existing);
     const std::optional<std::string> temporaryName = WriteTemporary(
-        *target, [&](int descriptor) { return WriteAll(descriptor, bytes); },
-        keepMode ? &existing : nullptr, problem);
+        *target,
+        [&](int descriptor) {
+            return (!keepMode || KeepAccessList(*target, descriptor)) &&
+                   WriteAll(descriptor, bytes);
+        },
+        keepMode || ownerGiven ? &existing : nullptr, problem);
     if (!temporaryName) {
         return problem;
     }
@@ -762,14 +809,18 @@ SaveLockRequest PosixFileSystem::LockForSaving(const std::string& name,
     return LockFileForSaving(*target, wait);
 }
 
-NewFile PosixFileSystem::WriteNewFile(const std::string& name, std::string_view bytes) {
+NewFile PosixFileSystem::WriteNewFile(const std::string& name, std::string_view bytes,
+                                      const FileWriters& whenRead) {
     std::string problem;
     const std::optional<std::string> target = ResolveLinks(name, problem);
     if (!target) {
         return {NewFile::Outcome::Failed, problem};
     }
+    struct stat owner {};
+    const bool ownerGiven = OwnerGiven(whenRead, owner);
     const std::optional<std::string> temporaryName = WriteTemporary(
-        *target, [&](int descriptor) { return WriteAll(descriptor, bytes); }, nullptr, problem);
+        *target, [&](int descriptor) { return WriteAll(descriptor, bytes); },
+        ownerGiven ? &owner : nullptr, problem);
     if (!temporaryName) {
         return {NewFile::Outcome::Failed, problem};
     }

@@ -562,6 +562,11 @@ std::optional<std::string> Win32FileSystem::ReadFromStart(const std::string& nam
     }
 }
 
+// As the user reads a path: "C:\\Users\\ann\\ziplog.ini".
+std::string Win32FileSystem::FullName(const std::string& name) const {
+    return Bytes(FullPath(Wide(ContentName(name))));
+}
+
 // Through a symbolic link, the file it leads to, by the name the system
 // gives it in full.
 std::string Win32FileSystem::ContentName(const std::string& name) const {
@@ -724,7 +729,10 @@ SaveLockRequest Win32FileSystem::LockForSaving(const std::string& name,
     }
 }
 
-NewFile Win32FileSystem::WriteNewFile(const std::string& name, std::string_view bytes) {
+// A new file takes the owner that the system gives it, as ReplaceWhole's do.
+NewFile Win32FileSystem::WriteNewFile(const std::string& name, std::string_view bytes,
+                                      const FileWriters& whenRead) {
+    static_cast<void>(whenRead);
     const std::string target = ContentName(name);
     std::string problem;
     const std::optional<std::string> temporaryName = WriteTemporary(

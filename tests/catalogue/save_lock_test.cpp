@@ -143,8 +143,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, NoLock, testing::ValuesIn(NothingToLockCases));
 
 // A new catalogue never replaces one that another writer made meanwhile.
 TEST_F(SaveLockFolder, ANewFileReplacesNothing) {
-    EXPECT_EQ(files->WriteNewFile("ziplog.ini", "mine\r\n").outcome, NewFile::Outcome::Written);
-    EXPECT_EQ(files->WriteNewFile("ziplog.ini", "theirs\r\n").outcome, NewFile::Outcome::NameTaken);
+    EXPECT_EQ(files->WriteNewFile("ziplog.ini", "mine\r\n", {}).outcome, NewFile::Outcome::Written);
+    EXPECT_EQ(files->WriteNewFile("ziplog.ini", "theirs\r\n", {}).outcome,
+              NewFile::Outcome::NameTaken);
     EXPECT_EQ(ReadBytes("ziplog.ini"), "mine\r\n");
     EXPECT_EQ(FolderListing("."), "ziplog.ini\n") << "a temporary file stayed";
 }

@@ -40,16 +40,21 @@ public:
     std::string ContentName(const std::string& name) const override {
         return real_->ContentName(name);
     }
+    std::string FullName(const std::string& name) const override { return real_->FullName(name); }
     bool Remove(const std::string& name) override { return real_->Remove(name); }
     std::optional<std::string> ReplaceWhole(const std::string& name,
                                             std::string_view bytes) override {
+        return ReplaceWholeAs(name, bytes, {});
+    }
+    std::optional<std::string> ReplaceWholeAs(const std::string& name, std::string_view bytes,
+                                              const FileWriters& whenRead) override {
         if (replacementsFail) {
             return "No space left on device";
         }
         if (beforeReplacing) {
             beforeReplacing();
         }
-        const std::optional<std::string> problem = real_->ReplaceWhole(name, bytes);
+        const std::optional<std::string> problem = real_->ReplaceWholeAs(name, bytes, whenRead);
         return failsAfterWriting && !problem ? std::optional<std::string>("Input/output error")
                                              : problem;
     }
@@ -76,7 +81,8 @@ public:
         }
         return real_->LockForSaving(name, wait);
     }
-    NewFile WriteNewFile(const std::string& name, std::string_view bytes) override {
+    NewFile WriteNewFile(const std::string& name, std::string_view bytes,
+                         const FileWriters& whenRead) override {
         BeforeNewFile(name);
         if (newFilesFail || replacementsFail) {
             return {NewFile::Outcome::Failed, "No space left on device"};
@@ -84,7 +90,7 @@ public:
         if (newNamesTaken) {
             return {NewFile::Outcome::NameTaken, {}};
         }
-        return real_->WriteNewFile(name, bytes);
+        return real_->WriteNewFile(name, bytes, whenRead);
     }
     bool AreOneFile(const std::string& name, const std::string& other) const override {
         return real_->AreOneFile(name, other);
