@@ -433,7 +433,46 @@ void MainWindow::OnAccessibleAction(int index, int row) {
     }
 }
 
+namespace {
+
+// A box or prompt this thread shows with no owner: before the window is
+// shown, the one thing of the program's on the screen.
+HWND OwnerlessBox() {
+    HWND box = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND shown, LPARAM found) -> BOOL {
+            if (!IsWindowVisible(shown) || GetWindow(shown, GW_OWNER) != nullptr) {
+                return TRUE;
+            }
+            *reinterpret_cast<HWND*>(found) = shown;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&box));
+    return box;
+}
+
+// Hidden and shown again, a window is mapped anew: the window manager puts
+// it in front and gives it the keys.
+void MapAnew(HWND shown) {
+    ShowWindow(shown, SW_HIDE);
+    ShowWindow(shown, SW_SHOW);
+}
+
+} // namespace
+
 void MainWindow::BringToFront() {
+    if (!shown_) {
+        // The window is not ready to take input until its start-up box is
+        // answered: that box comes forward, and the window stays hidden.
+        if (HWND box = OwnerlessBox(); box != nullptr) {
+            if (UnderWine()) {
+                MapAnew(box); // Wine asks the window manager for no activation
+            }
+            SetForegroundWindow(box);
+        }
+        return;
+    }
     // Asked first: the restore makes the window itself the last active.
     HWND front = GetLastActivePopup(window_);
     if (IsIconic(window_)) {
@@ -442,16 +481,12 @@ void MainWindow::BringToFront() {
         // A window manager's minimise reaches Wine's side of the window
         // only: Wine does not pass it on to a window without a minimise
         // box, so the system takes the window for a shown one and will not
-        // activate it. Hidden and shown again, it is mapped anew, in front;
-        // so is the prompt or box it was asking, which the window manager
-        // minimised with it, or the window would take no input.
-        const auto mapAnew = [](HWND shown) {
-            ShowWindow(shown, SW_HIDE);
-            ShowWindow(shown, SW_SHOW);
-        };
-        mapAnew(window_);
+        // activate it. Mapped anew, it is in front; so is the prompt or box
+        // it was asking, which the window manager minimised with it, or the
+        // window would take no input.
+        MapAnew(window_);
         if (front != window_) {
-            mapAnew(front);
+            MapAnew(front);
         }
     }
     SetForegroundWindow(front);
