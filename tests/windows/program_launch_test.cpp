@@ -423,27 +423,32 @@ INSTANTIATE_TEST_SUITE_P(Paths, UnsafeBatchFile,
                                                    .archive = "x\r\nmkdir INJECTED",
                                                    .received = {}}));
 
+// A program registered for ZIP files under a class of the test's own, and
+// taken away again. The ".zip" key itself may hold values of the system's,
+// which stay.
+void RegisterForZip(const std::string& command) {
+    ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, ".zip", REG_SZ, "TarnwellTest.Zip", 0),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, "TarnwellTest.Zip\\shell\\open\\command", REG_SZ,
+                           command.c_str(), 0),
+              ERROR_SUCCESS);
+}
+
+void UnregisterForZip() {
+    HKEY zip = nullptr;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, ".zip", 0, KEY_SET_VALUE, &zip) == ERROR_SUCCESS) {
+        RegDeleteValueA(zip, nullptr);
+        RegCloseKey(zip);
+    }
+    RegDeleteTreeA(HKEY_CLASSES_ROOT, "TarnwellTest.Zip");
+}
+
 // A program of the test's own registered for ZIP files, for as long as the
-// test lasts. The ".zip" key itself may hold values of the system's, which
-// stay.
+// test lasts.
 class ZipProgram : public testing::Test {
 protected:
-    void SetUp() override {
-        const std::string command = "\"" + StandIn().string() + "\" \"%1\"";
-        ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, ".zip", REG_SZ, "TarnwellTest.Zip", 0),
-                  ERROR_SUCCESS);
-        ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, "TarnwellTest.Zip\\shell\\open\\command", REG_SZ,
-                               command.c_str(), 0),
-                  ERROR_SUCCESS);
-    }
-    void TearDown() override {
-        HKEY zip = nullptr;
-        if (RegOpenKeyExA(HKEY_CLASSES_ROOT, ".zip", 0, KEY_SET_VALUE, &zip) == ERROR_SUCCESS) {
-            RegDeleteValueA(zip, nullptr);
-            RegCloseKey(zip);
-        }
-        RegDeleteTreeA(HKEY_CLASSES_ROOT, "TarnwellTest.Zip");
-    }
+    void SetUp() override { RegisterForZip("\"" + StandIn().string() + "\" \"%1\""); }
+    void TearDown() override { UnregisterForZip(); }
 
     TemporaryFolder folder;
 };
@@ -494,6 +499,62 @@ TEST_P(NoZipProgram, IsSaidPlainlyAndTheEntryIsNotRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, NoZipProgram, testing::Values("a.zip", "setup.exe", "x.zip.bat"));
+
+struct ZipReason {
+    std::string name;
+    bool registered;   // a program registered for ZIP files, one that is not there
+    DWORD errorBefore; // what an earlier call left as this thread's error
+    std::string problem;
+};
+
+void PrintTo(const ZipReason& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ZipFallback : public testing::TestWithParam<ZipReason> {
+protected:
+    void TearDown() override { UnregisterForZip(); }
+
+    TemporaryFolder folder;
+};
+
+// The reason a ZIP file could not be opened is this call's, the same every
+// time for the same row, whatever an earlier call left behind.
+TEST_P(ZipFallback, GivesTheSameTrueReasonEveryTime) {
+    if (GetParam().registered) {
+        RegisterForZip("\"" + (folder.Path() / "gone.exe").string() + "\" \"%1\"");
+    }
+    WriteBytes("a.zip", "PK");
+    for (int time = 1; time <= 2; ++time) {
+        SetLastError(GetParam().errorBefore);
+        const ProgramStart start = OpenInZipApplication("a.zip");
+        EXPECT_EQ(start.outcome, Outcome::NotFound) << "time " << time;
+        EXPECT_EQ(start.problem, GetParam().problem) << "time " << time;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, ZipFallback,
+    testing::Values(ZipReason{.name = "none_registered",
+                              .registered = false,
+                              .errorBefore = ERROR_SUCCESS,
+                              .problem = "No program is registered for ZIP files"},
+                    ZipReason{.name = "none_registered_after_a_missing_file",
+                              .registered = false,
+                              .errorBefore = ERROR_FILE_NOT_FOUND,
+                              .problem = "No program is registered for ZIP files"},
+                    ZipReason{.name = "none_registered_after_a_missing_folder",
+                              .registered = false,
+                              .errorBefore = ERROR_PATH_NOT_FOUND,
+                              .problem = "No program is registered for ZIP files"},
+                    ZipReason{.name = "registered_and_missing",
+                              .registered = true,
+                              .errorBefore = ERROR_SUCCESS,
+                              .problem = "The program registered for ZIP files is missing"},
+                    ZipReason{.name = "registered_and_missing_after_no_association",
+                              .registered = true,
+                              .errorBefore = ERROR_NO_ASSOCIATION,
+                              .problem = "The program registered for ZIP files is missing"}));
 
 // Folders nested below the test's folder until the path is longer than 260
 // characters; made, and taken away, in the "\\?\" form that takes them.
