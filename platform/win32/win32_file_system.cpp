@@ -56,6 +56,37 @@ template <typename Step> bool TriedWhileHeld(const Step& step, bool deniedMayBeA
     }
 }
 
+// Whether a step on the named file failed because another program has it
+// open without sharing that step. A move onto a file held without sharing
+// its deletion is refused as access denied, as a missing permission is: an
+// open for deletion that shares everything tells the two apart.
+bool HeldByAnotherProgram(const std::string& name, DWORD error) {
+    if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {
+        return true;
+    }
+    if (error != ERROR_ACCESS_DENIED) {
+        return false;
+    }
+    const HANDLE probe = CreateFileW(WidePath(name).c_str(), DELETE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
+        CloseHandle(probe);
+        return false;
+    }
+    return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+// Why a step on the named file failed, in plain words: the system's words
+// for a hold ("Access denied", "Sharing violation") tell neither that
+// another program has the file nor what it stopped.
+std::string StepProblem(const std::string& name, DWORD error, const std::string& step) {
+    if (HeldByAnotherProgram(name, error)) {
+        return "another program has the file open and does not let it be " + step;
+    }
+    return SystemWords(error);
+}
+
 // Whether the open file is a file on a disk: a pipe or a device reached
 // through the name could hold every read for good. The attributes alone:
 // GetFileInformationByHandle also asks for the volume's serial number, which
@@ -82,7 +113,7 @@ HANDLE OpenForReading(const std::string& name, std::string& problem, bool waitWh
         return file != INVALID_HANDLE_VALUE;
     };
     if (waitWhileHeld ? !TriedWhileHeld(open, false) : !open()) {
-        problem = SystemWords(GetLastError());
+        problem = StepProblem(name, GetLastError(), "read");
         return file;
     }
     if (!IsPlainDiskFile(file)) {
@@ -356,7 +387,7 @@ std::optional<std::string> Win32FileSystem::ReadFromStart(const std::string& nam
     for (;;) {
         DWORD got = 0;
         if (!ReadFile(file.Get(), block, sizeof block, &got, nullptr)) {
-            return SystemWords(GetLastError());
+            return StepProblem(name, GetLastError(), "read");
         }
         if (got == 0 || !take({block, got})) {
             return std::nullopt;
@@ -429,7 +460,7 @@ std::optional<std::string> Win32FileSystem::ReplaceWhole(const std::string& name
     }
     const DWORD error = GetLastError();
     DeleteFileW(WidePath(*temporaryName).c_str());
-    return SystemWords(error);
+    return StepProblem(target, error, "replaced");
 }
 
 InPlaceWrite Win32FileSystem::RewriteInPlace(const std::string& name, std::string_view bytes,
@@ -449,7 +480,7 @@ InPlaceWrite Win32FileSystem::RewriteInPlace(const std::string& name, std::strin
         return opened != INVALID_HANDLE_VALUE;
     };
     if (!TriedWhileHeld(open, true)) {
-        return {SystemWords(GetLastError()), false};
+        return {StepProblem(target, GetLastError(), "written over"), false};
     }
     FileHandle file(opened);
     if (!IsPlainDiskFile(file.Get())) {
@@ -458,7 +489,7 @@ InPlaceWrite Win32FileSystem::RewriteInPlace(const std::string& name, std::strin
     bool began = false;
     if (!WriteOver(file.Get(), bytes, began)) {
         const DWORD error = GetLastError();
-        return {SystemWords(error), began && !WriteBack(file.Get(), copy)};
+        return {StepProblem(target, error, "written over"), began && !WriteBack(file.Get(), copy)};
     }
     if (!file.Close()) {
         return {SystemWords(GetLastError()), false};
