@@ -16,6 +16,8 @@ constexpr int FirstControlId = 100; // clear of IDOK and IDCANCEL, which press n
 
 // A screen reader's default action on a control, posted to the window.
 constexpr UINT AccessibleActionMessage = WM_APP + 1;
+// Posted when something other than the window changed its size.
+constexpr UINT KeepSizeMessage = WM_APP + 3;
 
 // A fixed dialog frame with the close box as its only title-bar button.
 constexpr DWORD WindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
@@ -225,6 +227,7 @@ void MainWindow::LayOut(UINT dpi) {
     }
     font_ = font;
     const PixelSize frame = FrameAt(clientWidthTwips_, clientHeightTwips_, dpi);
+    frame_ = {frame.width, frame.height};
     RECT now{};
     GetWindowRect(window_, &now);
     if (now.right - now.left != frame.width || now.bottom - now.top != frame.height) {
@@ -534,6 +537,24 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         } else if (!controls_.empty()) {
             SetFocus(controls_.front()->handle);
         }
+        return 0;
+    case WM_WINDOWPOSCHANGING: {
+        // The window has one size at a DPI: a window manager that makes it
+        // full screen or maximises it anyway (under Wine) moves it at most.
+        // Wine leaves its own window at the size the manager gave until the
+        // window is placed again from here.
+        auto* position = reinterpret_cast<WINDOWPOS*>(lParam);
+        if (!(position->flags & SWP_NOSIZE) && frame_.cx > 0 &&
+            (position->cx != frame_.cx || position->cy != frame_.cy)) {
+            position->cx = frame_.cx;
+            position->cy = frame_.cy;
+            PostMessageW(window_, KeepSizeMessage, 0, 0);
+        }
+        return DefWindowProcW(window_, message, wParam, lParam);
+    }
+    case KeepSizeMessage:
+        SetWindowPos(window_, nullptr, 0, 0, frame_.cx, frame_.cy,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
         return 0;
     case WM_DPICHANGED: {
         // Moved to a screen of another DPI: laid out again, where Windows
