@@ -14,8 +14,8 @@ target_sources(tarnwell_platform INTERFACE FILE_SET HEADERS
 )
 
 # Both runtimes name their one-window guard, take a prompt's answer, read
-# line 1, change only the list's rows that differ and turn twips into pixels
-# alike.
+# line 1, change only the list's rows that differ, widen a box for its
+# title and turn twips into pixels alike.
 add_library(tarnwell_runtime_shared INTERFACE)
 target_sources(tarnwell_runtime_shared INTERFACE FILE_SET HEADERS
   BASE_DIRS ${PROJECT_SOURCE_DIR}
@@ -25,6 +25,7 @@ target_sources(tarnwell_runtime_shared INTERFACE FILE_SET HEADERS
     platform/shared/long_runs.h
     platform/shared/program_line.h
     platform/shared/prompt_answer.h
+    platform/shared/title_bar.h
     platform/shared/twips.h
 )
 
