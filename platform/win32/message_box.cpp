@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <string>
 
 namespace {
 
@@ -92,13 +93,84 @@ void WidenForTitle(HWND box) {
         more / 2);
 }
 
+// The font of a box's text: the system's for boxes, or one of fixed pitch
+// at its height.
+LOGFONTW BoxFont(bool fixedPitch) {
+    LOGFONTW font = SystemMetrics().lfMessageFont;
+    if (fixedPitch) {
+        font.lfWidth = 0;
+        font.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+        font.lfFaceName[0] = L'\0';
+    }
+    return font;
+}
+
+HFONT FixedPitchFont() {
+    const LOGFONTW font = BoxFont(true);
+    return CreateFontIndirectW(&font);
+}
+
+// Gives the box's text this font, and the box the room its text then takes:
+// the text grows to its new size, the box with it about its middle, and the
+// buttons below it move along.
+void SetTextFont(HWND box, HFONT font) {
+    HWND text = GetDlgItem(box, 0xFFFF);
+    if (text == nullptr) {
+        return;
+    }
+    const int length = GetWindowTextLengthW(text);
+    std::wstring shown(static_cast<std::size_t>(length) + 1, L'\0');
+    GetWindowTextW(text, shown.data(), length + 1);
+    HDC context = GetDC(text);
+    HGDIOBJ before = SelectObject(context, font);
+    RECT needed{};
+    DrawTextW(context, shown.c_str(), length, &needed,
+              DT_CALCRECT | DT_EXPANDTABS | DT_NOPREFIX | DT_LEFT);
+    SelectObject(context, before);
+    ReleaseDC(text, context);
+    SendMessageW(text, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+
+    RECT at{};
+    GetWindowRect(text, &at);
+    MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&at), 2);
+    const int wider = std::max(0L, needed.right - (at.right - at.left));
+    const int taller = std::max(0L, needed.bottom - (at.bottom - at.top));
+    SetWindowPos(text, nullptr, 0, 0, at.right - at.left + wider, at.bottom - at.top + taller,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT frame{};
+    GetWindowRect(box, &frame);
+    SetWindowPos(box, nullptr, frame.left - wider / 2, frame.top - taller / 2,
+                 frame.right - frame.left + wider, frame.bottom - frame.top + taller,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    struct Move {
+        HWND text;
+        int right;
+        int down;
+    } move{text, wider / 2, taller};
+    EnumChildWindows(
+        box,
+        [](HWND part, LPARAM by) -> BOOL {
+            const auto* move = reinterpret_cast<const Move*>(by);
+            if (part != move->text) {
+                RECT at{};
+                GetWindowRect(part, &at);
+                MapWindowPoints(nullptr, GetParent(part), reinterpret_cast<POINT*>(&at), 2);
+                SetWindowPos(part, nullptr, at.left + move->right, at.top + move->down, 0, 0,
+                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&move));
+}
+
 // Fits each box this thread opens while it lives: wide enough for its
 // title and, with no window to stand over, with the program's icon.
 class BoxFitting {
 public:
-    explicit BoxFitting(bool withIcon)
+    BoxFitting(bool withIcon, bool inColumns)
         : icon_(withIcon ? ProgramIcon(GetSystemMetrics(SM_CXICON)) : nullptr),
-          smallIcon_(withIcon ? ProgramIcon(GetSystemMetrics(SM_CXSMICON)) : nullptr) {
+          smallIcon_(withIcon ? ProgramIcon(GetSystemMetrics(SM_CXSMICON)) : nullptr),
+          columnsFont_(inColumns ? FixedPitchFont() : nullptr) {
         Current() = this;
         hook_ = SetWindowsHookExA(WH_CALLWNDPROCRET, LaidOut, nullptr, GetCurrentThreadId());
     }
@@ -111,6 +183,9 @@ public:
             if (icon != nullptr) {
                 DestroyIcon(icon);
             }
+        }
+        if (columnsFont_ != nullptr) {
+            DeleteObject(columnsFont_);
         }
     }
     BoxFitting(const BoxFitting&) = delete;
@@ -132,6 +207,9 @@ private:
                 SendMessageA(call->hwnd, WM_SETICON, ICON_SMALL,
                              reinterpret_cast<LPARAM>(self->smallIcon_));
             }
+            if (self->columnsFont_ != nullptr) {
+                SetTextFont(call->hwnd, self->columnsFont_);
+            }
             WidenForTitle(call->hwnd);
         }
         return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -139,6 +217,7 @@ private:
 
     HICON icon_;
     HICON smallIcon_;
+    HFONT columnsFont_; // for a text laid out in columns with blanks
     HHOOK hook_ = nullptr;
 };
 
@@ -163,9 +242,9 @@ std::wstring WithHyphensHeld(std::wstring text, HDC font) {
 
 // The text of a box, with what would make it wider than the screen broken
 // into lines: as many characters to a line as take half the screen's width
-// in the font the system gives boxes, on the screen the box opens on.
-std::wstring BoxText(HWND over, const std::string& text) {
-    const ScreenFont font(SystemMetrics().lfMessageFont);
+// in the font it is shown in, on the screen the box opens on.
+std::wstring BoxText(HWND over, const std::string& text, const LOGFONTW& shownIn) {
+    const ScreenFont font(shownIn);
     TEXTMETRICW textMetrics{};
     GetTextMetricsW(font.Context(), &textMetrics);
     MONITORINFO monitor{};
@@ -183,7 +262,9 @@ std::wstring BoxText(HWND over, const std::string& text) {
 // A box shown before the window is on the screen (a start-up problem) has
 // no window to stand over: Windows puts it in the middle of the screen the
 // window opens on.
-int ShowBox(HWND owner, const std::string& text, const std::string& title, UINT type) {
-    const BoxFitting fitting(owner == nullptr);
-    return MessageBoxW(owner, BoxText(owner, text).c_str(), Wide(title).c_str(), type);
+int ShowBox(HWND owner, const std::string& text, const std::string& title, UINT type,
+            bool inColumns) {
+    const BoxFitting fitting(owner == nullptr, inColumns);
+    return MessageBoxW(owner, BoxText(owner, text, BoxFont(inColumns)).c_str(),
+                       Wide(title).c_str(), type);
 }

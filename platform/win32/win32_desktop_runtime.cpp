@@ -141,6 +141,6 @@ void ShowStartText(const std::string& applicationTitle, const std::string& text,
         WriteFile(output, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) {
         return;
     }
-    MessageBoxW(nullptr, Wide(text).c_str(), Wide(applicationTitle).c_str(),
-                MB_OK | (isFault ? MB_ICONERROR : MB_ICONINFORMATION));
+    ShowBox(nullptr, text, applicationTitle, MB_OK | (isFault ? MB_ICONERROR : MB_ICONINFORMATION),
+            true);
 }

@@ -1,5 +1,6 @@
 #include "app/form1_window.h"
 #include "platform/win32/main_window.h"
+#include "platform/win32/message_box.h"
 #include "platform/win32/prompt_dialog.h"
 #include "platform/win32/resource_ids.h"
 #include "platform/win32/single_window.h"
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <oleacc.h>
 #include <optional>
 #include <thread>
@@ -697,6 +699,8 @@ struct FittedBox {
     std::wstring text;            // as the box shows it
     bool softBreakInWord = false; // a line may end inside "read-only"
     bool missingGlyph = false;    // a character of the text has none in the box's font
+    bool fixedPitch = false;      // the text's font gives every character one width
+    bool textFits = false;        // the text takes no more room in its font than it has
 };
 
 FittedBox MeasuredBox(const wchar_t* title) {
@@ -725,9 +729,21 @@ FittedBox MeasuredBox(const wchar_t* title) {
         fitted.text = text;
         SelectObject(screen,
                      reinterpret_cast<HFONT>(SendDlgItemMessageW(box, 0xFFFF, WM_GETFONT, 0, 0)));
-        std::vector<WORD> glyphs(fitted.text.size());
-        GetGlyphIndicesW(screen, fitted.text.c_str(), static_cast<int>(fitted.text.size()),
-                         glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
+        TEXTMETRICW textMetrics{};
+        GetTextMetricsW(screen, &textMetrics);
+        fitted.fixedPitch = !(textMetrics.tmPitchAndFamily & TMPF_FIXED_PITCH); // so named
+        RECT textAt{};
+        GetClientRect(GetDlgItem(box, 0xFFFF), &textAt);
+        RECT needed = textAt;
+        DrawTextW(screen, fitted.text.c_str(), -1, &needed,
+                  DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+        fitted.textFits = needed.bottom <= textAt.bottom && needed.right <= textAt.right;
+        std::wstring printed; // the line ends have no glyph of their own
+        std::copy_if(fitted.text.begin(), fitted.text.end(), std::back_inserter(printed),
+                     [](wchar_t c) { return c >= L' '; });
+        std::vector<WORD> glyphs(printed.size());
+        GetGlyphIndicesW(screen, printed.c_str(), static_cast<int>(printed.size()), glyphs.data(),
+                         GGI_MARK_NONEXISTING_GLYPHS);
         fitted.missingGlyph = std::count(glyphs.begin(), glyphs.end(), WORD{0xFFFF}) > 0;
         SelectObject(screen, before);
         DeleteObject(captionFont);
@@ -764,7 +780,8 @@ struct BoxCase {
     std::string name;
     std::string title;
     std::string text;
-    bool question; // asked Yes or No
+    UINT type;
+    bool inColumns = false;
 };
 
 void PrintTo(const BoxCase& c, std::ostream* out) {
@@ -776,16 +793,10 @@ class Box : public testing::TestWithParam<BoxCase> {};
 // A box is wide enough for its whole title, its button still in its middle;
 // a word with a hyphen in it stays on one line, with every character shown.
 TEST_P(Box, ShowsItsWholeTitleAndKeepsHyphenatedWordsWhole) {
-    Win32DesktopRuntime runtime;
-    runtime.SetApplicationTitle(GetParam().title);
     FittedBox fitted;
     const std::wstring title = Wide(GetParam().title);
     std::thread reader([&] { fitted = MeasuredBox(title.c_str()); });
-    if (GetParam().question) {
-        runtime.AskYesOrNo(GetParam().text);
-    } else {
-        runtime.ShowMessage(GetParam().text);
-    }
+    ShowBox(nullptr, GetParam().text, GetParam().title, GetParam().type, GetParam().inColumns);
     reader.join();
 
     ASSERT_GT(fitted.width, 0) << "no box opened";
@@ -793,6 +804,8 @@ TEST_P(Box, ShowsItsWholeTitleAndKeepsHyphenatedWordsWhole) {
     EXPECT_LE(fitted.buttonOffMiddle, 1);
     EXPECT_FALSE(fitted.softBreakInWord) << "a line may end inside \"read-only\"";
     EXPECT_FALSE(fitted.missingGlyph) << "a character has no glyph in the box's font";
+    EXPECT_EQ(fitted.fixedPitch, GetParam().inColumns);
+    EXPECT_TRUE(fitted.textFits) << "the box's text does not fit in it as it is";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -800,17 +813,27 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BoxCase{.name = "a_short_message_with_a_long_title",
                             .title = "Tarnwell By Quorrin, a title longer than its text",
                             .text = "File doesn't exist!",
-                            .question = false},
+                            .type = MB_OK},
                     BoxCase{.name = "read_only_in_a_long_message",
                             .title = "Tarnwell",
                             .text = "ziplog.ini is read-only, so Tarnwell leaves it as it is: "
                                     "changes made now cannot be saved, and the list shows them "
                                     "until Tarnwell is closed.",
-                            .question = false},
+                            .type = MB_OK},
                     BoxCase{.name = "a_question",
                             .title = "Tarnwell By Quorrin, a title longer than its text",
                             .text = "Save?",
-                            .question = true}));
+                            .type = MB_YESNO | MB_DEFBUTTON2},
+                    BoxCase{.name = "options_in_columns",
+                            .title = "Tarnwell",
+                            .text = "Usage: tarnwell [--help | --version]\n"
+                                    "Shows the catalogue of ZIP archives kept in the ziplog.ini of "
+                                    "the current folder;\na double-click on a name opens the "
+                                    "archive in the archive program.\n\n"
+                                    "  --help     show this help and exit\n"
+                                    "  --version  show the version and exit\n",
+                            .type = MB_OK | MB_ICONINFORMATION,
+                            .inColumns = true}));
 
 struct PromptCase {
     std::string name;
