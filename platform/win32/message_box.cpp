@@ -265,6 +265,6 @@ std::wstring BoxText(HWND over, const std::string& text, const LOGFONTW& shownIn
 int ShowBox(HWND owner, const std::string& text, const std::string& title, UINT type,
             bool inColumns) {
     const BoxFitting fitting(owner == nullptr, inColumns);
-    return MessageBoxW(owner, BoxText(owner, text, BoxFont(inColumns)).c_str(),
-                       Wide(title).c_str(), type);
+    return MessageBoxW(owner, BoxText(owner, text, BoxFont(inColumns)).c_str(), Wide(title).c_str(),
+                       type);
 }
