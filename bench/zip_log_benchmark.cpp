@@ -5,6 +5,7 @@
 #include "catalogue/zip_log.h"
 #include "catalogue/zip_log_format.h"
 #include "platform/file_system.h"
+#include "tests/support/form1_probe.h"
 #include "tests/support/scripted_runtime.h"
 #include "tests/support/temporary_folder.h"
 
@@ -61,7 +62,7 @@ void List1_Reshow(benchmark::State& state) {
     ScriptedRuntime runtime;
     Form1 form(runtime, *files);
     form.Form_Load();
-    const std::string path = form.CatalogueState().ZipEntries[0].ZipPath;
+    const std::string path = Form1Probe::CatalogueOf(form).ZipEntries[0].ZipPath;
     bool renamed = false;
     for (auto _ : state) {
         renamed = !renamed;
