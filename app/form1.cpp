@@ -49,7 +49,9 @@ void Form1::Handle(void (Form1::*handler)()) {
 }
 
 void Form1::Form_Load() {
-    if (zipLog_.LoadZipLog()) {
+    const bool read = zipLog_.LoadZipLog();
+    archiveOpener_.NoteProgramLine();
+    if (read) {
         List1_Reshow();
     }
     runtime_.WatchFile(ZipLog::FileName);
@@ -133,6 +135,7 @@ void Form1::ShowChangesMadeOutside() {
     if (ended_ || !zipLog_.ReadAgainIfChangedOutside()) {
         return;
     }
+    archiveOpener_.NoteProgramLine();
     ShowEntries();
     int row = 0;
     catalogue_.ZipEntries.ForEachEntry([&](const ZipEntry& entry) {
@@ -162,6 +165,7 @@ void Form1::List1_Reshow() {
     const bool tookInOutsideChange = zipLog_.SaveZipLog();
     runtime_.CatalogueSaved();
     if (tookInOutsideChange) {
+        archiveOpener_.NoteProgramLine();
         ShowEntries(); // with what was saved elsewhere meanwhile
     }
 }

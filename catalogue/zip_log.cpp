@@ -35,7 +35,7 @@ bool ZipLog::LoadZipLog() {
         return false;
     }
     if (check.kind == FileCheck::Kind::File && check.length == 0) {
-        files_.Remove(FileName);
+        LeaveEmptyFileOfAnother();
         return false;
     }
     // Read no further than a full catalogue goes: the rest of a huge file
@@ -62,6 +62,7 @@ bool ZipLog::LoadZipLog() {
 
     const ZipLogReading reading = ReadZipLog(start.Bytes(), catalogue_);
     catalogue_.ZipProgramWriters = writers; // of the file these bytes came from
+    TellWhoseFile(writers);
     readOnly_ = !check.writable;
     if (readOnly_) {
         runtime_.ShowMessage(ZipLogMessages::ReadOnly());
@@ -79,6 +80,33 @@ bool ZipLog::LoadZipLog() {
         }
     }
     return true;
+}
+
+// An empty file is deleted, and the first change writes a new one. One that
+// cannot be deleted (another user's, in a sticky folder) and is not the
+// user's is never written into: what the user adds would be that user's.
+void ZipLog::LeaveEmptyFileOfAnother() {
+    if (files_.Remove(FileName)) {
+        return;
+    }
+    FileWriters writers;
+    if (files_.ReadFromStart(
+            FileName, [](std::string_view) { return false; }, &writers) ||
+        !writers.ownerIsThisUser) {
+        runtime_.ShowMessage(ZipLogMessages::EmptyFileOfAnother(writers.owner));
+        LeaveFileAlone(ZipLogMessages::EmptyFileOfAnotherReason());
+    }
+}
+
+// Said once when the catalogue read is another user's file, at start or
+// when another user's file took its place.
+void ZipLog::TellWhoseFile(const FileWriters& writers) {
+    if (writers.ownerIsThisUser) {
+        toldOwner_.reset();
+    } else if (toldOwner_ != writers.owner) {
+        toldOwner_ = writers.owner;
+        runtime_.ShowMessage(ZipLogMessages::AnotherUsersFile(writers.owner));
+    }
 }
 
 void ZipLog::KeepBeforeRewrite(const ZipLogReading& reading, bool rewritten) {
@@ -161,7 +189,7 @@ std::optional<ZipLog::Replacement> ZipLog::PrepareReplacement(Occasion occasion,
 // Another Tarnwell (on another machine, through a share or a sync tool) or a
 // text editor saved the catalogue since this window last read or wrote it:
 // both sides' changes are kept, and the list shows them. Only a catalogue in
-// Tarnwell's own form, with the same archive program, is merged; anything
+// Tarnwell's own form, whose line 1 changed on one side at most, is merged; anything
 // else is kept as a backup instead.
 std::optional<std::string> ZipLog::MergeOutsideChange(std::uintmax_t length) {
     std::string outsideBytes;
@@ -183,6 +211,9 @@ std::optional<std::string> ZipLog::MergeOutsideChange(std::uintmax_t length) {
         const auto place = static_cast<std::size_t>(slot);
         catalogue_.ZipEntries[slot] = place < merged->size() ? (*merged)[place] : ZipEntry{};
     }
+    catalogue_.ZipProgram = outside->ZipProgram;
+    catalogue_.ZipProgramWriters = outside->ZipProgramWriters; // judged again
+    TellWhoseFile(*outside->ZipProgramWriters);
     // The table holds that version now: should this save fail, the next one
     // finds nothing new there.
     lastKnown_ = KnownFile{std::move(outsideBytes), length};
@@ -214,20 +245,22 @@ std::optional<ZipLog::Replacement> ZipLog::KeepOutsideChange(Occasion occasion,
         .text = std::nullopt, .outsideChangeKeptAs = backup.name, .told = backup.told};
 }
 
-std::optional<ZipLogStart> ZipLog::ReadStartOfFile() const {
+std::optional<ZipLogStart> ZipLog::ReadStartOfFile(FileWriters* writers) const {
     ZipLogStart start;
     if (files_.ReadFromStart(
-            FileName, [&](std::string_view block) { return start.Take(block); }, nullptr)) {
+            FileName, [&](std::string_view block) { return start.Take(block); }, writers)) {
         return std::nullopt;
     }
     return start;
 }
 
 std::unique_ptr<Catalogue> ZipLog::ReadOutsideVersion(std::string& bytes) const {
-    const std::optional<ZipLogStart> start = ReadStartOfFile();
+    FileWriters writers;
+    const std::optional<ZipLogStart> start = ReadStartOfFile(&writers);
     std::unique_ptr<Catalogue> outside = start ? CatalogueIn(*start) : nullptr;
     if (outside) {
         bytes = start->Bytes();
+        outside->ZipProgramWriters = writers;
     }
     return outside;
 }
@@ -240,10 +273,26 @@ std::unique_ptr<Catalogue> ZipLog::CatalogueIn(const ZipLogStart& start) const {
     const ZipLogReading reading = ReadZipLog(start.Bytes(), *outside);
     const std::optional<std::string> outsideText = WriteZipLog(*outside);
     if (!outsideText || reading.entriesLeftOut || reading.unicodeMark ||
-        !SameLines(start.Bytes(), *outsideText) || outside->ZipProgram != catalogue_.ZipProgram) {
+        !SameLines(start.Bytes(), *outsideText) || !TakesLineOneOf(*outside)) {
         return nullptr;
     }
     return outside;
+}
+
+// Line 1 by the rule the entries follow: changed outside alone, the outside
+// version is taken; changed here too, the catalogue is not taken in. This
+// window never changes it, so it is changed here only when the line the
+// window read is no longer the one it last read or wrote.
+bool ZipLog::TakesLineOneOf(const Catalogue& outside) const {
+    if (outside.ZipProgram == catalogue_.ZipProgram) {
+        return true;
+    }
+    if (!lastKnown_) {
+        return false;
+    }
+    const auto common = std::make_unique<Catalogue>();
+    ReadZipLog(lastKnown_->start, *common);
+    return common->ZipProgram == catalogue_.ZipProgram;
 }
 
 bool ZipLog::ReadAgainIfChangedOutside() {
@@ -257,7 +306,8 @@ bool ZipLog::ReadAgainIfChangedOutside() {
     }
     // Most often the file is as this window last saw it, which its bytes
     // tell before its entries are read out of them.
-    const std::optional<ZipLogStart> start = ReadStartOfFile();
+    FileWriters writers;
+    const std::optional<ZipLogStart> start = ReadStartOfFile(&writers);
     if (!start || IsLastKnown(start->Bytes(), check.length)) {
         return false;
     }
@@ -266,6 +316,9 @@ bool ZipLog::ReadAgainIfChangedOutside() {
         return false;
     }
     catalogue_.ZipEntries = outside->ZipEntries;
+    catalogue_.ZipProgram = outside->ZipProgram;
+    catalogue_.ZipProgramWriters = writers; // of the file taken in, judged again
+    TellWhoseFile(writers);
     lastKnown_ = KnownFile{start->Bytes(), check.length};
     backupBeforeFirstSave_.reset(); // what it would have kept is gone from the file
     return true;
@@ -277,9 +330,8 @@ void ZipLog::Replace(Occasion occasion, const std::string& tableText,
     const std::string& text = replacement.text.value_or(tableText);
     std::string alsoTold =
         keptAs ? ZipLogMessages::OutsideChangeAlsoKept(*keptAs) + replacement.told : "";
-    const InPlaceWrite written = IsWrittenInPlace()
-                                     ? WriteInPlace(text, keptAs, alsoTold)
-                                     : InPlaceWrite{files_.ReplaceWhole(FileName, text)};
+    const InPlaceWrite written = IsWrittenInPlace() ? WriteInPlace(text, keptAs, alsoTold)
+                                                    : InPlaceWrite{ReplaceWhole(text)};
     if (written.problem) {
         ReportUnsaved(occasion, *written.problem, alsoTold, written.partWritten);
         return;
@@ -290,6 +342,13 @@ void ZipLog::Replace(Occasion occasion, const std::string& tableText,
         runtime_.ShowMessage(ZipLogMessages::OutsideChangeKeptAndReplaced(*keptAs) +
                              replacement.told);
     }
+}
+
+// A file gone since it was read is made anew with the owner it had then.
+std::optional<std::string> ZipLog::ReplaceWhole(const std::string& text) {
+    return catalogue_.ZipProgramWriters
+               ? files_.ReplaceWholeAs(FileName, text, *catalogue_.ZipProgramWriters)
+               : files_.ReplaceWhole(FileName, text);
 }
 
 // A new file put in place of this one would part it from its other names

@@ -41,8 +41,8 @@ public:
 
     // Reads the file again when another program changed it since it was
     // last read or written, while the list shows nothing the file lacks.
-    // Only a catalogue in Tarnwell's own form with the same archive program
-    // is taken in; anything else waits for the next change, which keeps it
+    // Only a catalogue in Tarnwell's own form is taken in, its line 1 too
+    // when only the outside changed it; anything else waits for the next change, which keeps it
     // as a backup. Nothing is written. True when the catalogue changed.
     bool ReadAgainIfChangedOutside();
 
@@ -86,14 +86,17 @@ private:
     std::optional<Replacement> KeepOutsideChange(Occasion occasion, KnownFile outsideChange);
     std::optional<std::string> MergeOutsideChange(std::uintmax_t length);
     // The file as it stands, read as a catalogue, when it is one in Tarnwell's
-    // own form with this window's archive program.
+    // own form whose line 1 the window may take.
     std::unique_ptr<Catalogue> ReadOutsideVersion(std::string& bytes) const;
     // The same, from the file's start as read already.
     std::unique_ptr<Catalogue> CatalogueIn(const ZipLogStart& start) const;
+    bool TakesLineOneOf(const Catalogue& outside) const;
     // The file's start, as far as a catalogue can use it; none when it
     // could not be read.
-    std::optional<ZipLogStart> ReadStartOfFile() const;
+    // writers, when given, is told who may have written the file read.
+    std::optional<ZipLogStart> ReadStartOfFile(FileWriters* writers = nullptr) const;
     void Replace(Occasion occasion, const std::string& tableText, const Replacement& replacement);
+    std::optional<std::string> ReplaceWhole(const std::string& text);
     bool IsWrittenInPlace() const;
     InPlaceWrite WriteInPlace(const std::string& text, const std::optional<std::string>& keptAs,
                               std::string& alsoTold);
@@ -109,6 +112,8 @@ private:
     // than its line ends, and tells what was found.
     void KeepBeforeRewrite(const ZipLogReading& reading, bool rewritten);
     void LeaveFileAlone(std::string whyNotSaved);
+    void LeaveEmptyFileOfAnother();
+    void TellWhoseFile(const FileWriters& writers);
     void LookAgainWhetherReadOnly();
     std::optional<std::string> WhyNotSaved() const; // none while a save may be tried
     void ReportNotSaved(Occasion occasion, const std::string& whyNotSaved);
@@ -133,4 +138,5 @@ private:
     // The last backup kept as the file itself under a second name, until a
     // save gives the catalogue's name a new file.
     std::optional<std::string> linkedBackup_;
+    std::optional<std::string> toldOwner_; // of another user's file, told once
 };

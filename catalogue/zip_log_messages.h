@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 struct ZipLogReading;
@@ -10,7 +11,12 @@ struct ZipLogReading;
 namespace ZipLogMessages {
 
 // A name or a value in double quotes, as every message shows one, so that a
-// space at either end can be seen.
+// space at either end can be seen. Each control character is written out
+// (\n, \t, \x1b), and so are the characters that break a line or turn the
+// direction of text (\u2028, \u202e), so that no name can add lines or
+// words to a message. One longer than ShownWhole bytes is cut where no
+// UTF-8 character is split, and its length follows: "abc..." (70000 bytes).
+inline constexpr std::size_t ShownWhole = 1000;
 std::string Quoted(const std::string& text);
 
 // At start, a file that cannot be read or is no catalogue: the list starts
@@ -18,6 +24,11 @@ std::string Quoted(const std::string& text);
 std::string NotReadAtStart(const std::string& problem);
 std::string NotReadAtStartReason();
 std::string OverlongLine();
+std::string EmptyFileOfAnother(const std::string& owner);
+std::string EmptyFileOfAnotherReason();
+
+// The catalogue read is a file of another user's, who may change it too.
+std::string AnotherUsersFile(const std::string& owner);
 std::string NotACatalogueReason();
 
 // At start, a write over the file that a Tarnwell never finished (it was

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What a look-up found under a name, without opening or creating anything.
 struct FileCheck {
@@ -55,13 +56,17 @@ struct InPlaceWrite {
 };
 
 // Who may have written a file besides the user running the program: the
-// facts of the file itself, as the system keeps them, for the program to
-// judge.
+// facts of the file itself, and of its folder, as the system keeps them,
+// for the program to judge.
 struct FileWriters {
     bool ownerIsThisUser = false; // or the system's own account (root)
     std::string owner;            // the owner's name, as the system gives it
-    std::string sharedGroup;      // a group with members besides the owner that may write it
-    bool everyone = false;        // every user may write it
+    // Everyone else who may change the file, or put another in its place, in
+    // plain words: "every user", "the members of the group "team""...
+    std::vector<std::string> others;
+    // The owner and group as the system numbers them ("1000:1000"), for a
+    // new file put in its place; empty where there is none to give.
+    std::string ownerNumbers;
 };
 
 // A write over the file that never finished, as a start found it: the
@@ -123,6 +128,10 @@ public:
     // file, its backups too, is made beside it.
     virtual std::string ContentName(const std::string& name) const { return name; }
 
+    // The full name of the file that holds the content, from the root of its
+    // disk: what tells one catalogue from another wherever it is opened from.
+    virtual std::string FullName(const std::string& name) const = 0;
+
     // Removes the file. Through a symbolic link it is the file the link
     // leads to that goes; the link stays.
     virtual bool Remove(const std::string& name) = 0;
@@ -136,6 +145,16 @@ public:
     // old file is left as it was.
     virtual std::optional<std::string> ReplaceWhole(const std::string& name,
                                                     std::string_view bytes) = 0;
+
+    // As ReplaceWhole, except that a file made anew (the old one gone
+    // meanwhile) gets the owner that whenRead tells, where this process may
+    // give it one: root's save of what another user wrote never makes it
+    // root's, a file that every user would take for the system's own.
+    virtual std::optional<std::string>
+    ReplaceWholeAs(const std::string& name, std::string_view bytes, const FileWriters& whenRead) {
+        static_cast<void>(whenRead);
+        return ReplaceWhole(name, bytes);
+    }
 
     // Writes bytes over the file where it is, keeping the file itself, and so
     // its owner, its group and every name it has. Room for the new bytes is

@@ -16,6 +16,7 @@
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -140,6 +141,20 @@ std::optional<std::string> WriteTemporary(const std::string& target,
         return std::nullopt;
     }
     return temporaryName;
+}
+
+// Gives the new file the access control list of the one it replaces, so
+// that a save changes no one's access: the list's mask is the mode's group
+// bits, which the new file has already. False when it has one that could
+// not be given.
+bool KeepAccessList(const std::string& file, int descriptor) {
+    constexpr const char* AccessList = "system.posix_acl_access";
+    std::vector<char> list(65536);
+    const ssize_t size = getxattr(file.c_str(), AccessList, list.data(), list.size());
+    if (size < 0) {
+        return errno == ENODATA || errno == ENOTSUP || errno == EOPNOTSUPP;
+    }
+    return fsetxattr(descriptor, AccessList, list.data(), static_cast<std::size_t>(size), 0) == 0;
 }
 
 // Copies the bytes from offset up to end from one descriptor to the same
@@ -447,8 +462,7 @@ unsigned NamesOfItsWriters(const std::string& file, const struct stat& status) {
     }
     const FileWriters writers = WritersOf(folder);
     close(folder);
-    const bool theUsersAlone =
-        writers.ownerIsThisUser && writers.sharedGroup.empty() && !writers.everyone;
+    const bool theUsersAlone = writers.ownerIsThisUser && writers.others.empty();
     return theUsersAlone ? static_cast<unsigned>(status.st_nlink) : 1;
 }
 
@@ -638,7 +652,7 @@ std::optional<std::string> PosixFileSystem::ReadFromStart(const std::string& nam
         return whyNot;
     }
     if (writers != nullptr) {
-        *writers = WritersOf(descriptor);
+        *writers = WritersOf(descriptor, FolderOf(*target));
     }
     std::optional<std::string> problem;
     char block[65536];
@@ -664,6 +678,10 @@ std::string PosixFileSystem::ContentName(const std::string& name) const {
     return ResolveLinks(name, problem).value_or(name);
 }
 
+std::string PosixFileSystem::FullName(const std::string& name) const {
+    return CanonicalName(name);
+}
+
 bool PosixFileSystem::Remove(const std::string& name) {
     std::string problem;
     const std::optional<std::string> target = ResolveLinks(name, problem);
@@ -672,6 +690,13 @@ bool PosixFileSystem::Remove(const std::string& name) {
 
 std::optional<std::string> PosixFileSystem::ReplaceWhole(const std::string& name,
                                                          std::string_view bytes) {
+    return ReplaceWholeAs(name, bytes, {});
+}
+
+// Only root can give a file another's owner.
+std::optional<std::string> PosixFileSystem::ReplaceWholeAs(const std::string& name,
+                                                           std::string_view bytes,
+                                                           const FileWriters& whenRead) {
     std::string problem;
     const std::optional<std::string> target = ResolveLinks(name, problem);
     if (!target) {
@@ -682,9 +707,24 @@ std::optional<std::string> PosixFileSystem::ReplaceWhole(const std::string& name
     if (keepMode && !PermitsWriting(*target, existing)) {
         return "it is read-only";
     }
+    unsigned owner = 0;
+    unsigned group = 0;
+    const bool ownerGiven =
+        !keepMode && geteuid() == 0 &&
+        std::sscanf(whenRead.ownerNumbers.c_str(), "%u:%u", &owner, &group) == 2;
+    if (ownerGiven) {
+        existing = {};
+        existing.st_uid = owner;
+        existing.st_gid = group;
+        existing.st_mode = NewFileMode();
+    }
     const std::optional<std::string> temporaryName = WriteTemporary(
-        *target, [&](int descriptor) { return WriteAll(descriptor, bytes); },
-        keepMode ? &existing : nullptr, problem);
+        *target,
+        [&](int descriptor) {
+            return (!keepMode || KeepAccessList(*target, descriptor)) &&
+                   WriteAll(descriptor, bytes);
+        },
+        keepMode || ownerGiven ? &existing : nullptr, problem);
     if (!temporaryName) {
         return problem;
     }

@@ -5,6 +5,7 @@
 #include "platform/win32/message_box.h"
 #include "platform/win32/program_launch.h"
 #include "platform/win32/prompt_dialog.h"
+#include "platform/win32/user_records.h"
 #include "platform/win32/wide_path.h"
 
 void Win32DesktopRuntime::SetApplicationTitle(const std::string& title) {
@@ -85,6 +86,15 @@ ProgramStart Win32DesktopRuntime::LaunchProgram(const std::string& programLine,
 
 ProgramStart Win32DesktopRuntime::OpenAsZipArchive(const std::string& path) {
     return OpenInZipApplication(path);
+}
+
+UserRecord Win32DesktopRuntime::ReadUserRecord(const std::string& name) {
+    return ::ReadUserRecord(name);
+}
+
+std::optional<std::string> Win32DesktopRuntime::WriteUserRecord(const std::string& name,
+                                                                const std::string& bytes) {
+    return ::WriteUserRecord(name, bytes);
 }
 
 bool Win32DesktopRuntime::OpenWebAddress(const std::string& address) {

@@ -518,6 +518,11 @@ std::optional<std::string> Win32FileSystem::ReadFromStart(const std::string& nam
     }
 }
 
+// As the user reads a path: "C:\\Users\\ann\\ziplog.ini".
+std::string Win32FileSystem::FullName(const std::string& name) const {
+    return Bytes(FullPath(Wide(ContentName(name))));
+}
+
 // Through a symbolic link, the file it leads to, by the name the system
 // gives it in full.
 std::string Win32FileSystem::ContentName(const std::string& name) const {

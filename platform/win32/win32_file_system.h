@@ -12,6 +12,7 @@ public:
     std::optional<std::string> ReadFromStart(const std::string& name, const TakeBlock& take,
                                              FileWriters* writers) const override;
     std::string ContentName(const std::string& name) const override;
+    std::string FullName(const std::string& name) const override;
     bool Remove(const std::string& name) override;
     std::optional<std::string> ReplaceWhole(const std::string& name,
                                             std::string_view bytes) override;

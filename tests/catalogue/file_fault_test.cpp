@@ -417,12 +417,12 @@ TEST_F(Backups, AKeptCopyHasTheModeOfTheFileItCopies) {
     WriteBytes("ziplog.ini", OldLog);
     fs::permissions("ziplog.ini", fs::perms::owner_read | fs::perms::owner_write);
     form.Form_Load();
-    // Another archive program on line 1: kept as a backup, not merged.
-    WriteBytes("ziplog.ini", "ark2\r\nTyped by hand\r\nhand.zip\r\n");
+    // Not in Tarnwell's form: kept as a backup, not merged.
+    WriteBytes("ziplog.ini", "ark\r\n\r\nTyped by hand\r\nhand.zip\r\n");
     runtime.answers = {"new.zip", "New"};
     form.Command1_Click();
 
-    EXPECT_EQ(ReadBytes("ziplog.ini.bak"), "ark2\r\nTyped by hand\r\nhand.zip\r\n");
+    EXPECT_EQ(ReadBytes("ziplog.ini.bak"), "ark\r\n\r\nTyped by hand\r\nhand.zip\r\n");
     EXPECT_EQ(fs::status("ziplog.ini.bak").permissions(),
               fs::perms::owner_read | fs::perms::owner_write);
 }
@@ -583,7 +583,7 @@ TEST(RootWithoutChown, SavesAnotherUsersCatalogueInPlaceKeepingItsOwner) {
             std::printf("told: %s\n", message.c_str());
         }
         std::fflush(stdout);
-        _exit(tarnwell.runtime.messages.empty() ? 0 : 1);
+        _exit(tarnwell.runtime.MessagesBesidesWhoseFile().empty() ? 0 : 1);
     }
     int status = 0;
     waitpid(child, &status, 0);

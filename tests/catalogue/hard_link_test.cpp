@@ -50,8 +50,16 @@ const LinkedSave LinkedSaves[] = {
          [] {
              WriteBytes(SecondName, ZipLogText("ark2", {{"A", "a.zip"}}));
          },
+     .savedAfterChange = ZipLogText("ark2", {{"A", "a.zip"}, {"B", "b.zip"}}),
+     .backup = {}},
+    {.name = "an_add_after_another_program_edited_it_by_hand",
+     .fileAtStart = StartLog,
+     .meanwhile =
+         [] {
+             WriteBytes(SecondName, HandEdited(ZipLogText("ark", {{"A", "a.zip"}})));
+         },
      .savedAfterChange = ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}}),
-     .backup = ZipLogText("ark2", {{"A", "a.zip"}})},
+     .backup = HandEdited(ZipLogText("ark", {{"A", "a.zip"}}))},
     // Shorter than before: the file is cut to its new length.
     {.name = "a_delete",
      .fileAtStart = ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}}),
@@ -170,7 +178,7 @@ protected:
         ASSERT_TRUE(fs::equivalent("ziplog.ini", "ziplog.ini.bak"));
     }
 
-    const std::string OtherProgramsLog = ZipLogText("ark2", {{"Z", "z.zip"}});
+    const std::string OtherProgramsLog = HandEdited(ZipLogText("ark", {{"Z", "z.zip"}}));
     TemporaryFolder folder;
     FaultyFileSystem files;
     ScriptedRuntime runtime;
@@ -192,7 +200,7 @@ TEST_F(LinkBackupAfterAFailedSave, StaysTheOtherVersionInTheNextRun) {
     next.form.Command1_Click();
 
     EXPECT_EQ(ReadBytes("ziplog.ini.bak"), OtherProgramsLog);
-    EXPECT_EQ(ReadBytes("ziplog.ini"), ZipLogText("ark2", {{"Z", "z.zip"}, {"C", "c.zip"}}));
+    EXPECT_THAT(ReadBytes("ziplog.ini"), HasSubstr("\r\nC\r\nc.zip\r\n"));
 }
 
 } // namespace

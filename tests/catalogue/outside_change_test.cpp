@@ -21,7 +21,8 @@ using testing::HasSubstr;
 using Files = std::map<std::string, std::string>;
 
 const std::string StartLog = ZipLogText("ark", {{"A", "a.zip"}});
-const std::string OutsideLog = ZipLogText("ark2", {{"A", "a.zip"}, {"Typed by hand", "x.zip"}});
+const std::string OutsideLog =
+    HandEdited(ZipLogText("ark", {{"A", "a.zip"}, {"Typed by hand", "x.zip"}}));
 // Another program's edit that only adds to the end: the same start, a longer file.
 const std::string AppendedLog = StartLog + "Typed by hand\r\nx.zip\r\n";
 // The file after an Add of B: the table as the window shows it.
@@ -273,10 +274,12 @@ const TwoSides TwoSidesCases[] = {
      .fileAfter = ZipLogText(
          "ark", {{"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}, {"T", "t.zip"}, {"M", "m.zip"}}),
      .keptAsBackup = false},
+    // Line 1 is theirs alone to have changed: it is taken with the rest.
     {.name = "they_changed_line_1",
      .theirs = ZipLogText("ark2", {{"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}, {"T", "t.zip"}}),
-     .fileAfter = CommonAndM,
-     .keptAsBackup = true},
+     .fileAfter = ZipLogText(
+         "ark2", {{"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}, {"T", "t.zip"}, {"M", "m.zip"}}),
+     .keptAsBackup = false},
     {.name = "edited_by_hand_with_a_blank_line",
      .theirs = ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}, {"T", "t.zip"}}) +
                "\r\n",
@@ -396,8 +399,8 @@ const ReadAgain ReadAgainCases[] = {
          [] {
              WriteBytes("ziplog.ini", ZipLogText("ark2", {{"A", "a.zip"}}));
          },
-     .rows = {"A", "B", "C"},
-     .selectedRow = 1},
+     .rows = {"A"},
+     .selectedRow = -1},
     {.name = "a_blank_line_typed_in",
      .meanwhile = [] { WriteBytes("ziplog.ini", "ark\r\n\r\nA\r\na.zip\r\n"); },
      .rows = {"A", "B", "C"},

@@ -16,6 +16,14 @@ inline std::string ZipLogText(const std::string& program, const Entries& entries
     return text;
 }
 
+// The catalogue as a hand edit leaves it with a blank line after line 1,
+// which moves every later line: not in Tarnwell's own form, so a window
+// never takes it in or merges it, but keeps it as a backup before its next
+// save.
+inline std::string HandEdited(std::string log) {
+    return log.insert(log.find("\r\n") + 2, "\r\n");
+}
+
 // As many entries as asked: "name0" at "path0", "name1" at "path1"...
 inline Entries Numbered(int count) {
     Entries entries;

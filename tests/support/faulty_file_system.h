@@ -38,6 +38,7 @@ public:
     std::string ContentName(const std::string& name) const override {
         return real_->ContentName(name);
     }
+    std::string FullName(const std::string& name) const override { return real_->FullName(name); }
     bool Remove(const std::string& name) override { return real_->Remove(name); }
     std::optional<std::string> ReplaceWhole(const std::string& name,
                                             std::string_view bytes) override {
@@ -45,6 +46,13 @@ public:
             return "No space left on device";
         }
         return real_->ReplaceWhole(name, bytes);
+    }
+    std::optional<std::string> ReplaceWholeAs(const std::string& name, std::string_view bytes,
+                                              const FileWriters& whenRead) override {
+        if (replacementsFail) {
+            return "No space left on device";
+        }
+        return real_->ReplaceWholeAs(name, bytes, whenRead);
     }
     InPlaceWrite RewriteInPlace(const std::string& name, std::string_view bytes,
                                 const std::string& copy) override {

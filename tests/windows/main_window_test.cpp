@@ -956,7 +956,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct YesOrNo {
     std::string name;
-    int button;
+    int button; // clicked, or else
+    WPARAM key; // pressed
     bool yes;
 };
 
@@ -966,7 +967,8 @@ void PrintTo(const YesOrNo& c, std::ostream* out) {
 
 class Question : public testing::TestWithParam<YesOrNo> {};
 
-// No is the button Enter presses: a hasty key loses nothing.
+// No is the button Enter presses, and Escape answers No: a hasty key loses
+// nothing.
 TEST_P(Question, AsksWithYesAndNoAndNoAsTheDefault) {
     Win32DesktopRuntime runtime;
     runtime.SetApplicationTitle("Tarnwell");
@@ -981,7 +983,11 @@ TEST_P(Question, AsksWithYesAndNoAndNoAsTheDefault) {
                 told = text;
                 noIsTheDefault =
                     (GetWindowLongA(GetDlgItem(box, IDNO), GWL_STYLE) & BS_DEFPUSHBUTTON) != 0;
-                PostMessageA(box, WM_COMMAND, GetParam().button, 0);
+                if (GetParam().key != 0) {
+                    PostMessageA(GetDlgItem(box, IDNO), WM_KEYDOWN, GetParam().key, 0);
+                } else {
+                    PostMessageA(box, WM_COMMAND, GetParam().button, 0);
+                }
                 return;
             }
             Sleep(25);
@@ -994,9 +1000,12 @@ TEST_P(Question, AsksWithYesAndNoAndNoAsTheDefault) {
     EXPECT_TRUE(noIsTheDefault);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, Question,
-                         testing::Values(YesOrNo{.name = "yes", .button = IDYES, .yes = true},
-                                         YesOrNo{.name = "no", .button = IDNO, .yes = false}));
+INSTANTIATE_TEST_SUITE_P(
+    Answers, Question,
+    testing::Values(YesOrNo{.name = "yes", .button = IDYES, .key = 0, .yes = true},
+                    YesOrNo{.name = "no", .button = IDNO, .key = 0, .yes = false},
+                    YesOrNo{.name = "enter", .button = 0, .key = VK_RETURN, .yes = false},
+                    YesOrNo{.name = "escape", .button = 0, .key = VK_ESCAPE, .yes = false}));
 
 } // namespace
 
