@@ -16,6 +16,7 @@ add_library(tarnwell_win32_runtime STATIC
   platform/win32/file_drop.cpp
   platform/win32/file_watch.cpp
   platform/win32/main_window.cpp
+  platform/win32/message_box.cpp
   platform/win32/on_first_use.cpp
   platform/win32/other_windows.cpp
   platform/win32/program_launch.cpp

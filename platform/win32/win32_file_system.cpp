@@ -59,6 +59,37 @@ template <typename Step> bool TriedWhileHeld(const Step& step, bool deniedMayBeA
     }
 }
 
+// Whether a step on the named file failed because another program has it
+// open without sharing that step. A move onto a file held without sharing
+// its deletion is refused as access denied, as a missing permission is: an
+// open for deletion that shares everything tells the two apart.
+bool HeldByAnotherProgram(const std::string& name, DWORD error) {
+    if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {
+        return true;
+    }
+    if (error != ERROR_ACCESS_DENIED) {
+        return false;
+    }
+    const HANDLE probe = CreateFileW(WidePath(name).c_str(), DELETE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
+        CloseHandle(probe);
+        return false;
+    }
+    return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+// Why a step on the named file failed, in plain words: the system's words
+// for a hold ("Access denied", "Sharing violation") tell neither that
+// another program has the file nor what it stopped.
+std::string StepProblem(const std::string& name, DWORD error, const std::string& step) {
+    if (HeldByAnotherProgram(name, error)) {
+        return "another program has the file open and does not let it be " + step;
+    }
+    return SystemWords(error);
+}
+
 // Whether the open file is a file on a disk: a pipe or a device reached
 // through the name could hold every read for good. The attributes alone:
 // GetFileInformationByHandle also asks for the volume's serial number, which
@@ -85,7 +116,7 @@ HANDLE OpenForReading(const std::string& name, std::string& problem, bool waitWh
         return file != INVALID_HANDLE_VALUE;
     };
     if (waitWhileHeld ? !TriedWhileHeld(open, false) : !open()) {
-        problem = SystemWords(GetLastError());
+        problem = StepProblem(name, GetLastError(), "read");
         return file;
     }
     if (!IsPlainDiskFile(file)) {
@@ -413,7 +444,7 @@ HANDLE OpenForWritingOver(const std::string& target, std::string& problem) {
         return opened != INVALID_HANDLE_VALUE;
     };
     if (!TriedWhileHeld(open, true)) {
-        problem = SystemWords(GetLastError());
+        problem = StepProblem(target, GetLastError(), "written over");
         return INVALID_HANDLE_VALUE;
     }
     if (!IsPlainDiskFile(opened)) {
@@ -554,7 +585,7 @@ std::optional<std::string> Win32FileSystem::ReadFromStart(const std::string& nam
     for (;;) {
         DWORD got = 0;
         if (!ReadFile(file.Get(), block, sizeof block, &got, nullptr)) {
-            return SystemWords(GetLastError());
+            return StepProblem(name, GetLastError(), "read");
         }
         if (got == 0 || !take({block, got})) {
             return std::nullopt;
@@ -632,13 +663,14 @@ std::optional<std::string> Win32FileSystem::ReplaceWhole(const std::string& name
     }
     const DWORD error = GetLastError();
     DeleteFileW(WidePath(*temporaryName).c_str());
-    return SystemWords(error);
+    return StepProblem(target, error, "replaced");
 }
 
 InPlaceWrite Win32FileSystem::RewriteInPlace(const std::string& name, std::string_view bytes,
                                              const std::string& copy) {
     std::string problem;
-    FileHandle file(OpenForWritingOver(ContentName(name), problem));
+    const std::string target = ContentName(name);
+    FileHandle file(OpenForWritingOver(target, problem));
     if (!file.IsOpen()) {
         return {problem, false};
     }
@@ -648,7 +680,7 @@ InPlaceWrite Win32FileSystem::RewriteInPlace(const std::string& name, std::strin
     InPlaceWrite written;
     bool began = false;
     if (!WriteOver(file.Get(), bytes, began)) {
-        written.problem = SystemWords(GetLastError());
+        written.problem = StepProblem(target, GetLastError(), "written over");
         written.partWritten = began && !WriteBack(file.Get(), copy);
     }
     if (!file.Close() && !written.problem) {
