@@ -148,6 +148,8 @@ std::string WhatTheFileHolds(FileLeft left) {
         return "the file keeps its earlier content";
     case FileLeft::Absent:
         return "no file holds the list";
+    case FileLeft::NotAFile:
+        return "something that is not a file has its name now, and no file holds the list";
     case FileLeft::PartWritten:
         break;
     }
@@ -268,9 +270,11 @@ std::string UnfinishedWriteNotPutBack(const std::string& copyName, const std::st
 
 std::string NotRewrittenAtStart(const std::string& reason, const std::string& alsoTold,
                                 FileLeft left) {
-    const std::string holds = left == FileLeft::PartWritten
-                                  ? "The file may hold part of the list as rewritten"
-                                  : "The file keeps its content";
+    const std::string holds =
+        left == FileLeft::PartWritten ? "The file may hold part of the list as rewritten"
+        : left == FileLeft::AsItWas   ? "The file keeps its content"
+        : left == FileLeft::Absent    ? "No file holds the list"
+                                      : "Something that is not a file has its name now";
     return Log() + " could not be rewritten at start (" + reason + ").\n" + holds +
            "; the next change tries to save again." + alsoTold;
 }
@@ -279,15 +283,28 @@ std::string NoCopyBeforeWritingOver(const std::string& problem) {
     return "no copy of it could be kept before writing over it: " + InSentence(problem);
 }
 
+std::string SavingElsewhere(int waitedSeconds) {
+    return "another Tarnwell was saving it for longer than " + std::to_string(waitedSeconds) +
+           " seconds, the longest this one waits";
+}
+
+std::string KeptAppearing() {
+    return "a file of that name kept appearing and going while it was saved";
+}
+
+std::string NotLocked(const std::string& problem) {
+    return InSentence(problem);
+}
+
 std::string NotSaved(const std::string& reason, const std::string& alsoTold, FileLeft left) {
     return Log() + " could not be saved (" + reason + ").\nThe list shows the change; " +
            WhatTheFileHolds(left) + "." + alsoTold;
 }
 
 std::string NotSavedAtClose(const std::string& reason, const std::string& alsoTold, FileLeft left) {
-    const char* unsaved = left == FileLeft::AsItWas  ? "the file does not hold"
-                          : left == FileLeft::Absent ? "no file holds"
-                                                     : "the file may hold in part only";
+    const char* unsaved = left == FileLeft::AsItWas       ? "the file does not hold"
+                          : left == FileLeft::PartWritten ? "the file may hold in part only"
+                                                          : "no file holds";
     return Log() + " could not be saved (" + reason + "), so the list shows a change that " +
            unsaved + "." + alsoTold;
 }
@@ -296,12 +313,28 @@ std::string CloseAnyway(const std::string& notSavedAtClose) {
     return notSavedAtClose + "\nClose Tarnwell anyway, and lose that change?";
 }
 
+std::string SavedThoughTold(const std::string& problem) {
+    return Log() +
+           " holds the list as shown, though the system reported a problem as the save "
+           "ended (" +
+           InSentence(problem) + ").";
+}
+
 std::string SavedWithNextChange(const std::string& reason) {
     return reason + ".\nThe list shows the change; the next change tries to save again.";
 }
 
 std::string OutsideChangeKeptAndReplaced(const std::string& backupName) {
     return OutsideChangeKept(backupName) + ", and the file now holds the list as shown.";
+}
+
+std::string ListKeptBeforeReload(std::size_t droppedEntries, const std::string& backupName) {
+    const std::string entries =
+        droppedEntries == 1 ? "1 entry" : std::to_string(droppedEntries) + " entries";
+    return Log() + " was saved outside Tarnwell without " + entries +
+           " added or changed in this window. The list now shows the file as saved; the list as "
+           "it was is kept as " +
+           Quoted(backupName) + ".";
 }
 
 std::string OutsideChangeAlsoKept(const std::string& backupName) {

@@ -58,11 +58,17 @@ std::string OutsideChangeNotKept(const std::string& problem);
 std::string EveryBackupNameTaken(const std::string& lastName);
 std::string BackupSeriesFull(const std::string& firstName, const std::string& lastName);
 std::string NoCopyBeforeWritingOver(const std::string& problem);
+std::string SavingElsewhere(int waitedSeconds);
+std::string KeptAppearing();
+// Why the writers' lock could not be had: the file cannot be written, is
+// not a file, or the system cannot lock it.
+std::string NotLocked(const std::string& problem);
 
 // What a failed save left of the file.
 enum class FileLeft {
     AsItWas,
     Absent,      // there is no file (its folder has gone, say)
+    NotAFile,    // a folder, a pipe or a device has the name now
     PartWritten, // written over where it is, it may hold part of each list
 };
 
@@ -74,11 +80,18 @@ std::string NotSaved(const std::string& reason, const std::string& alsoTold, Fil
 std::string NotSavedAtClose(const std::string& reason, const std::string& alsoTold, FileLeft left);
 std::string CloseAnyway(const std::string& notSavedAtClose);
 
+// A save that the system reported as failed, whose file holds the list all
+// the same. alsoTold follows the text as it stands.
+std::string SavedThoughTold(const std::string& problem);
+
 // A change that stays in the list only, to be saved with the next one.
 std::string SavedWithNextChange(const std::string& reason);
 
 // What another program wrote, kept in a backup before the file is replaced.
 std::string OutsideChangeKeptAndReplaced(const std::string& backupName);
+// A reload that drops entries this window added or edited, after it kept
+// the list that showed them.
+std::string ListKeptBeforeReload(std::size_t droppedEntries, const std::string& backupName);
 // After a failed save's own text: the backup was made all the same.
 std::string OutsideChangeAlsoKept(const std::string& backupName);
 // After a failed save's own text: a write over the file kept a copy first.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -67,6 +68,27 @@ struct FileWriters {
     // The owner and group as the system numbers them ("1000:1000"), for a
     // new file put in its place; empty where there is none to give.
     std::string ownerNumbers;
+};
+
+// The writers' lock on a catalogue, which every Tarnwell saving it takes
+// first, on this machine and on every other that shares its folder. Held
+// until the object goes.
+class SaveLock {
+public:
+    virtual ~SaveLock() = default;
+};
+
+// What became of asking for that lock.
+struct SaveLockRequest {
+    enum class Outcome {
+        Held,
+        NoFile, // nothing by that name to lock: a file made now must replace none
+        Busy,   // another writer held it for the whole wait
+        Failed,
+    };
+    Outcome outcome = Outcome::Failed;
+    std::unique_ptr<SaveLock> lock; // while Held
+    std::string problem;            // when Failed, in plain words
 };
 
 // A write over the file that never finished, as a start found it: the
@@ -168,6 +190,23 @@ public:
     // little while at most.
     virtual InPlaceWrite RewriteInPlace(const std::string& name, std::string_view bytes,
                                         const std::string& copy) = 0;
+
+    // Takes the writers' lock on the file the name leads to, waiting at most
+    // so long for a writer that holds it. Only a user who may write the file
+    // can hold it. Once held, the name still leads to the locked file: one
+    // that another writer's rename put in its place meanwhile is locked in
+    // turn. Nothing else is kept out: readers read on, and so do programs
+    // that take no lock.
+    virtual SaveLockRequest LockForSaving(const std::string& name,
+                                          std::chrono::milliseconds wait) = 0;
+
+    // Writes a new file, whole and flushed, under a name that nothing has,
+    // and never replaces anything: through a symbolic link it is the link's
+    // target that is made. It gets the mode a new file gets, and the owner
+    // that whenRead tells (of the file read before, now gone) as
+    // ReplaceWholeAs gives it.
+    virtual NewFile WriteNewFile(const std::string& name, std::string_view bytes,
+                                 const FileWriters& whenRead) = 0;
 
     // Whether both names lead to one and the same file.
     virtual bool AreOneFile(const std::string& name, const std::string& other) const = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/posix/file_names.h"
 #include "platform/posix/file_writers.h"
+#include "platform/posix/writers_lock.h"
 #include "platform/shared/unfinished_write.h"
 #include "platform/temporary_names.h"
 
@@ -246,13 +247,16 @@ bool PermitsWriting(const std::string& name, const struct stat& status) {
 }
 
 // Makes a rename or a new name in the folder durable: without it a power cut
-// could bring back the folder as it was, and with it the older file.
-void FlushFolder(const std::string& folder) {
+// could bring back the folder as it was, and with it the older file. The
+// error when it could not, 0 when it did.
+int FlushFolder(const std::string& folder) {
     const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor >= 0) {
-        fsync(descriptor);
-        close(descriptor);
+    if (descriptor < 0) {
+        return errno;
     }
+    const int flushed = fsync(descriptor) == 0 ? 0 : errno;
+    close(descriptor);
+    return flushed;
 }
 
 // Opens the named file for reading only when it is a plain file. The open
@@ -343,6 +347,20 @@ NewFile LinkToNewName(int source, const std::string& name) {
     return {NewFile::Outcome::Written, {}};
 }
 
+// A temporary file, whole and flushed, under a name that nothing has yet.
+// A hard link, unlike a rename, never replaces what has the name already.
+NewFile GiveNewName(const std::string& temporaryName, const std::string& name) {
+    const bool linked = link(temporaryName.c_str(), name.c_str()) == 0;
+    const int error = errno;
+    unlink(temporaryName.c_str());
+    if (!linked) {
+        return error == EEXIST ? NewFile{NewFile::Outcome::NameTaken, {}}
+                               : NewFile{NewFile::Outcome::Failed, CreationProblem(name, error)};
+    }
+    FlushFolder(FolderOf(name));
+    return {NewFile::Outcome::Written, {}};
+}
+
 // A copy of the open file under a new name, made whole beside it first.
 NewFile CopyToNewName(int source, const struct stat& original, const std::string& name) {
     std::string problem;
@@ -352,16 +370,7 @@ NewFile CopyToNewName(int source, const struct stat& original, const std::string
     if (!temporaryName) {
         return {NewFile::Outcome::Failed, problem};
     }
-    // A hard link, unlike a rename, never replaces what has the name already.
-    const bool linked = link(temporaryName->c_str(), name.c_str()) == 0;
-    const int error = errno;
-    unlink(temporaryName->c_str());
-    if (!linked) {
-        return error == EEXIST ? NewFile{NewFile::Outcome::NameTaken, {}}
-                               : NewFile{NewFile::Outcome::Failed, CreationProblem(name, error)};
-    }
-    FlushFolder(FolderOf(name));
-    return {NewFile::Outcome::Written, {}};
+    return GiveNewName(*temporaryName, name);
 }
 
 // Opens the file that a name leads to for keeping it under a new name, and
@@ -434,6 +443,23 @@ void LockForWriting(int descriptor) {
         }
         usleep(20000);
     }
+}
+
+// The owner, the group and the mode for a new file that stands in for one
+// read before, now gone, where this process may give them: root, given the
+// numbers of that file's owner.
+bool OwnerGiven(const FileWriters& whenRead, struct stat& status) {
+    unsigned owner = 0;
+    unsigned group = 0;
+    if (geteuid() != 0 ||
+        std::sscanf(whenRead.ownerNumbers.c_str(), "%u:%u", &owner, &group) != 2) {
+        return false;
+    }
+    status = {};
+    status.st_uid = owner;
+    status.st_gid = group;
+    status.st_mode = NewFileMode();
+    return true;
 }
 
 bool HardLinksAreProtected() {
@@ -707,17 +733,7 @@ std::optional<std::string> PosixFileSystem::ReplaceWholeAs(const std::string& na
     if (keepMode && !PermitsWriting(*target, existing)) {
         return "it is read-only";
     }
-    unsigned owner = 0;
-    unsigned group = 0;
-    const bool ownerGiven =
-        !keepMode && geteuid() == 0 &&
-        std::sscanf(whenRead.ownerNumbers.c_str(), "%u:%u", &owner, &group) == 2;
-    if (ownerGiven) {
-        existing = {};
-        existing.st_uid = owner;
-        existing.st_gid = group;
-        existing.st_mode = NewFileMode();
-    }
+    const bool ownerGiven = !keepMode && OwnerGiven(whenRead, existing);
     const std::optional<std::string> temporaryName = WriteTemporary(
         *target,
         [&](int descriptor) {
@@ -741,7 +757,11 @@ std::optional<std::string> PosixFileSystem::ReplaceWholeAs(const std::string& na
         unlink(temporaryName->c_str());
         return Reason(error);
     }
-    FlushFolder(FolderOf(*target));
+    // Told, though the file is replaced: a power cut now could bring back
+    // the old one.
+    if (const int error = FlushFolder(FolderOf(*target)); error != 0) {
+        return "the folder could not be flushed to disk after the rename: " + Reason(error);
+    }
     return std::nullopt;
 }
 
@@ -772,6 +792,39 @@ InPlaceWrite PosixFileSystem::RewriteInPlace(const std::string& name, std::strin
         unlink(marker->c_str());
     }
     return written;
+}
+
+SaveLockRequest PosixFileSystem::LockForSaving(const std::string& name,
+                                               std::chrono::milliseconds wait) {
+    std::string problem;
+    const std::optional<std::string> target = ResolveLinks(name, problem);
+    if (!target) {
+        return {SaveLockRequest::Outcome::Failed, nullptr, problem};
+    }
+    struct stat existing {};
+    if (stat(target->c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+        !PermitsWriting(*target, existing)) {
+        return {SaveLockRequest::Outcome::Failed, nullptr, "it is read-only"};
+    }
+    return LockFileForSaving(*target, wait);
+}
+
+NewFile PosixFileSystem::WriteNewFile(const std::string& name, std::string_view bytes,
+                                      const FileWriters& whenRead) {
+    std::string problem;
+    const std::optional<std::string> target = ResolveLinks(name, problem);
+    if (!target) {
+        return {NewFile::Outcome::Failed, problem};
+    }
+    struct stat owner {};
+    const bool ownerGiven = OwnerGiven(whenRead, owner);
+    const std::optional<std::string> temporaryName = WriteTemporary(
+        *target, [&](int descriptor) { return WriteAll(descriptor, bytes); },
+        ownerGiven ? &owner : nullptr, problem);
+    if (!temporaryName) {
+        return {NewFile::Outcome::Failed, problem};
+    }
+    return GiveNewName(*temporaryName, *target);
 }
 
 bool PosixFileSystem::AreOneFile(const std::string& name, const std::string& other) const {

@@ -20,6 +20,9 @@ public:
                                               const FileWriters& whenRead) override;
     InPlaceWrite RewriteInPlace(const std::string& name, std::string_view bytes,
                                 const std::string& copy) override;
+    SaveLockRequest LockForSaving(const std::string& name, std::chrono::milliseconds wait) override;
+    NewFile WriteNewFile(const std::string& name, std::string_view bytes,
+                         const FileWriters& whenRead) override;
     bool AreOneFile(const std::string& name, const std::string& other) const override;
     NewFile CopyToNewFile(const std::string& from, const std::string& name) override;
     NewFile KeepBeforeReplacing(const std::string& from, const std::string& name) override;

@@ -65,7 +65,7 @@ const SaveFault SaveFaults[] = {
              fs::create_directory("ziplog.ini");
          },
      .mend = [] { fs::remove("ziplog.ini"); },
-     .reason = Reason("Is a directory")},
+     .reason = Reason("it is a folder")},
     {.name = "file_size_limit",
      .inject =
          [] {
@@ -97,6 +97,15 @@ const SaveFault SaveFaults[] = {
          return "the folder \"" + fs::canonical(".").string() +
                 "\" cannot be written: Permission denied";
      }},
+    // Never replaced by a plain file: what reads from the pipe would lose it.
+    {.name = "named_pipe_named_ziplog_ini",
+     .inject =
+         [] {
+             fs::remove("ziplog.ini");
+             mkfifo("ziplog.ini", 0600);
+         },
+     .mend = [] { fs::remove("ziplog.ini"); },
+     .reason = Reason("it is not a plain file")},
 };
 
 class FailedSave : public testing::TestWithParam<SaveFault>, protected FormInFolder {};

@@ -68,6 +68,17 @@ INSTANTIATE_TEST_SUITE_P(Holders, SaveWhileHeld,
 
 class ReadWhileHeld : public testing::TestWithParam<HeldCase> {
 protected:
+    // Holds the catalogue as the other program does, and lets it go in time.
+    std::thread HoldTheFile() {
+        HANDLE held = CreateFileA("ziplog.ini", GENERIC_READ | GENERIC_WRITE, GetParam().sharing,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_NE(held, INVALID_HANDLE_VALUE);
+        return std::thread([held, pause = GetParam().heldMilliseconds] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+            CloseHandle(held);
+        });
+    }
+
     TemporaryFolder folder;
 };
 
@@ -75,19 +86,26 @@ protected:
 // starts: the read waits for it a little too, and fails only if it stays.
 TEST_P(ReadWhileHeld, ReadsOnceTheFileIsLetGo) {
     WriteBytes("ziplog.ini", "old\r\n");
-    HANDLE held = CreateFileA("ziplog.ini", GENERIC_READ | GENERIC_WRITE, GetParam().sharing,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    std::thread letGo([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(GetParam().heldMilliseconds));
-        CloseHandle(held);
-    });
+    std::thread letGo = HoldTheFile();
 
     const FileContent content = CreateFileSystem()->ReadUpTo("ziplog.ini", 100);
     letGo.join();
 
     EXPECT_EQ(content.read, GetParam().done) << content.problem;
     EXPECT_EQ(content.bytes, GetParam().done ? "old\r\n" : "");
+}
+
+// Taking the writers' lock looks at the catalogue as a writer would, and
+// waits for that program as a save waits.
+TEST_P(ReadWhileHeld, TheWritersLockIsHadOnceTheFileIsLetGo) {
+    WriteBytes("ziplog.ini", "old\r\n");
+    std::thread letGo = HoldTheFile();
+
+    const SaveLockRequest lock =
+        CreateFileSystem()->LockForSaving("ziplog.ini", std::chrono::seconds(5));
+    letGo.join();
+
+    EXPECT_EQ(lock.outcome == SaveLockRequest::Outcome::Held, GetParam().done) << lock.problem;
 }
 
 INSTANTIATE_TEST_SUITE_P(Holders, ReadWhileHeld,
