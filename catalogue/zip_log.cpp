@@ -155,6 +155,9 @@ void ZipLog::Save(Occasion occasion) {
         ReportNotSaved(occasion, *whyNot);
         return;
     }
+    if (occasion == Occasion::StartUp && IsInOwnFormAsRead()) {
+        return;
+    }
     bool again = true;
     for (int turn = 0; again && turn < MostSaveTurns; ++turn) {
         again = SaveUnderLock(occasion);
@@ -576,6 +579,14 @@ InPlaceWrite ZipLog::WriteInPlace(const std::string& text, const std::optional<s
 void ZipLog::RememberSaved(const std::string& text) {
     lastKnown_ = KnownFile{text, text.size()};
     unsavedChange_ = false;
+}
+
+// The start-up refresh of a file already in Tarnwell's own form writes
+// nothing, so it neither takes the writers' lock nor reads the file again: a
+// start costs its one read, and waits for no other Tarnwell's save.
+bool ZipLog::IsInOwnFormAsRead() const {
+    const std::optional<std::string> text = WriteZipLog(catalogue_);
+    return text && lastKnown_ && lastKnown_->length == text->size() && lastKnown_->start == *text;
 }
 
 bool ZipLog::IsLastKnown(const std::string& start, std::uintmax_t length) const {

@@ -147,6 +147,7 @@ private:
     void ReportUnsaved(Occasion occasion, const std::string& reason,
                        const std::string& alsoTold = "", bool partWritten = false);
     bool IsLastKnown(const std::string& start, std::uintmax_t length) const;
+    bool IsInOwnFormAsRead() const;
     // Shown at once, or once the writers' lock is let go: a box waits for the
     // user, and another Tarnwell would wait with it.
     void Tell(const std::string& message);

@@ -186,8 +186,8 @@ public:
     // the file longer, and until the write is done the copy bears a second
     // name that marks the write unfinished: should the process die midway,
     // PutBackUnfinishedWrite finds it. A read-only file is never written.
-    // Another Tarnwell writing over it at the same moment is waited for, a
-    // little while at most.
+    // The caller holds the writers' lock (LockForSaving), which keeps another
+    // Tarnwell from writing at the same moment.
     virtual InPlaceWrite RewriteInPlace(const std::string& name, std::string_view bytes,
                                         const std::string& copy) = 0;
 
