@@ -80,7 +80,7 @@ bool ZipLog::LoadZipLog() {
     }
     // A file saved as UTF-16 is rewritten in 8 bits: every byte changes.
     const std::optional<std::string> rewrite = WriteZipLog(catalogue_);
-    if (!rewrite || reading.unicodeMark ||
+    if (!rewrite || reading.isUtf16 ||
         (*rewrite != start.Bytes() && !SameLines(start.Bytes(), *rewrite))) {
         if (readOnly_) { // kept once the file can be written, before the first save
             backupBeforeFirstSave_ = reading;
@@ -341,7 +341,7 @@ std::unique_ptr<Catalogue> ZipLog::CatalogueIn(const ZipLogStart& start) const {
     auto outside = std::make_unique<Catalogue>();
     const ZipLogReading reading = ReadZipLog(start.Bytes(), *outside);
     const std::optional<std::string> outsideText = WriteZipLog(*outside);
-    if (!outsideText || reading.entriesLeftOut || reading.unicodeMark ||
+    if (!outsideText || reading.entriesLeftOut || reading.isUtf16 ||
         !SameLines(start.Bytes(), *outsideText) || !TakesLineOneOf(*outside)) {
         return nullptr;
     }
