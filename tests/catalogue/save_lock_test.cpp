@@ -12,7 +12,13 @@
 #include <thread>
 
 #ifndef _WIN32
+#include "tests/support/nobody.h"
+
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -149,5 +155,55 @@ TEST_F(SaveLockFolder, ANewFileReplacesNothing) {
     EXPECT_EQ(ReadBytes("ziplog.ini"), "mine\r\n");
     EXPECT_EQ(FolderListing("."), "ziplog.ini\n") << "a temporary file stayed";
 }
+
+#ifndef _WIN32
+// Anyone who may read the catalogue can take a read lock on it. Its holder
+// is no writer, so a save is not kept waiting for it: here a child that
+// became the user nobody holds one on a file it may only read.
+TEST_F(SaveLockFolder, AReadersLockKeepsNoSaveWaiting) {
+    WriteBytes("ziplog.ini", "old\r\n");
+    ASSERT_EQ(chmod("ziplog.ini", 0644), 0);
+    ASSERT_EQ(chmod(".", 0755), 0);
+    int locked[2];
+    int letGo[2];
+    ASSERT_EQ(pipe(locked), 0);
+    ASSERT_EQ(pipe(letGo), 0);
+    std::fflush(stdout);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(locked[0]);
+        close(letGo[1]);
+        const Nobody nobody;
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(nobody.group) != 0 || setuid(nobody.user) != 0)) {
+            _exit(2);
+        }
+        const int descriptor = open("ziplog.ini", O_RDONLY | O_CLOEXEC);
+        struct flock lock {};
+        lock.l_type = F_RDLCK;
+        lock.l_whence = SEEK_SET;
+        const char held = descriptor >= 0 && fcntl(descriptor, F_OFD_SETLK, &lock) == 0 ? 'y' : 'n';
+        char ignored = 0;
+        // Held until the test closes its end of the pipe, or ends.
+        _exit(write(locked[1], &held, 1) == 1 && read(letGo[0], &ignored, 1) >= 0 ? 0 : 3);
+    }
+    close(locked[1]);
+    close(letGo[0]);
+    char held = 0;
+    ASSERT_EQ(read(locked[0], &held, 1), 1) << "the reader ended before it took its lock";
+    ASSERT_EQ(held, 'y') << "the reader could not take its read lock";
+
+    const SaveLockRequest request = Lock(milliseconds(20000));
+    EXPECT_EQ(request.outcome, Outcome::Held) << request.problem;
+    EXPECT_NE(request.lock, nullptr);
+
+    close(letGo[1]);
+    close(locked[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader failed";
+}
+#endif
 
 } // namespace

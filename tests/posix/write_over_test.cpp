@@ -296,8 +296,9 @@ TEST(MarkAtStart, FoundWhileAnotherTarnwellSavesIsLeftToThatSave) {
     tarnwell.form.Form_Load();
 
     ASSERT_FALSE(tarnwell.runtime.messages.empty());
-    EXPECT_THAT(tarnwell.runtime.messages[0],
-                HasSubstr("could not be put back as it was (another Tarnwell was saving it)"));
+    EXPECT_THAT(
+        tarnwell.runtime.messages[0],
+        HasSubstr("could not be put back as it was (another program held its writers' lock)"));
     EXPECT_EQ(ReadBytes("ziplog.ini"), Later);
     EXPECT_EQ(ReadBytes("ziplog.ini.bak"), StartLog);
     EXPECT_FALSE(fs::exists(mark));
