@@ -579,7 +579,7 @@ std::optional<std::string> Win32FileSystem::ReadFromStart(const std::string& nam
         return problem;
     }
     if (writers != nullptr) {
-        *writers = WritersOf(file.Get());
+        *writers = WritersOf(file.Get(), FolderOf(ContentName(name)));
     }
     char block[65536];
     for (;;) {
