@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QMessageAuthenticationCode>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -91,8 +92,15 @@ std::string SecretOf(int folder) {
         if (errno != ENOENT) {
             return {};
         }
-        const std::string draft = std::string(SecretName) + "." + std::to_string(getpid());
-        unlinkat(folder, draft.c_str(), 0); // one of a process gone that had this number
+        // The draft's name is this attempt's own: two guards of one process
+        // (a thread each) making the secret at once must not take each
+        // other's draft away.
+        std::uint64_t draftNumber = 0;
+        if (getrandom(&draftNumber, sizeof draftNumber, 0) != sizeof draftNumber) {
+            return {};
+        }
+        const std::string draft = std::string(SecretName) + "." + std::to_string(getpid()) + "." +
+                                  std::to_string(draftNumber);
         const int made = openat(folder, draft.c_str(),
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (made < 0) {

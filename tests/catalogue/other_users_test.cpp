@@ -215,7 +215,7 @@ TEST_F(TwoUsers, AStrangersLinkPlantedAfterStartIsNotSavedThrough) {
         form.Command1_Click();
         EXPECT_THAT(runtime.messages,
                     testing::ElementsAre(HasSubstr(
-                        "could not be saved (It is a symbolic link that another user made)")));
+                        "could not be saved (it is a symbolic link that another user made)")));
         return testing::Test::HasFailure() ? 1 : 0;
     });
     ASSERT_EQ(read(loaded[0], &signal, 1), 1);

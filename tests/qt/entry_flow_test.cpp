@@ -402,6 +402,7 @@ TEST_P(WindowOnAnotherUsersCatalogue, AsksOnceWithNoTheDefault) {
     auto& list = Control<QListWidget>("List1");
     std::string question;
     QString defaultButton;
+    std::optional<ModalAnsweredByTheTest> answeredHere{std::in_place};
     QTimer answerer;
     answerer.setInterval(20);
     QObject::connect(&answerer, &QTimer::timeout, [&] {
@@ -423,6 +424,7 @@ TEST_P(WindowOnAnotherUsersCatalogue, AsksOnceWithNoTheDefault) {
         QTest::qWait(20);
     }
     answerer.stop();
+    answeredHere.reset();
     ASSERT_FALSE(question.empty()) << "no question within 5 seconds";
     EXPECT_THAT(question, testing::HasSubstr("The file belongs to nobody"));
     EXPECT_THAT(question, testing::HasSubstr("stand-in archive program"));

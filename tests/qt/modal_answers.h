@@ -128,6 +128,16 @@ private:
     std::shared_ptr<State> state_;
 };
 
+// A box that the test answers itself (with a key, say) while this lives:
+// UnexpectedModalGuard leaves it to the test.
+class ModalAnsweredByTheTest {
+public:
+    ModalAnsweredByTheTest() { ++ModalAnswers::Unanswered(); }
+    ~ModalAnsweredByTheTest() { --ModalAnswers::Unanswered(); }
+    ModalAnsweredByTheTest(const ModalAnsweredByTheTest&) = delete;
+    ModalAnsweredByTheTest& operator=(const ModalAnsweredByTheTest&) = delete;
+};
+
 // Fails the running test at once when a prompt or message box opens that no
 // ModalAnswers expects, and closes it, so that a stray box cannot hang the
 // test in its own event loop.
