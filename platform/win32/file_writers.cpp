@@ -9,6 +9,17 @@
 
 namespace {
 
+// The account's SID as text ("S-1-5-21-..."), empty where it has none.
+std::string SidText(PSID account) {
+    char* text = nullptr;
+    if (!ConvertSidToStringSidA(account, &text)) {
+        return {};
+    }
+    std::string sid = text;
+    LocalFree(text);
+    return sid;
+}
+
 // The account's name as Windows shows it, "DOMAIN\name"; its SID when it
 // has none.
 std::string AccountName(PSID account) {
@@ -20,13 +31,8 @@ std::string AccountName(PSID account) {
     if (LookupAccountSidW(nullptr, account, name, &nameSize, domain, &domainSize, &use)) {
         return Bytes(domainSize > 0 ? std::wstring(domain) + L"\\" + name : std::wstring(name));
     }
-    char* text = nullptr;
-    if (!ConvertSidToStringSidA(account, &text)) {
-        return "an account Tarnwell cannot name";
-    }
-    std::string sid = text;
-    LocalFree(text);
-    return sid;
+    const std::string sid = SidText(account);
+    return sid.empty() ? "an account Tarnwell cannot name" : sid;
 }
 
 // The rights that let an account change the file's bytes, or its rules.
@@ -113,6 +119,7 @@ FileWriters WritersOf(HANDLE file, const std::string& folder) {
         writers.ownerIsThisUser =
             IsThisUsersOwner(owner) || IsWellKnownSid(owner, WinLocalSystemSid);
         writers.owner = AccountName(owner);
+        writers.ownerNumbers = SidText(owner);
         if (rules == nullptr) {
             writers.others.emplace_back("every user (it has no access rules)");
         } else {

@@ -119,6 +119,33 @@ TEST(AnotherAccountsCatalogue, StaysTheirsAfterASave) {
     EXPECT_EQ(FolderListing("."), "ziplog.ini\n") << "the save left its copy";
 }
 
+// A catalogue of another account's, gone before the save, is never made
+// anew as the saver's: the new file is that account's where the saver may
+// give it (an elevated administrator on Windows), or else the save says
+// why not. Wine, which runs every program with that privilege, cannot give
+// a file another Unix owner: there the save says so.
+TEST(AnotherAccountsCatalogueGone, IsNeverMadeAnewAsTheSaversOwn) {
+    FormInFolder window;
+    WriteBytes("ziplog.ini", ZipLogText("zip.exe", {{"A", "archive.zip"}}));
+    if (const std::optional<std::string> whyNot =
+            GiveToAnotherAccount((window.folder.Path() / "ziplog.ini").string())) {
+        GTEST_SKIP() << *whyNot;
+    }
+    window.form.Form_Load();
+    ASSERT_TRUE(DeleteFileA("ziplog.ini"));
+    window.runtime.answers = {"b.zip", "B"};
+    window.form.Command1_Click();
+
+    if (GetFileAttributesA("ziplog.ini") == INVALID_FILE_ATTRIBUTES) {
+        EXPECT_THAT(window.runtime.messages,
+                    testing::Contains(testing::HasSubstr("its owner could not be kept")));
+        return;
+    }
+    EXPECT_FALSE(IsOwnedByThisUser("ziplog.ini")) << "the new file is the saver's";
+    EXPECT_EQ(ReadBytes("ziplog.ini"),
+              ZipLogText("zip.exe", {{"A", "archive.zip"}, {"B", "b.zip"}}));
+}
+
 // Gives every user these rights on the file or folder, by an allow entry
 // added to its access rules, and none of those in without. Why not, where
 // the file system cannot keep that rule: Wine keeps only what a Unix mode
