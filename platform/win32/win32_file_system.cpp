@@ -658,8 +658,7 @@ std::optional<std::string> Win32FileSystem::ReplaceWholeAs(const std::string& na
         return problem;
     }
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        if (const std::optional<std::string> notGiven =
-                GiveOwnerWhenRead(*temporaryName, whenRead)) {
+        if (std::optional<std::string> notGiven = GiveOwnerWhenRead(*temporaryName, whenRead)) {
             DeleteFileW(WidePath(*temporaryName).c_str());
             return notGiven;
         }
