@@ -44,86 +44,80 @@ private:
         std::size_t b = 0;
     };
 
+    // A search for a shortest path, from the start or (reversed) from the
+    // end: on each diagonal, the furthest point it reached along a (-1: none
+    // yet); diagonals that have left the grid are not searched again.
+    struct Search {
+        std::vector<std::ptrdiff_t> furthest;
+        bool reversed = false;
+        std::ptrdiff_t start = 0;
+        std::ptrdiff_t end = 0;
+
+        std::ptrdiff_t& On(std::ptrdiff_t diagonal) {
+            return furthest[static_cast<std::size_t>(diagonal)];
+        }
+        std::ptrdiff_t On(std::ptrdiff_t diagonal) const {
+            return furthest[static_cast<std::size_t>(diagonal)];
+        }
+    };
+
     // Where a shortest path through the middle part crosses its middle: the
-    // forward search from the start and the backward one from the end, a
-    // step each in turn, until their furthest points on one diagonal meet.
+    // searches from the start and from the end, a step each in turn, until
+    // their furthest points on one diagonal meet; the split is where the one
+    // from the start got to.
     Split MiddleSnake(std::size_t aLo, std::size_t aHi, std::size_t bLo, std::size_t bHi) {
         const auto n = static_cast<std::ptrdiff_t>(aHi - aLo);
         const auto m = static_cast<std::ptrdiff_t>(bHi - bLo);
         const std::ptrdiff_t maxD = (n + m + 1) / 2;
-        const std::ptrdiff_t offset = maxD;
+        const std::ptrdiff_t offset = maxD; // diagonal 0 in furthest
         const std::ptrdiff_t length = 2 * maxD;
-        // Furthest point along a on each diagonal, from the start and from the end.
-        std::vector<std::ptrdiff_t> forward(static_cast<std::size_t>(length), -1);
-        std::vector<std::ptrdiff_t> backward(static_cast<std::size_t>(length), -1);
-        const auto at = [](std::vector<std::ptrdiff_t>& v, std::ptrdiff_t k) -> std::ptrdiff_t& {
-            return v[static_cast<std::size_t>(k)];
-        };
-        at(forward, offset + 1) = 0;
-        at(backward, offset + 1) = 0;
         const std::ptrdiff_t delta = n - m;
-        const bool frontMeets = delta % 2 != 0;
         const auto same = [&](std::ptrdiff_t x, std::ptrdiff_t y) {
             return same_(aLo + static_cast<std::size_t>(x), bLo + static_cast<std::size_t>(y));
         };
-        // Diagonals that have left the grid are not searched again.
-        std::ptrdiff_t forwardStart = 0, forwardEnd = 0, backwardStart = 0, backwardEnd = 0;
-        for (std::ptrdiff_t d = 0; d < maxD; ++d) {
-            for (std::ptrdiff_t k = -d + forwardStart; k <= d - forwardEnd; k += 2) {
-                const std::ptrdiff_t kAt = offset + k;
-                std::ptrdiff_t x =
-                    k == -d || (k != d && at(forward, kAt - 1) < at(forward, kAt + 1))
-                        ? at(forward, kAt + 1)
-                        : at(forward, kAt - 1) + 1;
+        const auto step = [&](Search& search, const Search& other, std::ptrdiff_t d,
+                              bool meets) -> Split {
+            for (std::ptrdiff_t k = -d + search.start; k <= d - search.end; k += 2) {
+                const std::ptrdiff_t at = offset + k;
+                std::ptrdiff_t x = k == -d || (k != d && search.On(at - 1) < search.On(at + 1))
+                                       ? search.On(at + 1)
+                                       : search.On(at - 1) + 1;
                 std::ptrdiff_t y = x - k;
-                while (x < n && y < m && same(x, y)) {
+                while (x < n && y < m &&
+                       (search.reversed ? same(n - x - 1, m - y - 1) : same(x, y))) {
                     ++x;
                     ++y;
                 }
-                at(forward, kAt) = x;
+                search.On(at) = x;
                 if (x > n) {
-                    forwardEnd += 2;
+                    search.end += 2;
                 } else if (y > m) {
-                    forwardStart += 2;
-                } else if (frontMeets) {
-                    const std::ptrdiff_t otherAt = offset + delta - k;
-                    if (otherAt >= 0 && otherAt < length && at(backward, otherAt) != -1 &&
-                        x >= n - at(backward, otherAt)) {
-                        return {true, aLo + static_cast<std::size_t>(x),
-                                bLo + static_cast<std::size_t>(y)};
-                    }
+                    search.start += 2;
+                } else if (const std::ptrdiff_t otherAt = offset + delta - k;
+                           meets && otherAt >= 0 && otherAt < length && other.On(otherAt) != -1 &&
+                           x + other.On(otherAt) >= n) {
+                    const std::ptrdiff_t splitX = search.reversed ? other.On(otherAt) : x;
+                    const std::ptrdiff_t splitK = search.reversed ? otherAt - offset : k;
+                    return {true, aLo + static_cast<std::size_t>(splitX),
+                            bLo + static_cast<std::size_t>(splitX - splitK)};
                 }
             }
-            for (std::ptrdiff_t k = -d + backwardStart; k <= d - backwardEnd; k += 2) {
-                const std::ptrdiff_t kAt = offset + k;
-                std::ptrdiff_t x =
-                    k == -d || (k != d && at(backward, kAt - 1) < at(backward, kAt + 1))
-                        ? at(backward, kAt + 1)
-                        : at(backward, kAt - 1) + 1;
-                std::ptrdiff_t y = x - k;
-                while (x < n && y < m && same(n - x - 1, m - y - 1)) {
-                    ++x;
-                    ++y;
-                }
-                at(backward, kAt) = x;
-                if (x > n) {
-                    backwardEnd += 2;
-                } else if (y > m) {
-                    backwardStart += 2;
-                } else if (!frontMeets) {
-                    const std::ptrdiff_t otherAt = offset + delta - k;
-                    if (otherAt >= 0 && otherAt < length && at(forward, otherAt) != -1) {
-                        const std::ptrdiff_t forwardX = at(forward, otherAt);
-                        const std::ptrdiff_t forwardY = offset + forwardX - otherAt;
-                        if (forwardX >= n - x) {
-                            return {true, aLo + static_cast<std::size_t>(forwardX),
-                                    bLo + static_cast<std::size_t>(forwardY)};
-                        }
-                    }
-                }
+            return {};
+        };
+        Search fromStart{std::vector<std::ptrdiff_t>(static_cast<std::size_t>(length), -1), false};
+        Search fromEnd{fromStart.furthest, true};
+        fromStart.On(offset + 1) = 0;
+        fromEnd.On(offset + 1) = 0;
+        const bool startMeets = delta % 2 != 0;
+        for (std::ptrdiff_t d = 0; d < maxD; ++d) {
+            if (const Split split = step(fromStart, fromEnd, d, startMeets); split.found) {
+                return split;
+            }
+            if (const Split split = step(fromEnd, fromStart, d, !startMeets); split.found) {
+                return split;
             }
         }
-        return {};
+        return {}; // nothing in common
     }
 
     Same same_;

@@ -1,6 +1,9 @@
 #include "catalogue/entry_merge.h"
 
+#include "catalogue/list_alignment.h"
+
 #include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
@@ -495,6 +498,51 @@ TEST(MergeOfRandomChanges, TakesAllThatDoesNotConflict) {
                 << "seed " << seed << ", refused with no entry changed on both sides\n"
                 << c.Describe();
         }
+    }
+}
+
+// The alignment under the merge, against the longest common run counted
+// the slow way, over random lists of few values (so many pairings tie):
+// as many pairs, each of two items that go together, both sides rising.
+// Also for "goes with" that is no equality, as an edit's "keeps the name
+// or the path" is not.
+TEST(AlignInOrder, PairsAsManyAsTheLongestRunInCommon) {
+    for (unsigned seed = 0; seed < 3000; ++seed) {
+        std::mt19937 random(seed);
+        const auto below = [&](int bound) {
+            return std::uniform_int_distribution<int>(0, bound - 1)(random);
+        };
+        const int values = 2 + below(6);
+        std::vector<int> a(static_cast<std::size_t>(below(40)));
+        std::vector<int> b(static_cast<std::size_t>(below(40)));
+        for (std::vector<int>* list : {&a, &b}) {
+            std::generate(list->begin(), list->end(), [&] { return below(values); });
+        }
+        const bool near = seed % 2 == 1;
+        const auto same = [&](std::size_t i, std::size_t j) {
+            return near ? std::abs(a[i] - b[j]) <= 1 : a[i] == b[j];
+        };
+        std::vector<std::vector<std::size_t>> longest(a.size() + 1,
+                                                      std::vector<std::size_t>(b.size() + 1));
+        for (std::size_t i = a.size(); i-- > 0;) {
+            for (std::size_t j = b.size(); j-- > 0;) {
+                longest[i][j] = same(i, j) ? longest[i + 1][j + 1] + 1
+                                           : std::max(longest[i + 1][j], longest[i][j + 1]);
+            }
+        }
+        const std::vector<std::size_t> places = AlignInOrder(a.size(), b.size(), same);
+        std::size_t pairs = 0;
+        std::size_t next = 0; // in b: every pair after the one before
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (places[i] == list_alignment::Unpaired) {
+                continue;
+            }
+            ASSERT_TRUE(places[i] >= next && places[i] < b.size() && same(i, places[i]))
+                << "seed " << seed << ": item " << i;
+            next = places[i] + 1;
+            ++pairs;
+        }
+        ASSERT_EQ(pairs, longest[0][0]) << "seed " << seed;
     }
 }
 
