@@ -69,8 +69,8 @@ private:
         const auto n = static_cast<std::ptrdiff_t>(aHi - aLo);
         const auto m = static_cast<std::ptrdiff_t>(bHi - bLo);
         const std::ptrdiff_t maxD = (n + m + 1) / 2;
-        const std::ptrdiff_t offset = maxD; // diagonal 0 in furthest
-        const std::ptrdiff_t length = 2 * maxD;
+        const std::ptrdiff_t offset = maxD;         // diagonal 0 in furthest
+        const std::ptrdiff_t length = 2 * maxD + 2; // diagonals -maxD to maxD + 1
         const std::ptrdiff_t delta = n - m;
         const auto same = [&](std::ptrdiff_t x, std::ptrdiff_t y) {
             return same_(aLo + static_cast<std::size_t>(x), bLo + static_cast<std::size_t>(y));

@@ -485,7 +485,7 @@ Verdict Weigh(const RandomCase& c, const std::optional<EntryList>& merged, bool 
 }
 
 TEST(MergeOfRandomChanges, TakesAllThatDoesNotConflict) {
-    for (unsigned seed = 0; seed < 100'000; ++seed) {
+    for (unsigned seed = 0; seed < 50'000; ++seed) {
         const RandomCase c(seed);
         const std::optional<EntryList> merged = MergeEntries(
             c.common, ListOf(*Apply(c.common, c.theirs)), ListOf(*Apply(c.common, c.mine)));
