@@ -13,7 +13,7 @@ WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb nsis
 # lintian and appstreamcli check it.
 PACKAGE_PACKAGES := $(BUILD_PACKAGES) $(WINDOWS_PACKAGES) git debhelper dpkg-dev lintian appstream
 TEST_PACKAGES := $(PACKAGE_PACKAGES) libgtest-dev libgmock-dev \
-	libbenchmark-dev clang-14 libclang-rt-14-dev clang-tidy-14 openbox icewm xdotool x11-utils \
+	libbenchmark-dev clang-14 libclang-rt-14-dev clang-tidy-14 clang-format-14 openbox icewm xdotool x11-utils \
 	wmctrl desktop-file-utils libglib2.0-bin strace at-spi2-core python3-pyatspi dbus-daemon \
 	libxfixes-dev
 PICTURE_PACKAGES := $(TEST_PACKAGES) imagemagick
@@ -46,6 +46,11 @@ MACHINE_TESTS ?= $(if $(CI),1,0)
 # only then is named at the end of `make test`.
 RUN_AGAIN_LOGS := build-sanitize/run-again.log $(WINDOWS_BUILD_DIR)/run-again.log
 
+# The C++ sources of both programs, tests and benchmarks, laid out by
+# .clang-format: `make format` applies it, `make test` checks it.
+FORMAT_SOURCES = $(shell git ls-files '*.cpp' '*.h')
+CLANG_FORMAT := clang-format-14
+
 # Root installs directly; anyone else goes through sudo.
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -63,7 +68,7 @@ define install_missing
 endef
 
 .PHONY: all run install test bench pictures package build build-deps test-deps picture-deps \
-	package-deps windows windows-deps artwork clean
+	package-deps windows windows-deps artwork format format-check clean
 
 all: build
 
@@ -127,7 +132,7 @@ package: package-deps windows
 # on a busy machine, so a failed one is run once more, as a failed Windows
 # test that drives a window with keys and clicks is, since Wine may take them
 # late there), and clang-tidy's checks of the Linux and the Windows sources.
-test: test-deps package
+test: test-deps format-check package
 	cmake --preset release $(WARNINGS_AS_ERRORS)
 	cmake --build --preset release -j $(JOBS)
 	cmake --preset sanitizers
@@ -160,8 +165,10 @@ test: test-deps package
 bench: test-deps windows
 	cmake --preset release $(WARNINGS_AS_ERRORS)
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target tarnwell zip_log_benchmark baseline_window \
-		startup_benchmark prompt_memory_benchmark list_change_benchmark pointer_move_benchmark
+		startup_benchmark prompt_memory_benchmark list_change_benchmark pointer_move_benchmark \
+		crash_benchmark
 	./$(BUILD_DIR)/bench/zip_log_benchmark
+	./$(BUILD_DIR)/bench/crash_benchmark
 	bench/startup.sh $(BUILD_DIR)
 	bench/huge_file_startup.sh $(BUILD_DIR)
 	bench/prompt_memory.sh $(BUILD_DIR)
@@ -184,6 +191,14 @@ artwork: build
 	cmake -S . -B $(BUILD_DIR)
 	cmake --build $(BUILD_DIR) --target draw_artwork
 	./$(BUILD_DIR)/draw_artwork resources
+
+format: test-deps
+	$(CLANG_FORMAT) -i $(FORMAT_SOURCES)
+
+# Names each file whose layout differs, with the lines; `make format` mends them.
+format-check: test-deps
+	@$(CLANG_FORMAT) --dry-run --Werror $(FORMAT_SOURCES) || \
+		{ echo "The files above are not laid out as .clang-format says: make format"; exit 1; }
 
 clean:
 	rm -rf $(BUILD_DIR) $(WINDOWS_BUILD_DIR) build-sanitize

@@ -2,6 +2,7 @@
 
 #include "app/form1_window.h"
 #include "platform/desktop_runtime.h"
+#include "platform/file_system.h"
 
 #include <optional>
 #include <string>
@@ -9,8 +10,9 @@
 #include <vector>
 
 Form1::Form1(DesktopRuntime& runtime, FileSystem& files)
-    : runtime_(runtime), zipLog_(catalogue_, files, runtime), entryCommands_(catalogue_, runtime),
-      archiveOpener_(catalogue_, runtime, files), webLink_(runtime) {}
+    : runtime_(runtime), files_(files), zipLog_(catalogue_, files, runtime),
+      entryCommands_(catalogue_, runtime), archiveOpener_(catalogue_, runtime, files),
+      webLink_(runtime) {}
 
 EventTable Form1::Events() {
     namespace name = Form1Names;
@@ -143,11 +145,13 @@ void Form1::ShowChangesMadeOutside() {
 }
 
 // One Add after another, each as if its path had been typed into the
-// first prompt; a cancelled one goes on to the next file.
+// first prompt; a cancelled one goes on to the next file. Only files are
+// taken: a folder (or a device, or a file gone since the drop) is passed
+// over, as its path would only end in "File doesn't exist!" later.
 void Form1::Form_OLEDragDrop() {
     ShowChangesMadeOutside();
     for (const std::string& path : runtime_.DroppedFiles()) {
-        if (entryCommands_.AddDropped(path)) {
+        if (files_.Check(path).kind == FileCheck::Kind::File && entryCommands_.AddDropped(path)) {
             List1_Reshow();
         }
     }

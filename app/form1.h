@@ -41,15 +41,15 @@ public:
     // What the save took in from another Tarnwell's save shows too.
     void List1_Reshow();
 
-    const Catalogue& CatalogueState() const { return catalogue_; }
-
 private:
+    friend struct Form1Probe; // the tests' view of the table
     // Runs a handler handed out by Events(), noting that one runs.
     void Handle(void (Form1::*handler)());
     void ShowEntries();
     void ShowChangesMadeOutside();
 
     DesktopRuntime& runtime_;
+    FileSystem& files_;
     Catalogue catalogue_;
     ZipLog zipLog_;
     EntryCommands entryCommands_;

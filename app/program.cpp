@@ -5,9 +5,10 @@
 #include "catalogue/zip_log.h"
 #include "platform/desktop_runtime.h"
 
-// A second window on the same file would read it once and then overwrite
-// whatever the first one saved, so a second start only brings the first
-// window forward, and reads, writes and shows nothing itself.
+// RunProgram: one window per catalogue. Two windows on one file would each
+// take in the other's saves only after the fact, and a user could not tell
+// which shows what; so a second start only brings the first window forward,
+// and reads, writes and shows nothing itself.
 int RunProgram(DesktopRuntime& runtime, FileSystem& files) {
     const WindowDescription window = Form1Window();
     runtime.SetApplicationTitle(window.applicationTitle);

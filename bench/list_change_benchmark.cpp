@@ -10,6 +10,7 @@
 #include "app/form1_window.h"
 #include "platform/file_system.h"
 #include "platform/qt/qt_desktop_runtime.h"
+#include "tests/qt/shown_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -47,11 +48,11 @@ double DeleteMilliseconds(QtDesktopRuntime& runtime, FileSystem& files, int entr
     runtime.Open(Form1Window(), form.Events());
     QElapsedTimer waited;
     waited.start();
-    while (!runtime.Window()->windowHandle()->isExposed() && waited.elapsed() < 5000) {
+    while (!ShownMainWindow()->windowHandle()->isExposed() && waited.elapsed() < 5000) {
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     Settle();
-    runtime.Window()->List().setCurrentRow(0);
+    ShownMainWindow()->List().setCurrentRow(0);
     Settle();
     QElapsedTimer timer;
     timer.start();

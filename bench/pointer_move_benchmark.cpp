@@ -8,6 +8,7 @@
 #include "app/form1_window.h"
 #include "platform/file_system.h"
 #include "platform/qt/qt_desktop_runtime.h"
+#include "tests/qt/shown_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -68,28 +69,28 @@ int main(int argc, char** argv) {
     Form1 form(runtime, *files);
     runtime.SetApplicationTitle(Form1Window().applicationTitle);
     runtime.Open(Form1Window(), form.Events());
-    if (!QTest::qWaitForWindowExposed(runtime.Window())) {
+    MainWindow& window = *ShownMainWindow();
+    if (!QTest::qWaitForWindowExposed(&window)) {
         std::fprintf(stderr, "the window was not shown\n");
         return 1;
     }
 
     QWidget bare;
-    bare.setFixedSize(runtime.Window()->size());
+    bare.setFixedSize(window.size());
     auto* list = new QListWidget(&bare);
-    list->setGeometry(runtime.Window()->List().geometry());
+    list->setGeometry(window.List().geometry());
     for (int row = 0; row < 1000; ++row) {
         list->addItem(QString("Archive number %1").arg(row));
     }
-    bare.move(runtime.Window()->pos());
+    bare.move(window.pos());
     bare.show();
     if (!QTest::qWaitForWindowExposed(&bare)) {
         std::fprintf(stderr, "the bare window was not shown\n");
         return 1;
     }
 
-    const double ours =
-        MedianRoundMilliseconds(*runtime.Window(), runtime.Window()->List(), rounds);
-    runtime.Window()->hide();
+    const double ours = MedianRoundMilliseconds(window, window.List(), rounds);
+    window.hide();
     const double least = MedianRoundMilliseconds(bare, *list, rounds);
     std::printf("%d pointer moves over the list: Tarnwell %.2f ms, bare window %.2f ms (%.2fx)\n",
                 MovesARound, ours, least, ours / least);

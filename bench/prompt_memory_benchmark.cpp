@@ -8,6 +8,7 @@
 #include "app/form1_window.h"
 #include "platform/file_system.h"
 #include "platform/qt/qt_desktop_runtime.h"
+#include "tests/qt/shown_window.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -55,13 +56,14 @@ int main(int argc, char** argv) {
     });
     answerer.start(0);
 
+    QListWidget& list = ShownMainWindow()->List();
     const int step = cycles / 5 > 0 ? cycles / 5 : 1;
     std::printf("%8s %14s\n", "Cycles", "Resident KiB");
     std::printf("%8d %14ld\n", 0, ResidentKiB());
     long afterFirst = 0; // once the first prompts have been made and shown
     for (int cycle = 1; cycle <= cycles; ++cycle) {
         form.Command1_Click();
-        runtime.Window()->List().setCurrentRow(0);
+        list.setCurrentRow(0);
         form.Command2_Click();
         QApplication::processEvents();
         if (cycle == 1) {

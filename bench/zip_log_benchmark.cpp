@@ -6,6 +6,7 @@
 #include "catalogue/zip_log.h"
 #include "catalogue/zip_log_format.h"
 #include "platform/file_system.h"
+#include "tests/support/form1_probe.h"
 #include "tests/support/outside_writer.h"
 #include "tests/support/scripted_runtime.h"
 #include "tests/support/temporary_folder.h"
@@ -67,7 +68,7 @@ void List1_Reshow(benchmark::State& state) {
     ScriptedRuntime runtime;
     Form1 form(runtime, *files);
     form.Form_Load();
-    const std::string path = form.CatalogueState().ZipEntries[0].ZipPath;
+    const std::string path = Form1Probe::CatalogueOf(form).ZipEntries[0].ZipPath;
     bool renamed = false;
     for (auto _ : state) {
         renamed = !renamed;
@@ -108,7 +109,7 @@ void AddToFullCatalogue(benchmark::State& state, bool changedOutside) {
         runtime.answers = {"/home/user/archives/new.zip", "New archive"};
         form.Command1_Click();
         state.PauseTiming();
-        const ZipEntryTable& entries = form.CatalogueState().ZipEntries;
+        const ZipEntryTable& entries = Form1Probe::CatalogueOf(form).ZipEntries;
         if (entries[before].ZipName != "New archive" ||
             entries[before / 2] != other.ZipEntries[before / 2]) {
             state.SkipWithError("the Add did not keep both changes");

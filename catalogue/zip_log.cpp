@@ -24,6 +24,12 @@ bool ZipLog::LoadZipLog() {
     catalogue_.ZipProgram = Catalogue::DefaultZipProgram;
     catalogue_.ZipProgramWriters.reset();
     files_.RemoveDebris(FileName);
+    if (const std::optional<UnfinishedWrite> unfinished = files_.PutBackUnfinishedWrite(FileName)) {
+        runtime_.ShowMessage(
+            unfinished->problem
+                ? ZipLogMessages::UnfinishedWriteNotPutBack(unfinished->copy, *unfinished->problem)
+                : ZipLogMessages::UnfinishedWritePutBack(unfinished->copy));
+    }
     const FileCheck check = files_.Check(FileName);
     if (check.kind == FileCheck::Kind::Absent) {
         return false;

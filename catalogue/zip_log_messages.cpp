@@ -171,6 +171,19 @@ std::string BackupSeriesFull(const std::string& firstName, const std::string& la
            "need.";
 }
 
+std::string UnfinishedWritePutBack(const std::string& copyName) {
+    return "A save of " + Log() + " was cut short while it wrote over the file, so the file " +
+           "could have held part of two lists. It holds the whole list again as it was before " +
+           "that save, from the copy kept as " + Quoted(copyName) + ".";
+}
+
+std::string UnfinishedWriteNotPutBack(const std::string& copyName, const std::string& problem) {
+    return "A save of " + Log() + " was cut short while it wrote over the file, and the file " +
+           "could not be put back as it was (" + InSentence(problem) + "): it may hold part " +
+           "of two lists. The whole list as it was before that save is kept as " +
+           Quoted(copyName) + ".";
+}
+
 std::string NotRewrittenAtStart(const std::string& reason, const std::string& alsoTold,
                                 FileLeft left) {
     const std::string holds = left == FileLeft::PartWritten

@@ -20,6 +20,12 @@ std::string NotReadAtStartReason();
 std::string OverlongLine();
 std::string NotACatalogueReason();
 
+// At start, a write over the file that a Tarnwell never finished (it was
+// killed, or the machine stopped): the file put back from its copy, or why
+// it could not be.
+std::string UnfinishedWritePutBack(const std::string& copyName);
+std::string UnfinishedWriteNotPutBack(const std::string& copyName, const std::string& problem);
+
 // At start, a read-only file: its entries show, and nothing is saved.
 std::string ReadOnly();
 std::string ReadOnlyReason();

@@ -1,6 +1,6 @@
-# What the program and the runtimes share, headers only. The interfaces are
-# what the core reaches the desktop through; the shared helpers serve the
-# runtimes alone, so the core never links them.
+# What the program and the runtimes share. The interfaces (headers only) are
+# what the core reaches the desktop through; of the shared helpers, the core
+# links only tarnwell_text_encoding, plain C++ as the core is.
 
 add_library(tarnwell_platform INTERFACE)
 target_sources(tarnwell_platform INTERFACE FILE_SET HEADERS
@@ -14,8 +14,8 @@ target_sources(tarnwell_platform INTERFACE FILE_SET HEADERS
 )
 
 # Both runtimes name their one-window guard, take a prompt's answer, read
-# line 1, change only the list's rows that differ and turn twips into pixels
-# alike.
+# line 1, change only the list's rows that differ, turn twips into pixels
+# and tell a window on another catalogue apart alike.
 add_library(tarnwell_runtime_shared INTERFACE)
 target_sources(tarnwell_runtime_shared INTERFACE FILE_SET HEADERS
   BASE_DIRS ${PROJECT_SOURCE_DIR}
@@ -23,9 +23,11 @@ target_sources(tarnwell_runtime_shared INTERFACE FILE_SET HEADERS
     platform/shared/catalogue_key.h
     platform/shared/list_rows_change.h
     platform/shared/long_runs.h
+    platform/shared/other_catalogues.h
     platform/shared/program_line.h
     platform/shared/prompt_answer.h
     platform/shared/twips.h
+    platform/shared/unfinished_write.h
 )
 
 # Which later start is handed over, told or let through, on both desktops;

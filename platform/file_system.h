@@ -64,6 +64,15 @@ struct FileWriters {
     bool everyone = false;        // every user may write it
 };
 
+// A write over the file that never finished, as a start found it: the
+// process making it had ended.
+struct UnfinishedWrite {
+    std::string copy; // the copy of the file as it was before, kept under this name
+    // Why the file could not be put back from the copy; none when it holds
+    // that copy's bytes again.
+    std::optional<std::string> problem;
+};
+
 struct FileContent {
     bool read = false;
     std::string bytes;
@@ -132,9 +141,12 @@ public:
     // its owner, its group and every name it has. Room for the new bytes is
     // made first, so that a full disk stops the write before any byte of the
     // file changes. Should a write fail after that, the file is written back
-    // from copy, a whole copy of it made before. A read-only file is never
-    // written. Another Tarnwell writing over it at the same moment is waited
-    // for, a little while at most.
+    // from copy, a whole copy of it made before. The room made never makes
+    // the file longer, and until the write is done the copy bears a second
+    // name that marks the write unfinished: should the process die midway,
+    // PutBackUnfinishedWrite finds it. A read-only file is never written.
+    // Another Tarnwell writing over it at the same moment is waited for, a
+    // little while at most.
     virtual InPlaceWrite RewriteInPlace(const std::string& name, std::string_view bytes,
                                         const std::string& copy) = 0;
 
@@ -155,8 +167,15 @@ public:
     }
 
     // Removes what replacing this file left behind in processes that died
-    // mid-write. What belongs to a process still running stays.
+    // mid-write, whichever owner the save had given it. What belongs to a
+    // process still running stays.
     virtual void RemoveDebris(const std::string& name) = 0;
+
+    // Puts the file back as it was before a write over it that a process of
+    // this machine, ended since, left unfinished: from the copy that write
+    // had marked. The copy stays, as a backup. None when no such write is
+    // found.
+    virtual std::optional<UnfinishedWrite> PutBackUnfinishedWrite(const std::string& name) = 0;
 };
 
 // The file system of the platform this build runs on.

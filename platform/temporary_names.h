@@ -49,8 +49,16 @@ inline bool IsRandomPart(std::string_view text) {
            });
 }
 
-inline std::string TemporaryEnding(std::string_view machine, unsigned long process) {
-    return std::string(TemporaryMark) + std::string(machine) + "-" + std::to_string(process) + "-" +
+// A write over a file where it is gives the copy it keeps of the file a
+// second name with this ending instead, for as long as the write lasts:
+// ".COPY.tarnwell-unfinished-MACHINE-PID-RANDOM". Found once its process has
+// ended, it tells that the write never finished and which copy holds the
+// file as it was. No backup and no temporary file has such a name.
+inline constexpr std::string_view UnfinishedWriteMark = ".tarnwell-unfinished-";
+
+inline std::string TemporaryEnding(std::string_view machine, unsigned long process,
+                                   std::string_view mark = TemporaryMark) {
+    return std::string(mark) + std::string(machine) + "-" + std::to_string(process) + "-" +
            RandomPart();
 }
 
@@ -111,12 +119,13 @@ struct TemporaryName {
     unsigned long process = 0;
 };
 
-inline std::optional<TemporaryName> ParseTemporaryName(std::string_view name) {
-    const std::size_t mark = name.rfind(TemporaryMark);
+inline std::optional<TemporaryName>
+ParseTemporaryName(std::string_view name, std::string_view markOfName = TemporaryMark) {
+    const std::size_t mark = name.rfind(markOfName);
     if (mark == std::string_view::npos) {
         return std::nullopt;
     }
-    std::string_view ending = name.substr(mark + TemporaryMark.size());
+    std::string_view ending = name.substr(mark + markOfName.size());
     const std::size_t beforeRandom = ending.rfind('-');
     if (beforeRandom == std::string_view::npos || !IsRandomPart(ending.substr(beforeRandom + 1))) {
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "platform/posix/file_names.h"
 #include "platform/posix/file_writers.h"
+#include "platform/shared/unfinished_write.h"
 #include "platform/temporary_names.h"
 
 #include <algorithm>
@@ -96,15 +97,19 @@ std::string CreationProblem(const std::string& target, int error) {
 // Gives a new file the owner and the group of the file it stands in for,
 // as far as the system lets this process: root may give it any owner, and
 // anyone the group of the old file when it is one of the user's groups.
-// Before the mode is set: a change of owner clears the set-ID bits.
-void KeepOwner(int descriptor, const struct stat& from) {
+// Before the mode is set: a change of owner clears the set-ID bits. False
+// when the file could not be given that owner.
+bool KeepOwner(int descriptor, const struct stat& from) {
     if (from.st_uid == geteuid() && from.st_gid == getegid()) {
-        return;
+        return true;
     }
-    if (fchown(descriptor, from.st_uid, from.st_gid) != 0) {
-        [[maybe_unused]] const int groupKept =
-            fchown(descriptor, static_cast<uid_t>(-1), from.st_gid);
+    if (fchown(descriptor, from.st_uid, from.st_gid) == 0) {
+        return true;
     }
+    const int error = errno;
+    [[maybe_unused]] const int groupKept = fchown(descriptor, static_cast<uid_t>(-1), from.st_gid);
+    errno = error;
+    return false;
 }
 
 // Fills a new temporary file beside the target through fill and flushes it
@@ -192,10 +197,30 @@ bool IsInGroup(gid_t group) {
            std::find(groups.begin(), groups.end(), group) != groups.end();
 }
 
+// Whether root can give a file beside target this owner and group, tried
+// on a new file that goes at once: a share that maps root to nobody, or a
+// user namespace, refuses what root may give elsewhere.
+bool RootCanGiveOwner(const std::string& target, const struct stat& status) {
+    std::string trial;
+    const int descriptor = CreateTemporaryBeside(target, trial);
+    if (descriptor < 0) {
+        return true; // the save itself finds that the folder refuses, and says so
+    }
+    const bool given = KeepOwner(descriptor, status);
+    unlink(trial.c_str());
+    close(descriptor);
+    return given;
+}
+
 // Whether KeepOwner can give a new file this file's owner and group: root
-// may give any, anyone else only their own and a group of theirs.
-bool OwnerPassesToNewFile(const struct stat& status) {
-    return geteuid() == 0 || (status.st_uid == geteuid() && IsInGroup(status.st_gid));
+// may give any, where the system lets it, anyone else only their own and a
+// group of theirs.
+bool OwnerPassesToNewFile(const std::string& target, const struct stat& status) {
+    if (geteuid() == 0) {
+        return (status.st_uid == 0 && status.st_gid == getegid()) ||
+               RootCanGiveOwner(target, status);
+    }
+    return status.st_uid == geteuid() && IsInGroup(status.st_gid);
 }
 
 // Whether the permissions let this process write the file: a file whose
@@ -265,13 +290,29 @@ std::optional<pid_t> TemporaryOwner(std::string_view entry, const std::set<std::
     return ours ? std::optional<pid_t>(static_cast<pid_t>(parsed->process)) : std::nullopt;
 }
 
-// A leftover of this user's own saves: a plain file, not a link, that the
-// user running the program owns. In a shared folder the same name may be
-// another user's, or another user's link to a file of this one.
-bool IsOwnPlainFile(int folder, const char* entry) {
+// The owner a save may have given what it left: the user running it, or
+// the owner of the catalogue, which root gives each new file before the
+// rename. Anyone else's file of such a name is no leftover of these saves.
+struct SaversOwners {
+    uid_t user = geteuid();
+    std::optional<uid_t> catalogue;
+
+    bool Include(uid_t owner) const { return owner == user || owner == catalogue; }
+};
+
+SaversOwners OwnersOfSavesOf(const std::string& target) {
+    struct stat status {};
+    return {geteuid(), stat(target.c_str(), &status) == 0 ? std::optional<uid_t>(status.st_uid)
+                                                          : std::nullopt};
+}
+
+// A leftover of these saves: a plain file, not a link, with an owner a save
+// gives. In a shared folder the same name may be another user's, or another
+// user's link to a file of this one.
+bool IsSaversPlainFile(int folder, const char* entry, const SaversOwners& owners) {
     struct stat status {};
     return fstatat(folder, entry, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode) &&
-           status.st_uid == geteuid();
+           owners.Include(status.st_uid);
 }
 
 // The open file under a new name, as a second name of the file itself:
@@ -328,22 +369,25 @@ NewFile KeepOpenFile(const std::string& from,
     return kept;
 }
 
+// Makes room in the open file for this many bytes without making it longer,
+// so that a process killed right after leaves the file's bytes as they were:
+// on a full disk it fails before any byte changes. A file system that cannot
+// reserve room (without writing zero bytes past the end, as posix_fallocate
+// would) is written all the same: the copy puts right a write that finds no
+// room.
+bool ReserveRoom(int descriptor, std::size_t length) {
+    if (length == 0 ||
+        fallocate(descriptor, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length)) == 0) {
+        return true;
+    }
+    return errno == EOPNOTSUPP || errno == ENOSYS;
+}
+
 // Writes over the open file from its start and cuts it to the new length,
-// with room made first: on a full disk posix_fallocate fails before any byte
-// changes, though it may leave the file longer (its own way of making room,
-// where the file system has none, writes zero bytes past the end), which is
-// cut back. began tells whether the file may have changed.
+// with room made first. began tells whether the file may have changed.
 bool WriteOver(int descriptor, std::string_view bytes, bool& began) {
     began = false;
-    struct stat before {};
-    if (fstat(descriptor, &before) != 0) {
-        return false;
-    }
-    const int reserved =
-        bytes.empty() ? 0 : posix_fallocate(descriptor, 0, static_cast<off_t>(bytes.size()));
-    if (reserved != 0) {
-        began = ftruncate(descriptor, before.st_size) != 0;
-        errno = reserved;
+    if (!ReserveRoom(descriptor, bytes.size())) {
         return false;
     }
     began = true;
@@ -408,6 +452,137 @@ unsigned NamesOfItsWriters(const std::string& file, const struct stat& status) {
     return theUsersAlone ? static_cast<unsigned>(status.st_nlink) : 1;
 }
 
+// Opens the file for writing over it where it is, unless it is read-only,
+// and holds its lock. Opened without waiting and without following a link,
+// as every read is, and checked as the file that was opened. On failure,
+// problem says why in plain words.
+int OpenForWritingOver(const std::string& target, std::string& problem) {
+    struct stat existing {};
+    if (stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+        !PermitsWriting(target, existing)) {
+        problem = "it is read-only";
+        return -1;
+    }
+    const int descriptor =
+        open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
+    if (descriptor < 0) {
+        problem = Reason(errno);
+        return -1;
+    }
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0) {
+        problem = Reason(errno);
+    } else if (!S_ISREG(status.st_mode)) {
+        problem = NotAPlainFile;
+    }
+    if (!problem.empty()) {
+        close(descriptor);
+        return -1;
+    }
+    LockForWriting(descriptor);
+    return descriptor;
+}
+
+// Gives the copy of a file about to be written over the second name that
+// marks the write unfinished, flushed before the first byte changes. None
+// where the copy cannot have a second name (a file system without hard
+// links): the write goes on unmarked, the copy named in any failure.
+std::optional<std::string> MarkUnfinished(const std::string& copy) {
+    const std::string machine = ThisMachine();
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const std::string marker =
+            FolderOf(copy) + "/." + BaseNameOf(copy) +
+            TemporaryEnding(machine, static_cast<unsigned long>(getpid()), UnfinishedWriteMark);
+        if (link(copy.c_str(), marker.c_str()) == 0) {
+            FlushFolder(FolderOf(copy));
+            return marker;
+        }
+        if (errno != EEXIST) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+// The name of a file called base in the folder of target, as a name relative
+// to the same place as target's: "ziplog.ini.bak" beside "ziplog.ini".
+std::string Beside(const std::string& target, std::string_view base) {
+    const std::size_t slash = target.rfind('/');
+    return (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
+           std::string(base);
+}
+
+// The copy of the file that the last write over it left marked unfinished,
+// when the process that wrote it has ended: a process of this machine, and
+// a mark with an owner a save gives, made for one of its backups.
+std::optional<FoundMark> FindUnfinishedWrite(const std::string& target) {
+    const std::string folder = FolderOf(target);
+    const std::string base = BaseNameOf(target);
+    const std::string machine = ThisMachine();
+    const SaversOwners owners = OwnersOfSavesOf(target);
+    DIR* listing = opendir(folder.c_str());
+    if (listing == nullptr) {
+        return std::nullopt;
+    }
+    std::optional<FoundMark> last;
+    while (const dirent* entry = readdir(listing)) {
+        const std::optional<TemporaryName> parsed =
+            ParseTemporaryName(entry->d_name, UnfinishedWriteMark);
+        if (!parsed || parsed->machine != machine || parsed->madeFor.size() <= base.size() + 1 ||
+            parsed->madeFor.front() != '.' || !IsWrittenBySaveOf(parsed->madeFor.substr(1), base)) {
+            continue;
+        }
+        struct stat status {};
+        if (fstatat(dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(status.st_mode) || !owners.Include(status.st_uid) ||
+            !ProcessIsGone(static_cast<pid_t>(parsed->process)) ||
+            (last && static_cast<std::uint64_t>(status.st_ctime) < last->markedAt)) {
+            continue;
+        }
+        last = FoundMark{Beside(target, entry->d_name), Beside(target, parsed->madeFor.substr(1)),
+                         static_cast<std::uint64_t>(status.st_ctime)};
+    }
+    closedir(listing);
+    return last;
+}
+
+// The marked copy keeps the name it was made with, which the user is told:
+// given it again when that name has gone since.
+std::string KeepMarkedCopy(const FoundMark& found, const std::string& target) {
+    struct stat marker {};
+    struct stat copy {};
+    const bool stays = lstat(found.marker.c_str(), &marker) == 0 &&
+                       lstat(found.copy.c_str(), &copy) == 0 && marker.st_dev == copy.st_dev &&
+                       marker.st_ino == copy.st_ino;
+    if (stays || link(found.marker.c_str(), found.copy.c_str()) == 0) {
+        unlink(found.marker.c_str());
+        return found.copy;
+    }
+    std::string spare = SpareBackupOf(target);
+    if (link(found.marker.c_str(), spare.c_str()) == 0) {
+        unlink(found.marker.c_str());
+        return spare;
+    }
+    return found.marker;
+}
+
+// Writes the marked copy back over the file, where it is.
+std::optional<std::string> PutBackFrom(const std::string& target, const std::string& marker) {
+    std::string whyNot;
+    const int descriptor = OpenForWritingOver(target, whyNot);
+    if (descriptor < 0) {
+        return whyNot;
+    }
+    std::optional<std::string> problem;
+    if (!WriteBack(descriptor, marker)) {
+        problem = Reason(errno);
+    }
+    if (close(descriptor) != 0 && !problem) {
+        problem = Reason(errno);
+    }
+    return problem;
+}
+
 } // namespace
 
 FileCheck PosixFileSystem::Check(const std::string& name) const {
@@ -447,7 +622,7 @@ FileTies PosixFileSystem::TiesOf(const std::string& name) const {
     if (names < status.st_nlink) {
         return {};
     }
-    return {names, OwnerPassesToNewFile(status)};
+    return {names, OwnerPassesToNewFile(*target, status)};
 }
 
 std::optional<std::string> PosixFileSystem::ReadFromStart(const std::string& name,
@@ -513,6 +688,14 @@ std::optional<std::string> PosixFileSystem::ReplaceWhole(const std::string& name
     if (!temporaryName) {
         return problem;
     }
+    // Told rather than made root's, should root fail to give it its owner
+    // after all, where TiesOf found that it could.
+    struct stat made {};
+    if (keepMode && geteuid() == 0 &&
+        (stat(temporaryName->c_str(), &made) != 0 || made.st_uid != existing.st_uid)) {
+        unlink(temporaryName->c_str());
+        return std::string("its owner could not be kept");
+    }
     if (rename(temporaryName->c_str(), target->c_str()) != 0) {
         const int error = errno;
         unlink(temporaryName->c_str());
@@ -529,31 +712,13 @@ InPlaceWrite PosixFileSystem::RewriteInPlace(const std::string& name, std::strin
     if (!target) {
         return {problem, false};
     }
-    struct stat existing {};
-    if (stat(target->c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
-        !PermitsWriting(*target, existing)) {
-        return {"it is read-only", false};
-    }
-    // Opened without waiting and without following a link, as every read
-    // is, and checked as the file that was opened. For reading too: where
-    // the file system cannot reserve room itself, posix_fallocate reads
-    // each block before it writes a zero byte there.
-    const int descriptor =
-        open(target->c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
+    const int descriptor = OpenForWritingOver(*target, problem);
     if (descriptor < 0) {
-        return {Reason(errno), false};
-    }
-    struct stat status {};
-    if (fstat(descriptor, &status) != 0) {
-        problem = Reason(errno);
-    } else if (!S_ISREG(status.st_mode)) {
-        problem = NotAPlainFile;
-    }
-    if (!problem.empty()) {
-        close(descriptor);
         return {problem, false};
     }
-    LockForWriting(descriptor);
+    // Only a process that dies midway leaves the mark: a write that fails
+    // is told by this one.
+    const std::optional<std::string> marker = MarkUnfinished(copy);
     InPlaceWrite written;
     bool began = false;
     if (!WriteOver(descriptor, bytes, began)) {
@@ -562,6 +727,9 @@ InPlaceWrite PosixFileSystem::RewriteInPlace(const std::string& name, std::strin
     }
     if (close(descriptor) != 0 && !written.problem) {
         written.problem = Reason(errno);
+    }
+    if (marker) {
+        unlink(marker->c_str());
     }
     return written;
 }
@@ -599,6 +767,7 @@ void PosixFileSystem::RemoveDebris(const std::string& name) {
     const std::string target = ContentName(name);
     const std::set<std::string> names = {BaseNameOf(name), BaseNameOf(target)};
     const std::string machine = ThisMachine();
+    const SaversOwners owners = OwnersOfSavesOf(target);
     for (const std::string& folder : std::set<std::string>{FolderOf(name), FolderOf(target)}) {
         DIR* listing = opendir(folder.c_str());
         if (listing == nullptr) {
@@ -606,12 +775,21 @@ void PosixFileSystem::RemoveDebris(const std::string& name) {
         }
         while (const dirent* entry = readdir(listing)) {
             const std::optional<pid_t> owner = TemporaryOwner(entry->d_name, names, machine);
-            if (owner && IsOwnPlainFile(dirfd(listing), entry->d_name) && ProcessIsGone(*owner)) {
+            if (owner && IsSaversPlainFile(dirfd(listing), entry->d_name, owners) &&
+                ProcessIsGone(*owner)) {
                 unlinkat(dirfd(listing), entry->d_name, 0);
             }
         }
         closedir(listing);
     }
+}
+
+std::optional<UnfinishedWrite> PosixFileSystem::PutBackUnfinishedWrite(const std::string& name) {
+    const std::string target = ContentName(name);
+    return PutBackFromMark(
+        FindUnfinishedWrite(target),
+        [&](const FoundMark& found) { return PutBackFrom(target, found.marker); },
+        [&](const FoundMark& found) { return KeepMarkedCopy(found, target); });
 }
 
 std::unique_ptr<FileSystem> CreateFileSystem() {

@@ -9,8 +9,7 @@ add_library(tarnwell_files STATIC
 target_link_libraries(tarnwell_files PUBLIC tarnwell_platform)
 
 # Starting other programs, without a shell and without waiting for them.
-add_library(tarnwell_program_launch STATIC platform/posix/program_launch.cpp
-  platform/posix/program_line.cpp)
+add_library(tarnwell_program_launch STATIC platform/posix/program_launch.cpp)
 target_link_libraries(tarnwell_program_launch PUBLIC tarnwell_platform
   PRIVATE tarnwell_runtime_shared)
 
@@ -44,14 +43,17 @@ add_library(tarnwell_qt_runtime STATIC
   platform/qt/create_runtime.cpp
   platform/qt/guard_folder.cpp
   platform/qt/icon_pointer.cpp
+  platform/qt/in_front_of_started_program.cpp
   platform/qt/list_box.cpp
   platform/qt/list_scroll_bar.cpp
   platform/qt/main_window.cpp
+  platform/qt/other_windows.cpp
   platform/qt/qt_desktop_runtime.cpp
   platform/qt/row_picture_delegate.cpp
   platform/qt/single_window.cpp
-  platform/qt/task_bar.cpp
   platform/qt/text_bytes.cpp
+  platform/qt/window_fit.cpp
+  platform/qt/window_manager_hints.cpp
 )
 target_link_libraries(tarnwell_qt_runtime PUBLIC tarnwell_platform tarnwell_single_window_guard Qt6::Widgets
   PRIVATE tarnwell_runtime_shared tarnwell_text_encoding tarnwell_files tarnwell_program_launch
@@ -76,3 +78,5 @@ endforeach()
 install(FILES ${TARNWELL_GENERATED_DIR}/resources/io.github.quorrin.Tarnwell.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${TARNWELL_GENERATED_DIR}/resources/tarnwell.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The manual page points to the manual, which holds every case the program meets.
+install(FILES docs/manual.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tarnwell)

@@ -54,7 +54,11 @@ void BannerLink::paintEvent(QPaintEvent*) {
     // Without smoothing the scaled picture takes only colours of its own.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const QRect inside = contentsRect();
-    painter.drawPixmap(QRect(inside.topLeft(), picture_.size()), picture_);
+    // A window scaled down to fit a small screen has a smaller banner.
+    const QSize shown = picture_.size().boundedTo(inside.size()) == picture_.size()
+                            ? picture_.size()
+                            : inside.size();
+    painter.drawPixmap(QRect(inside.topLeft(), shown), picture_);
     if (hasFocus()) {
         DrawFocusMark(painter, inside.adjusted(1, 1, -1, -1));
     }

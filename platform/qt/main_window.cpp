@@ -5,8 +5,9 @@
 #include "platform/qt/list_box.h"
 #include "platform/qt/list_scroll_bar.h"
 #include "platform/qt/row_picture_delegate.h"
-#include "platform/qt/task_bar.h"
 #include "platform/qt/text_bytes.h"
+#include "platform/qt/window_fit.h"
+#include "platform/qt/window_manager_hints.h"
 #include "platform/shared/list_rows_change.h"
 #include "platform/shared/twips.h"
 
@@ -26,6 +27,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -38,9 +40,24 @@ QPixmap ResourcePicture(const std::string& file) {
     return QPixmap::fromImage(reader.read());
 }
 
-QRect ToPixels(const TwipsRect& twips) {
-    return QRect(TwipsToPixels(twips.left), TwipsToPixels(twips.top), TwipsToPixels(twips.width),
-                 TwipsToPixels(twips.height));
+int ToPixels(int twips, double scale) {
+    return static_cast<int>(std::lround(TwipsToPixels(twips) * scale));
+}
+
+QRect ToPixels(const TwipsRect& twips, double scale) {
+    return QRect(ToPixels(twips.left, scale), ToPixels(twips.top, scale),
+                 ToPixels(twips.width, scale), ToPixels(twips.height, scale));
+}
+
+// The window's font at its scale; the prompts and boxes, windows of their
+// own, keep the desktop's.
+QFont ScaledFont(QFont font, double scale) {
+    if (font.pointSizeF() > 0) {
+        font.setPointSizeF(font.pointSizeF() * scale);
+    } else {
+        font.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pixelSize() * scale))));
+    }
+    return font;
 }
 
 // A fixed dialog frame with the close box as its only title-bar button. A
@@ -50,6 +67,10 @@ QRect ToPixels(const TwipsRect& twips) {
 constexpr Qt::WindowFlags FixedDialogFrame =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
     Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+
+// The states a window manager may give the window that are not its own size.
+constexpr Qt::WindowStates NotOwnSize =
+    Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
 
 // Screen readers see the window as a frame named by its caption: a plain
 // widget would show as a nameless filler. Its list's rows open as a
@@ -87,7 +108,13 @@ MainWindow::MainWindow(const WindowDescription& window, const EventTable& events
     setWindowTitle(ToQString(window.caption));
     // XPM is read by Qt itself; an .ico would load an image plugin at start.
     setWindowIcon(QIcon(ResourcePicture(window.icon + ".xpm")));
-    setFixedSize(TwipsToPixels(window.clientWidthTwips), TwipsToPixels(window.clientHeightTwips));
+    scale_ = ScaleToFitWorkArea(
+        QSize(TwipsToPixels(window.clientWidthTwips), TwipsToPixels(window.clientHeightTwips)));
+    if (scale_ < 1) {
+        setFont(ScaledFont(QApplication::font(this), scale_));
+    }
+    setFixedSize(ToPixels(window.clientWidthTwips, scale_),
+                 ToPixels(window.clientHeightTwips, scale_));
     WatchPointer(*this);
 
     QWidget* previous = nullptr;
@@ -101,6 +128,7 @@ MainWindow::MainWindow(const WindowDescription& window, const EventTable& events
         previous = widget;
     }
     SkipTaskBar(*this);
+    OfferNoResizing(*this);
     setAcceptDrops(Handles(events_, name_, WindowEvent::FilesDropped));
 }
 
@@ -149,7 +177,7 @@ QWidget* MainWindow::AddControl(const ControlDescription& control) {
     }
     }
     widget->setObjectName(ToQString(control.name));
-    widget->setGeometry(ToPixels(control.bounds));
+    widget->setGeometry(ToPixels(control.bounds, scale_));
     return widget;
 }
 
@@ -296,14 +324,16 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 // With no task-bar entry to bring it back from, a minimised window is lost
 // to all but Alt+Tab, and openbox offers to minimise every dialog: the
-// window comes straight back.
+// window comes straight back. Full screen, which openbox and icewm offer
+// every dialog whatever its hints, would stretch the fixed window's frame
+// round its controls: it goes back to its own size.
 void MainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         Fire(name_, WindowEvent::Activate);
     }
-    if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+    if (event->type() == QEvent::WindowStateChange && (windowState() & NotOwnSize) != 0) {
         QTimer::singleShot(0, this, [this] {
-            setWindowState(windowState() & ~Qt::WindowMinimized);
+            setWindowState(windowState() & ~NotOwnSize);
             activateWindow();
         });
     }

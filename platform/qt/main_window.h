@@ -52,6 +52,7 @@ private:
 
     std::string name_;
     EventTable events_;
+    double scale_ = 1; // below 1 where the window would not fit the screen's work area
     QListWidget* list_ = nullptr;
     std::vector<const QObject*> pointerWatched_;
     std::vector<std::string> shownRows_; // the bytes of each row the list shows

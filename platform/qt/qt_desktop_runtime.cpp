@@ -4,18 +4,24 @@
 #include "platform/posix/file_names.h"
 #include "platform/posix/program_launch.h"
 #include "platform/qt/box_sizes.h"
+#include "platform/qt/in_front_of_started_program.h"
+#include "platform/qt/other_windows.h"
 #include "platform/qt/text_bytes.h"
+#include "platform/qt/window_fit.h"
 #include "platform/shared/catalogue_key.h"
 #include "platform/shared/prompt_answer.h"
 
-#include <QCursor>
+#include <QDir>
+#include <QFile>
 #include <QIcon>
 #include <QInputDialog>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 #include <cstdlib>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -44,11 +50,7 @@ protected:
         if (!beforeTheWindow_) {
             return;
         }
-        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-        if (screen == nullptr) {
-            screen = QGuiApplication::primaryScreen();
-        }
-        if (screen != nullptr) {
+        if (QScreen* screen = OpeningScreen()) {
             QRect frame = frameGeometry();
             frame.moveCenter(screen->availableGeometry().center());
             move(frame.topLeft());
@@ -76,6 +78,9 @@ void QtDesktopRuntime::Open(const WindowDescription& window, const EventTable& e
     prompt_.reset(); // a prompt of an earlier window
     window_ = std::make_unique<MainWindow>(window, events);
     window_->Fire(window.name, WindowEvent::Load);
+    window_->setAccessibleDescription(ToQString(
+        CatalogueFolderDescription(QFile::encodeName(QDir::currentPath()).toStdString())));
+    PlaceBesideOtherWindows(*window_);
     window_->show();
 }
 
@@ -172,6 +177,7 @@ void QtDesktopRuntime::ShowMessage(const std::string& text) {
     box.setStandardButtons(QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     WidenForTitle(box);
+    InFrontOfProgramJustStarted(box);
     box.exec();
 }
 
@@ -183,6 +189,7 @@ bool QtDesktopRuntime::AskYesOrNo(const std::string& question) {
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     WidenForTitle(box);
+    InFrontOfProgramJustStarted(box);
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -195,11 +202,26 @@ QWidget* QtDesktopRuntime::ShownWindow() const {
 
 ProgramStart QtDesktopRuntime::LaunchProgram(const std::string& programLine,
                                              const std::string& argument) {
-    return LaunchProgramLine(programLine, argument);
+    return Started(LaunchProgramLine(programLine, argument));
 }
 
 ProgramStart QtDesktopRuntime::OpenAsZipArchive(const std::string& path) {
-    return OpenInZipApplication(path);
+    return Started(OpenInZipApplication(path));
+}
+
+// Told until the handler that started it returns to the event loop.
+ProgramStart QtDesktopRuntime::Started(ProgramStart start) {
+    if (start.outcome == ProgramStart::Outcome::Started && window_ != nullptr) {
+        programJustStarted_ = true;
+        QTimer::singleShot(0, window_.get(), [this] { programJustStarted_ = false; });
+    }
+    return start;
+}
+
+void QtDesktopRuntime::InFrontOfProgramJustStarted(QWidget& box) {
+    if (std::exchange(programJustStarted_, false)) {
+        new InFrontOfStartedProgram(box);
+    }
 }
 
 bool QtDesktopRuntime::OpenWebAddress(const std::string& address) {

@@ -22,10 +22,9 @@ public:
     void CatalogueSaved() override;
     int Run(const WindowDescription& window, const EventTable& events) override;
 
-    // Builds the window, runs its Load handler and shows it, without
-    // entering the event loop.
+    // Builds the window, runs its Load handler and shows it: Run without
+    // the event loop, for a caller that runs the loop itself.
     void Open(const WindowDescription& window, const EventTable& events);
-    MainWindow* Window() const { return window_.get(); }
 
     std::string PromptText(const std::string& prompt, const std::string& title,
                            const std::string& defaultText) override;
@@ -47,6 +46,9 @@ private:
     static std::string Display();
     QWidget* ShownWindow() const; // the boxes' parent: the window, once it is on the screen
     QInputDialog& Prompt();
+    ProgramStart Started(ProgramStart start);
+    // Over the program just started, if one was.
+    void InFrontOfProgramJustStarted(QWidget& box);
 
     std::unique_ptr<QApplication> ownedApplication_; // before the window: it outlives it
     std::unique_ptr<SingleWindow> singleWindow_;
@@ -55,4 +57,7 @@ private:
     std::unique_ptr<FileWatch> fileWatch_; // tells window_ of changes: gone before it
     std::string windowName_;
     std::string applicationTitle_;
+    // A program was started by the handler that is running: a box or prompt
+    // it opens next keeps in front of that program's window.
+    bool programJustStarted_ = false;
 };

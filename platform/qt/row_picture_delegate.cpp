@@ -4,12 +4,13 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace {
 
-// In KiB: about two screens of the list's rows, so that the rows a change or
-// a scroll by a page shows again are found.
+// In KiB: several screens of the list's rows, each cut to its text, so that
+// the rows a change or a scroll by a page shows again are found.
 constexpr qsizetype KeptPicturesKiB = 1024;
 
 // The picture the painter draws into, when it is an image: the row's picture
@@ -55,6 +56,34 @@ std::optional<QColor> PlainBackground(const QStyleOptionViewItem& row) {
         return std::nullopt;
     }
     return brush.color();
+}
+
+// The picture without the columns right of the text, which are the
+// background the viewport has already drawn there: a row's text is a few
+// words, its row the list's width. Compared as the surface's own bytes.
+QImage* CutToItsText(QImage* picture, const QColor& background) {
+    QImage plain(1, 1, picture->format());
+    plain.fill(background);
+    const int pixelBytes = picture->depth() / 8;
+    if (pixelBytes == 0) {
+        return picture;
+    }
+    int width = 0;
+    for (int y = 0; y < picture->height(); ++y) {
+        const uchar* line = picture->constScanLine(y);
+        int right = picture->width();
+        while (right > width &&
+               std::memcmp(line + (right - 1) * pixelBytes, plain.constBits(), pixelBytes) == 0) {
+            --right;
+        }
+        width = std::max(width, right);
+    }
+    if (width == picture->width()) {
+        return picture;
+    }
+    auto* cut = new QImage(picture->copy(0, 0, std::max(width, 1), picture->height()));
+    delete picture;
+    return cut;
 }
 
 } // namespace
@@ -104,7 +133,8 @@ void RowPictureDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     QStyledItemDelegate::paint(&onPicture, atOrigin, index);
     onPicture.end();
     painter->drawImage(option.rect.topLeft(), *made);
-    pictures_.insert(look, made, std::max<qsizetype>(made->sizeInBytes() / 1024, 1));
+    QImage* kept = CutToItsText(made, *background);
+    pictures_.insert(look, kept, std::max<qsizetype>(kept->sizeInBytes() / 1024, 1));
 }
 
 size_t qHash(const RowPictureDelegate::Look& look, size_t seed) {

@@ -44,9 +44,10 @@ CatalogueClaim SingleWindowGuard::Claim() {
             }
             unanswered = unanswered || *reply == HolderReply::NoWindow;
         }
-        // With the catalogue's name held here, a holder that does not answer
-        // on its file's number holds another file that had that number
-        // before, and has not yet moved on from it.
+        // nameHeld: this start holds the key of the catalogue's name (the
+        // last of keys). A holder of the file's number that does not answer
+        // then holds another file that had that number before and has not
+        // moved on yet, so the claim is granted all the same.
         const bool nameHeld = !keys.empty() && !held_.empty() && held_.back() == keys.back();
         if (!holderStarting && (!unanswered || nameHeld)) {
             granted_ = true;

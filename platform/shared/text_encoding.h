@@ -6,8 +6,9 @@
 // The program holds texts as bytes: those of a catalogue written on Windows
 // are in Windows-1252, newer ones may be UTF-8. Both desktops show them as
 // UTF-16 text read by this one rule, and write what the user typed back by
-// it, so a catalogue reads and saves the same on either; neither direction
-// ever puts U+FFFD in place of a byte it could not read.
+// it, so a catalogue reads and saves the same on either. Reading never puts
+// U+FFFD in place of a byte; writing puts it only for half a surrogate pair,
+// which a text box can hold but no encoding can.
 enum class TextEncoding { Utf8, Windows1252 };
 
 struct DecodedText {

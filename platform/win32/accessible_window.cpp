@@ -149,9 +149,13 @@ public:
         *value = nullptr;
         return DISP_E_MEMBERNOTFOUND;
     }
-    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT, BSTR* description) override {
+    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override {
         *description = nullptr;
-        return DISP_E_MEMBERNOTFOUND;
+        if (control_ >= 0 || Child(child) != 0 || tree_->description.empty()) {
+            return DISP_E_MEMBERNOTFOUND;
+        }
+        *description = Text(Wide(tree_->description));
+        return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
         *role = Empty();

@@ -25,6 +25,7 @@ struct AccessibleTree {
     // action returns to the screen reader before the handler opens a box.
     UINT actionMessage = 0;
     std::vector<Control> controls; // in tab order
+    std::string description;       // of the window: its catalogue's folder
 };
 
 // The answer to WM_GETOBJECT for the window (control -1) or one of its

@@ -1,9 +1,11 @@
 #include "platform/win32/main_window.h"
 
 #include "platform/shared/list_rows_change.h"
+#include "platform/shared/other_catalogues.h"
 #include "platform/shared/twips.h"
 #include "platform/win32/accessible_window.h"
 #include "platform/win32/on_first_use.h"
+#include "platform/win32/other_windows.h"
 #include "platform/win32/wide_path.h"
 
 #include <algorithm>
@@ -180,6 +182,7 @@ std::string MainWindow::Build(const WindowDescription& window) {
     auto accessible = std::make_shared<AccessibleTree>();
     accessible->window = window_;
     accessible->actionMessage = AccessibleActionMessage;
+    accessible->description = CatalogueFolderDescription(CatalogueFolder());
     for (std::size_t i = 0; i < inTabOrder.size(); ++i) {
         std::string problem = AddControl(inTabOrder[i], FirstControlId + static_cast<int>(i), dpi);
         if (!problem.empty()) {
@@ -190,6 +193,7 @@ std::string MainWindow::Build(const WindowDescription& window) {
     }
     accessible_ = std::move(accessible);
     LayOut(dpi);
+    PlaceBesideOtherWindows(window_, ClassName);
     return {};
 }
 

@@ -2,16 +2,6 @@
 
 #include <windows.h>
 
-std::wstring Wide(const std::string& text) {
-    const std::u16string decoded = DecodeText(text).text;
-    return {decoded.begin(), decoded.end()};
-}
-
-std::string Bytes(const std::wstring& text, TextEncoding shownIn) {
-    return EncodeText(
-        std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()), shownIn);
-}
-
 std::wstring FullPath(const std::wstring& path) {
     const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
     if (needed == 0) {

@@ -7,8 +7,9 @@
 
 #include <memory>
 
-// The desktop runtime on the Win32 API, with its ANSI functions: texts are
-// bytes in the system code page, as the catalogue keeps them.
+// The desktop runtime on the Win32 API, through its wide (W) functions: the
+// catalogue's bytes are shown and typed as UTF-16 by the one rule of
+// platform/shared/text_encoding.h, whatever the system's code page.
 class Win32DesktopRuntime : public DesktopRuntime {
 public:
     void SetApplicationTitle(const std::string& title) override;

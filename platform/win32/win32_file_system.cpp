@@ -1,5 +1,6 @@
 #include "platform/win32/win32_file_system.h"
 
+#include "platform/shared/unfinished_write.h"
 #include "platform/temporary_names.h"
 #include "platform/win32/file_names.h"
 #include "platform/win32/file_writers.h"
@@ -284,19 +285,26 @@ std::optional<bool> IsOwnedByThisUser(const std::wstring& path) {
     return owned;
 }
 
+// Makes room in the open file for this many bytes without making it longer,
+// so that a process killed right after leaves the file's bytes as they were:
+// on a full disk it fails before any byte changes. A volume that cannot set
+// aside room is written all the same: the copy puts right a write that finds
+// no room.
+bool ReserveRoom(HANDLE file, std::size_t length) {
+    FILE_ALLOCATION_INFO room{};
+    room.AllocationSize.QuadPart = static_cast<LONGLONG>(length);
+    if (length == 0 || SetFileInformationByHandle(file, FileAllocationInfo, &room, sizeof room)) {
+        return true;
+    }
+    const DWORD error = GetLastError();
+    return error != ERROR_DISK_FULL && error != ERROR_HANDLE_DISK_FULL;
+}
+
 // Writes over the open file from its start and cuts it to the new length,
-// with room made first: a file made longer first fails on a full disk
-// before any byte of it changes. began tells whether any byte was written.
+// with room made first. began tells whether any byte may have changed.
 bool WriteOver(HANDLE file, std::string_view bytes, bool& began) {
     began = false;
-    LARGE_INTEGER length{};
-    LARGE_INTEGER newLength{};
-    newLength.QuadPart = static_cast<LONGLONG>(bytes.size());
-    if (!GetFileSizeEx(file, &length)) {
-        return false;
-    }
-    if (newLength.QuadPart > length.QuadPart &&
-        (!SetFilePointerEx(file, newLength, nullptr, FILE_BEGIN) || !SetEndOfFile(file))) {
+    if (!ReserveRoom(file, bytes.size())) {
         return false;
     }
     began = true;
@@ -310,6 +318,121 @@ bool WriteBack(HANDLE file, const std::string& copy) {
     FileHandle source(OpenForReading(copy, problem));
     return source.IsOpen() && SetFilePointerEx(file, LARGE_INTEGER{}, nullptr, FILE_BEGIN) &&
            CopyAll(source.Get(), file) && SetEndOfFile(file) && FlushFileBuffers(file);
+}
+
+// Opens the file for writing over it where it is, unless it is read-only.
+// Sharing no writing: two Tarnwells writing over one file at the same
+// moment would leave a mix of both, so the later waits, as for any hold.
+// On failure, problem says why in plain words.
+HANDLE OpenForWritingOver(const std::string& target, std::string& problem) {
+    const DWORD attributes = GetFileAttributesW(WidePath(target).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        problem = "it is read-only";
+        return INVALID_HANDLE_VALUE;
+    }
+    HANDLE opened = INVALID_HANDLE_VALUE;
+    const auto open = [&] {
+        opened = CreateFileW(WidePath(target).c_str(), GENERIC_READ | GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        return opened != INVALID_HANDLE_VALUE;
+    };
+    if (!TriedWhileHeld(open, true)) {
+        problem = SystemWords(GetLastError());
+        return INVALID_HANDLE_VALUE;
+    }
+    if (!IsPlainDiskFile(opened)) {
+        CloseHandle(opened);
+        problem = "It is not a plain file";
+        return INVALID_HANDLE_VALUE;
+    }
+    return opened;
+}
+
+// Gives the copy of a file about to be written over the second name that
+// marks the write unfinished. None where the copy cannot have a second name
+// (a volume without hard links): the write goes on unmarked, the copy named
+// in any failure.
+std::optional<std::wstring> MarkUnfinished(const std::string& copy) {
+    const std::string machine = ThisMachine();
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const std::wstring marker =
+            WidePath(copy + TemporaryEnding(machine, GetCurrentProcessId(), UnfinishedWriteMark));
+        if (CreateHardLinkW(marker.c_str(), WidePath(copy).c_str(), nullptr)) {
+            return marker;
+        }
+        if (GetLastError() != ERROR_ALREADY_EXISTS) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+// The copy of the file that the last write over it left marked unfinished,
+// when the process that wrote it has ended: a process of this machine, and
+// a mark of this user's, made for one of its backups.
+std::optional<FoundMark> FindUnfinishedWrite(const std::string& target) {
+    const std::string::size_type slash = target.find_last_of("\\/");
+    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    const std::string baseName = target.substr(folder.size());
+    const std::string machine = ThisMachine();
+    const TextEncoding baseEncoding = DecodeText(baseName).encoding;
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(
+        WidePath(target + "*" + std::string(UnfinishedWriteMark) + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    std::optional<FoundMark> last;
+    do {
+        const std::string foundName = Bytes(found.cFileName, baseEncoding);
+        const std::optional<TemporaryName> parsed =
+            ParseTemporaryName(foundName, UnfinishedWriteMark);
+        const std::wstring path = WidePath(Wide(folder) + found.cFileName);
+        const ULONGLONG markedAt =
+            (static_cast<ULONGLONG>(found.ftLastWriteTime.dwHighDateTime) << 32) |
+            found.ftLastWriteTime.dwLowDateTime;
+        if (parsed && parsed->machine == machine && parsed->madeFor != baseName &&
+            IsWrittenBySaveOf(parsed->madeFor, baseName) &&
+            !(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
+            IsOwnedByThisUser(path).value_or(true) &&
+            ProcessIsGone(static_cast<DWORD>(parsed->process)) &&
+            (!last || markedAt >= last->markedAt)) {
+            last = FoundMark{folder + foundName, folder + std::string(parsed->madeFor), markedAt};
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return last;
+}
+
+// The marked copy keeps the name it was made with, which the user is told:
+// given it again when that name has gone since.
+std::string KeepMarkedCopy(const FoundMark& found, const std::string& target) {
+    const std::wstring marker = WidePath(found.marker);
+    const std::string identity = FileIdentity(found.marker);
+    const bool stays = !identity.empty() && identity == FileIdentity(found.copy);
+    std::string keptAs = found.copy;
+    if (!stays && !CreateHardLinkW(WidePath(keptAs).c_str(), marker.c_str(), nullptr)) {
+        keptAs = SpareBackupOf(target);
+        if (!CreateHardLinkW(WidePath(keptAs).c_str(), marker.c_str(), nullptr)) {
+            return found.marker;
+        }
+    }
+    DeleteFileW(marker.c_str());
+    return keptAs;
+}
+
+// Writes the marked copy back over the file, where it is.
+std::optional<std::string> PutBackFrom(const std::string& target, const std::string& marker) {
+    std::string problem;
+    FileHandle file(OpenForWritingOver(target, problem));
+    if (!file.IsOpen()) {
+        return problem;
+    }
+    if (!WriteBack(file.Get(), marker) || !file.Close()) {
+        return SystemWords(GetLastError());
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -434,36 +557,27 @@ std::optional<std::string> Win32FileSystem::ReplaceWhole(const std::string& name
 
 InPlaceWrite Win32FileSystem::RewriteInPlace(const std::string& name, std::string_view bytes,
                                              const std::string& copy) {
-    const std::string target = ContentName(name);
-    const DWORD attributes = GetFileAttributesW(WidePath(target).c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-        return {"it is read-only", false};
+    std::string problem;
+    FileHandle file(OpenForWritingOver(ContentName(name), problem));
+    if (!file.IsOpen()) {
+        return {problem, false};
     }
-    // Sharing no writing: two Tarnwells writing over one file at the same
-    // moment would leave a mix of both, so the later waits, as for any hold.
-    HANDLE opened = INVALID_HANDLE_VALUE;
-    const auto open = [&] {
-        opened = CreateFileW(WidePath(target).c_str(), GENERIC_READ | GENERIC_WRITE,
-                             FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-        return opened != INVALID_HANDLE_VALUE;
-    };
-    if (!TriedWhileHeld(open, true)) {
-        return {SystemWords(GetLastError()), false};
-    }
-    FileHandle file(opened);
-    if (!IsPlainDiskFile(file.Get())) {
-        return {"It is not a plain file", false};
-    }
+    // Only a process that dies midway leaves the mark: a write that fails
+    // is told by this one.
+    const std::optional<std::wstring> marker = MarkUnfinished(copy);
+    InPlaceWrite written;
     bool began = false;
     if (!WriteOver(file.Get(), bytes, began)) {
-        const DWORD error = GetLastError();
-        return {SystemWords(error), began && !WriteBack(file.Get(), copy)};
+        written.problem = SystemWords(GetLastError());
+        written.partWritten = began && !WriteBack(file.Get(), copy);
     }
-    if (!file.Close()) {
-        return {SystemWords(GetLastError()), false};
+    if (!file.Close() && !written.problem) {
+        written.problem = SystemWords(GetLastError());
     }
-    return {};
+    if (marker) {
+        DeleteFileW(marker->c_str());
+    }
+    return written;
 }
 
 bool Win32FileSystem::AreOneFile(const std::string& name, const std::string& other) const {
@@ -548,6 +662,14 @@ void Win32FileSystem::RemoveDebris(const std::string& name) {
         }
     } while (FindNextFileW(search, &found));
     FindClose(search);
+}
+
+std::optional<UnfinishedWrite> Win32FileSystem::PutBackUnfinishedWrite(const std::string& name) {
+    const std::string target = ContentName(name);
+    return PutBackFromMark(
+        FindUnfinishedWrite(target),
+        [&](const FoundMark& found) { return PutBackFrom(target, found.marker); },
+        [&](const FoundMark& found) { return KeepMarkedCopy(found, target); });
 }
 
 std::unique_ptr<FileSystem> CreateFileSystem() {

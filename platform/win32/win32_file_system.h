@@ -21,4 +21,5 @@ public:
     NewFile CopyToNewFile(const std::string& from, const std::string& name) override;
     NewFile KeepBeforeReplacing(const std::string& from, const std::string& name) override;
     void RemoveDebris(const std::string& name) override;
+    std::optional<UnfinishedWrite> PutBackUnfinishedWrite(const std::string& name) override;
 };

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The window as a screen reader meets it, over AT-SPI on a private session
-# bus and a private X display: roles and names, the banner's press action
+# bus and a private X display: roles, names and the window's description, the banner's press action
 # starting the (stand-in) browser, and a row's "Open" action opening its
 # archive in the (stand-in) archive program or telling that it is missing.
 set -u
@@ -42,7 +42,7 @@ result=$(tree message "File doesn't exist!")
 [ "$result" = shown ] || { echo "$result"; exit 1; }
 xdotool key Return
 
-result=$(tree tree)
+result=$(tree tree "$work")
 [ "$result" = pressed ] || { echo "$result"; exit 1; }
 for _ in $(seq 50); do [ -s "$work/browser" ] && break; sleep 0.1; done
 [ "$(cat "$work/browser" 2>/dev/null)" = "www.winzip.com" ] ||

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Reads the program's window as a screen reader does, over AT-SPI.
 
-accessibility_tree.py tree: the window is a frame named by its caption, the
-list has a name, and the banner is a link named by where it leads whose
+accessibility_tree.py tree FOLDER: the window is a frame named by its caption
+and described by its catalogue's folder, the list has a name, and the banner is a link named by where it leads whose
 press action follows it. Prints FAIL lines, or presses the banner and
 prints "pressed".
 accessibility_tree.py open NAME: the list's row of that name has "Open" as its
@@ -71,7 +71,7 @@ def message(text):
     return 0
 
 
-def tree():
+def tree(folder):
     frame = find_frame()
     if frame is None:
         print("FAIL: no window named %r on the AT-SPI bus" % CAPTION)
@@ -79,6 +79,8 @@ def tree():
     failures = []
     if frame.getRole() != pyatspi.ROLE_FRAME:
         failures.append("the window is a %s, not a frame" % frame.getRoleName())
+    if frame.description != "ziplog.ini in " + folder:
+        failures.append("the window is described as %r" % frame.description)
     nodes = list(descendants(frame))
     lists = [n for n in nodes if n.getRole() == pyatspi.ROLE_LIST]
     if [n.name for n in lists] != ["ZIP files"]:
@@ -104,4 +106,4 @@ if sys.argv[1:2] == ["open"]:
     sys.exit(open_row(sys.argv[2]))
 if sys.argv[1:2] == ["message"]:
     sys.exit(message(sys.argv[2]))
-sys.exit(tree())
+sys.exit(tree(sys.argv[2]))

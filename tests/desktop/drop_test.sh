@@ -29,10 +29,18 @@ answer_prompt() {
     local prompt
     prompt=$(open_prompt)
     [ -n "$prompt" ] || fail "$case: no prompt for '$1'"
-    stdbuf -oL xev -id "$prompt" -event structure >"$work/prompt_state" 2>&1 &
+    stdbuf -oL xev -id "$prompt" -event structure -event property >"$work/prompt_state" 2>&1 &
     local spy=$!
     pids+=("$spy")
-    sleep 0.3 # for xev to be listening before the keys go
+    # xev listens once it reports a change of a property of the prompt's,
+    # which is then made until it does.
+    for _ in $(seq 50); do
+        xprop -id "$prompt" -f TARNWELL_TEST_MARK 8s -set TARNWELL_TEST_MARK listening 2>/dev/null
+        grep -q '^PropertyNotify' "$work/prompt_state" && break
+        sleep 0.1
+    done
+    grep -q '^PropertyNotify' "$work/prompt_state" ||
+        fail "$case: xev did not start listening to the prompt"
     xdotool windowfocus --sync "$prompt"
     [ "$1" = Return ] || xdotool type --delay 20 "$1"
     xdotool key Return
@@ -56,6 +64,8 @@ drop() {
     case=$1
     local files=$2 names=$3 folder="$work/$1"
     mkdir "$folder"
+    # shellcheck disable=SC2086 # the files are words
+    touch $files # a file manager drags files that are there
     (cd "$folder" && exec timeout 60 "$program") >"$work/$case.log" 2>&1 &
     local started=$!
     pids+=("$started")

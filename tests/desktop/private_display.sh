@@ -77,3 +77,17 @@ wait_for_exit() {
     done
     fail "the program is still running after $2"
 }
+
+# Waits for the window manager to have placed a window and framed it: its
+# place and its frame the same twice in a row.
+wait_until_framed() {
+    local last="" now
+    for _ in $(seq 50); do
+        now="$(xwininfo -id "$1" 2>/dev/null | grep -e 'Absolute upper-left' -e Width -e Height) $(
+            xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null)"
+        [[ $now == *=* ]] && [ "$now" = "$last" ] && return 0
+        last=$now
+        sleep 0.1
+    done
+    fail "window $1 was not placed and framed within 5 s"
+}

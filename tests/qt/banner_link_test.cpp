@@ -86,6 +86,9 @@ TEST_F(RealWindow, ScreenReadersSeeAFrameANamedListAndALinkTheyCanPress) {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->role(), QAccessible::Window);
     EXPECT_EQ(window->text(QAccessible::Name), "Tarnwell By Quorrin");
+    // Two windows on two catalogues have one caption: the folder tells them apart.
+    EXPECT_EQ(window->text(QAccessible::Description),
+              QString::fromStdString("ziplog.ini in " + folder.Path().string()));
 
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&Control("List1"));
     EXPECT_EQ(list->text(QAccessible::Name), "ZIP files");

@@ -2,6 +2,7 @@
 #include "tests/qt/window_fixture.h"
 #include "tests/support/catalogue_files.h"
 #include "tests/support/child_processes.h"
+#include "tests/support/form1_probe.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -10,6 +11,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
 #include <chrono>
 #include <gmock/gmock.h>
 #include <optional>
@@ -103,7 +105,8 @@ void DropFiles(QWidget& window, const std::vector<QString>& paths) {
 
 struct DropCase {
     std::string name;
-    std::vector<QString> files;
+    std::vector<QString> files;        // in the test's folder
+    std::vector<QString> folders = {}; // of those, the ones made as folders
     std::vector<Answer> answers;
     std::vector<QString> pathsShown; // in each Add's first prompt
     std::vector<QString> rows;
@@ -113,14 +116,36 @@ void PrintTo(const DropCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class Drops : public RealWindow, public testing::WithParamInterface<DropCase> {};
+class Drops : public RealWindow, public testing::WithParamInterface<DropCase> {
+protected:
+    // The full path of a file or folder of the test's folder, as a file
+    // manager drops it; made there first.
+    QString Made(const QString& name) {
+        const fs::path path = folder.Path() / name.toStdString();
+        if (std::find(GetParam().folders.begin(), GetParam().folders.end(), name) !=
+            GetParam().folders.end()) {
+            fs::create_directory(path);
+        } else {
+            WriteBytes(path, "");
+        }
+        return QString::fromStdString(path.string());
+    }
+    QString InFolder(const QString& name) const {
+        return QString::fromStdString((folder.Path() / name.toStdString()).string());
+    }
+};
 
 // Each dropped file starts an Add with its path in the first prompt, one
-// after another once the drop is done with.
+// after another once the drop is done with; a folder starts nothing.
 TEST_P(Drops, StartAnAddForEachFileWithItsPathInThePrompt) {
     ModalAnswers answers(GetParam().answers);
-    DropFiles(Window(), GetParam().files);
+    std::vector<QString> dropped;
+    for (const QString& name : GetParam().files) {
+        dropped.push_back(Made(name));
+    }
+    DropFiles(Window(), dropped);
     QTRY_VERIFY_WITH_TIMEOUT(answers.AllAnswered(), 5000); // the prompts, after the drop
+    QApplication::processEvents(); // the drop's handler, when no prompt was to come
 
     std::vector<QString> pathsShown;
     for (const ModalAnswers::Seen& seen : answers.SeenDialogs()) {
@@ -128,7 +153,11 @@ TEST_P(Drops, StartAnAddForEachFileWithItsPathInThePrompt) {
             pathsShown.push_back(seen.defaultText);
         }
     }
-    EXPECT_EQ(pathsShown, GetParam().pathsShown);
+    std::vector<QString> expectedPaths;
+    for (const QString& name : GetParam().pathsShown) {
+        expectedPaths.push_back(InFolder(name));
+    }
+    EXPECT_EQ(pathsShown, expectedPaths);
     auto& list = Control<QListWidget>("List1");
     std::vector<QString> rows;
     rows.reserve(static_cast<std::size_t>(list.count()));
@@ -141,34 +170,50 @@ TEST_P(Drops, StartAnAddForEachFileWithItsPathInThePrompt) {
 INSTANTIATE_TEST_SUITE_P(
     Files, Drops,
     testing::Values(DropCase{.name = "one_file",
-                             .files = {"/zips/tax papers.zip"},
+                             .files = {"tax papers.zip"},
                              .answers = {ModalAnswers::Kept(), ModalAnswers::Typed("Tax papers")},
-                             .pathsShown = {"/zips/tax papers.zip"},
+                             .pathsShown = {"tax papers.zip"},
                              .rows = {"Tax papers"}},
                     DropCase{.name = "two_files",
-                             .files = {"/zips/a.zip", "/zips/b.zip"},
+                             .files = {"a.zip", "b.zip"},
                              .answers = {ModalAnswers::Kept(), ModalAnswers::Typed("A"),
                                          ModalAnswers::Kept(), ModalAnswers::Typed("B")},
-                             .pathsShown = {"/zips/a.zip", "/zips/b.zip"},
+                             .pathsShown = {"a.zip", "b.zip"},
                              .rows = {"A", "B"}},
                     DropCase{.name = "two_files_the_first_cancelled",
-                             .files = {"/zips/a.zip", "/zips/b.zip"},
+                             .files = {"a.zip", "b.zip"},
                              .answers = {ModalAnswers::Cancelled(), ModalAnswers::Kept(),
                                          ModalAnswers::Typed("B")},
-                             .pathsShown = {"/zips/a.zip", "/zips/b.zip"},
-                             .rows = {"B"}}));
+                             .pathsShown = {"a.zip", "b.zip"},
+                             .rows = {"B"}},
+                    DropCase{.name = "a_folder",
+                             .files = {"photos"},
+                             .folders = {"photos"},
+                             .answers = {},
+                             .pathsShown = {},
+                             .rows = {}},
+                    DropCase{.name = "a_folder_between_two_files",
+                             .files = {"a.zip", "photos", "b.zip"},
+                             .folders = {"photos"},
+                             .answers = {ModalAnswers::Kept(), ModalAnswers::Typed("A"),
+                                         ModalAnswers::Kept(), ModalAnswers::Typed("B")},
+                             .pathsShown = {"a.zip", "b.zip"},
+                             .rows = {"A", "B"}}));
 
 // A drop made while the prompts of an earlier one are open starts nothing:
 // its Add would open over them.
 TEST_F(RealWindow, ADropWhileAPromptIsOpenIsIgnored) {
     ModalAnswers answers({ModalAnswers::Kept(), ModalAnswers::Typed("A")});
-    DropFiles(Window(), {"/zips/a.zip"});
-    DropFiles(Window(), {"/zips/b.zip"}); // handled once the first drop's prompts are open
+    WriteBytes("a.zip", "");
+    WriteBytes("b.zip", "");
+    const QString a = QString::fromStdString((folder.Path() / "a.zip").string());
+    DropFiles(Window(), {a});
+    DropFiles(Window(), {QString::fromStdString((folder.Path() / "b.zip").string())});
     QTRY_VERIFY_WITH_TIMEOUT(answers.AllAnswered(), 5000); // the first drop's prompts
     QApplication::processEvents();
 
     ASSERT_EQ(answers.SeenDialogs().size(), 2u);
-    EXPECT_EQ(answers.SeenDialogs()[0].defaultText, "/zips/a.zip");
+    EXPECT_EQ(answers.SeenDialogs()[0].defaultText, a);
     auto& list = Control<QListWidget>("List1");
     ASSERT_EQ(list.count(), 1);
     EXPECT_EQ(list.item(0)->text(), "A");
@@ -261,7 +306,7 @@ TEST_F(WindowWithArchives, ARowsOpenActionDoesWhatADoubleClickOnItDoes) {
 
     actions(0)->doAction("Open");
     EXPECT_EQ(Received(std::chrono::seconds(10)), "tax papers.zip");
-    EXPECT_EQ(form.CatalogueState().ZipEntries[0].ZipPath, "tax papers.zip");
+    EXPECT_EQ(Form1Probe::CatalogueOf(form).ZipEntries[0].ZipPath, "tax papers.zip");
 
     ModalAnswers answers({ModalAnswers::Kept()});
     actions(1)->doAction("Open");
@@ -286,7 +331,7 @@ TEST_F(WindowWithArchives, OnlyADoubleClickOpensNotEnterSpaceOrAClick) {
         QTest::keyClick(&list, key);
     }
     ExpectNotStarted();
-    EXPECT_EQ(form.CatalogueState().ZipEntries[0].ZipPath, "  tax papers.zip");
+    EXPECT_EQ(Form1Probe::CatalogueOf(form).ZipEntries[0].ZipPath, "  tax papers.zip");
 }
 
 // Line 1 names no program, so the desktop's program for ZIP files (the test
@@ -476,8 +521,8 @@ TEST_F(RealWindow, EditAcceptedUntouchedKeepsBytesTheLocaleCannotShow) {
     QTest::mouseClick(&Control("Command3"), Qt::LeftButton);
 
     ASSERT_TRUE(answers.AllAnswered());
-    EXPECT_EQ(reloaded.CatalogueState().ZipEntries[0].ZipName, name);
-    EXPECT_EQ(reloaded.CatalogueState().ZipEntries[0].ZipPath, path);
+    EXPECT_EQ(Form1Probe::CatalogueOf(reloaded).ZipEntries[0].ZipName, name);
+    EXPECT_EQ(Form1Probe::CatalogueOf(reloaded).ZipEntries[0].ZipPath, path);
     EXPECT_EQ(ReadBytes("ziplog.ini"), log);
 }
 
@@ -520,7 +565,7 @@ TEST_P(LongValues, EditWithOKOnBothQuestionsStoresThemWhole) {
     ASSERT_TRUE(answers.AllAnswered());
     EXPECT_EQ(answers.SeenDialogs()[0].defaultText.size(), 40000);
     // Compared whole, but told by length: a cut is in the length.
-    const ZipEntry& stored = form.CatalogueState().ZipEntries[0];
+    const ZipEntry& stored = Form1Probe::CatalogueOf(form).ZipEntries[0];
     EXPECT_TRUE(stored.ZipPath == path) << stored.ZipPath.size() << " characters of the path";
     EXPECT_TRUE(stored.ZipName == name) << stored.ZipName.size() << " characters of the name";
     const std::string file = ReadBytes("ziplog.ini");

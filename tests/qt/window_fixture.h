@@ -5,6 +5,7 @@
 #include "platform/file_system.h"
 #include "platform/qt/qt_desktop_runtime.h"
 #include "tests/qt/modal_answers.h"
+#include "tests/qt/shown_window.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/temporary_folder.h"
 
@@ -30,11 +31,15 @@ protected:
     virtual void PrepareFolder() {}
 
     template <typename Widget = QWidget> Widget& Control(const char* name) {
-        auto* widget = runtime.Window()->findChild<Widget*>(name);
+        auto* widget = Window().findChild<Widget*>(name);
         EXPECT_NE(widget, nullptr) << name;
         return *widget;
     }
-    QWidget& Window() { return *runtime.Window(); }
+    MainWindow& Window() {
+        MainWindow* window = ShownMainWindow();
+        EXPECT_NE(window, nullptr) << "no window was opened";
+        return *window;
+    }
 
     UnexpectedModalGuard unexpectedModal;
     TemporaryFolder folder; // the current directory, for "ziplog.ini"

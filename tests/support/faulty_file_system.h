@@ -72,6 +72,9 @@ public:
         return real_->KeepBeforeReplacing(from, name);
     }
     void RemoveDebris(const std::string& name) override { real_->RemoveDebris(name); }
+    std::optional<UnfinishedWrite> PutBackUnfinishedWrite(const std::string& name) override {
+        return real_->PutBackUnfinishedWrite(name);
+    }
 
     std::optional<std::size_t> unreadableFrom; // reading from this byte on fails
     bool newFilesFail = false;

@@ -12,10 +12,11 @@ inline void AsUnprivilegedUser(const std::function<void()>& body) {
 
 #else
 
+#include "tests/support/nobody.h"
+
 #include <cstdio>
 #include <grp.h>
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,11 +33,9 @@ inline void AsUnprivilegedUser(const std::function<void()>& body) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        const passwd* nobody = getpwnam("nobody");
-        const uid_t user = nobody != nullptr ? nobody->pw_uid : 65534;
-        const gid_t group = nobody != nullptr ? nobody->pw_gid : 65534;
-        if (chown(".", user, group) != 0 || setgroups(0, nullptr) != 0 || setgid(group) != 0 ||
-            setuid(user) != 0) {
+        const Nobody nobody;
+        if (chown(".", nobody.user, nobody.group) != 0 || setgroups(0, nullptr) != 0 ||
+            setgid(nobody.group) != 0 || setuid(nobody.user) != 0) {
             std::printf("could not become the user nobody\n");
             _exit(2);
         }

@@ -5,6 +5,7 @@
 //   accessible_tree do NAME    does the default action of the element of that name
 //   accessible_tree message    prints the text of the open box titled Tarnwell
 //                              and closes it
+//   accessible_tree description  prints the window's description
 #include <cstdio>
 #include <oleacc.h>
 #include <string>
@@ -111,6 +112,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no accessible object for the window: 0x%lx\n",
                      static_cast<unsigned long>(got));
         return 1;
+    }
+    if (argc == 2 && std::string(argv[1]) == "description") {
+        BSTR description = nullptr;
+        root->get_accDescription(Id(CHILDID_SELF), &description);
+        std::printf("%s\n", Utf8(description).c_str());
+        return 0;
     }
     std::vector<Element> elements;
     Collect(root, elements);

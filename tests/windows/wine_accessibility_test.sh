@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # tarnwell.exe under Wine read as a screen reader reads it, from another
 # process through MSAA: the names, roles and default actions of the window,
-# its controls and the list's rows; a row's default action opens its archive
+# its controls and the list's rows, and the window's description (its
+# catalogue's folder); a row's default action opens its archive
 # in the (stand-in) archive program, or tells that it is missing; the
 # banner's starts the (stand-in) browser at the fixed path.
 set -u
@@ -35,6 +36,10 @@ link|Click here to go to www.winzip.com|Jump'
 got=$(read_tree)
 [ "$got" = "$expected" ] || fail "the window reads as:
 $got"
+# Two windows on two catalogues have one caption: the folder tells them apart.
+described=$(read_tree description)
+[ "$described" = "ziplog.ini in $(winepath -w "$work" 2>/dev/null)" ] ||
+    fail "the window is described as '$described'"
 
 # The first line of the record is the command line the stand-in was given;
 # how it is quoted is the launcher's matter.

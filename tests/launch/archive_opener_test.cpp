@@ -1,6 +1,7 @@
 #include "catalogue/zip_log_format.h"
 #include "tests/support/catalogue_files.h"
 #include "tests/support/faulty_file_system.h"
+#include "tests/support/form1_probe.h"
 #include "tests/support/form_in_folder.h"
 
 #include <gmock/gmock.h>
@@ -63,7 +64,7 @@ TEST_P(OpenPath, TrimsLeadingSpacesThenOpensAPresentArchiveOrSaysItIsMissing) {
     runtime.selectedRow = 1;
     form.List1_DblClick();
 
-    EXPECT_EQ(form.CatalogueState().ZipEntries[1].ZipPath, c.pathAfter);
+    EXPECT_EQ(Form1Probe::CatalogueOf(form).ZipEntries[1].ZipPath, c.pathAfter);
     std::vector<Launch> launches;
     if (c.launched) {
         launches.push_back({"ark", *c.launched});
@@ -141,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, OpenPath,
 TEST_F(Opening, NoSelectedRowDoesNothing) {
     Load({{"A", "  archive.zip"}});
     form.List1_DblClick();
-    EXPECT_EQ(form.CatalogueState().ZipEntries[0].ZipPath, "  archive.zip");
+    EXPECT_EQ(Form1Probe::CatalogueOf(form).ZipEntries[0].ZipPath, "  archive.zip");
     EXPECT_TRUE(runtime.launches.empty());
     EXPECT_TRUE(runtime.messages.empty());
     ExpectNothingWrittenOrCreated();
@@ -194,7 +195,7 @@ TEST_P(Fallback, TheDesktopsZipProgramServesWhenLineOnesDoesNotAndOneMessageSays
                                                   : std::vector<std::string>{});
     EXPECT_EQ(runtime.messages, c.messages);
     EXPECT_TRUE(runtime.webOpens.empty());
-    EXPECT_EQ(form.CatalogueState().ZipEntries[0].ZipPath, "archive.zip");
+    EXPECT_EQ(Form1Probe::CatalogueOf(form).ZipEntries[0].ZipPath, "archive.zip");
     ExpectNothingWrittenOrCreated();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/event_table.h"
 #include "tests/support/catalogue_files.h"
 #include "tests/support/faulty_file_system.h"
+#include "tests/support/form1_probe.h"
 #include "tests/support/scripted_runtime.h"
 #include "tests/support/temporary_folder.h"
 
@@ -528,7 +529,7 @@ TEST_P(MoreThanAThousand, LoadsTheFirstThousandAfterKeepingTheWholeFile) {
     files.newFilesFail = c.newFilesFail;
     form.Form_Load();
 
-    const ZipEntryTable& table = form.CatalogueState().ZipEntries;
+    const ZipEntryTable& table = Form1Probe::CatalogueOf(form).ZipEntries;
     EXPECT_EQ(table[999].ZipName, "name999");
     EXPECT_TRUE(table[ZipEntryTable::OverflowSlot].IsFree());
     EXPECT_EQ(runtime.rows.size(), 1000u);
@@ -550,7 +551,7 @@ TEST_P(MoreThanAThousand, LoadsTheFirstThousandAfterKeepingTheWholeFile) {
         EXPECT_THAT(runtime.messages[1], HasSubstr("This change cannot be saved"));
         EXPECT_EQ(ReadBytes("ziplog.ini"), original);
     } else {
-        EXPECT_EQ(ReadBytes("ziplog.ini"), *WriteZipLog(form.CatalogueState()));
+        EXPECT_EQ(ReadBytes("ziplog.ini"), *WriteZipLog(Form1Probe::CatalogueOf(form)));
     }
 }
 

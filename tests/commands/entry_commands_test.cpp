@@ -1,6 +1,9 @@
 #include "tests/support/catalogue_files.h"
+#include "tests/support/form1_probe.h"
 #include "tests/support/form_in_folder.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -24,7 +27,8 @@ Prompt EditName(const std::string& current) {
 struct Action {
     enum Kind { Add, Delete, Edit, Select, Drop } kind;
     int row = -1;
-    std::vector<std::string> files = {}; // dropped on the window
+    std::vector<std::string> files = {};   // dropped on the window
+    std::vector<std::string> folders = {}; // of those, the ones made as folders
 };
 const Action Add{Action::Add};
 const Action Delete{Action::Delete};
@@ -32,8 +36,8 @@ const Action Edit{Action::Edit};
 Action Select(int row) {
     return {Action::Select, row};
 }
-Action Drop(std::vector<std::string> files) {
-    return {Action::Drop, -1, std::move(files)};
+Action Drop(std::vector<std::string> files, std::vector<std::string> folders = {}) {
+    return {Action::Drop, -1, std::move(files), std::move(folders)};
 }
 
 using Slots = std::map<int, std::pair<std::string, std::string>>;
@@ -74,9 +78,22 @@ protected:
             runtime.selectedRow = action.row;
             break;
         case Action::Drop:
+            MakeDropped(action);
             runtime.dropped = action.files;
             form.Form_OLEDragDrop();
             break;
+        }
+    }
+
+    // What a file manager drops is there: a folder where the case names
+    // one, else an empty file.
+    static void MakeDropped(const Action& drop) {
+        for (const std::string& name : drop.files) {
+            if (std::find(drop.folders.begin(), drop.folders.end(), name) != drop.folders.end()) {
+                std::filesystem::create_directory(name);
+            } else if (!std::filesystem::exists(name)) {
+                WriteBytes(name, "");
+            }
         }
     }
 };
@@ -100,7 +117,7 @@ TEST_P(Commands, ChangeTheTableFromTheAnswersThenShowAndSaveIt) {
     Slots occupied;
     Entries entries;
     for (int slot = 0; slot < ZipEntryTable::SlotCount; ++slot) {
-        const ZipEntry& entry = form.CatalogueState().ZipEntries[slot];
+        const ZipEntry& entry = Form1Probe::CatalogueOf(form).ZipEntries[slot];
         if (!entry.IsFree()) {
             occupied[slot] = {entry.ZipName, entry.ZipPath};
             entries.emplace_back(entry.ZipName, entry.ZipPath);
@@ -269,11 +286,35 @@ INSTANTIATE_TEST_SUITE_P(
         // A dropped file is added as if its path had been typed.
         CommandCase{.name = "a_dropped_file_confirmed_and_named",
                     .before = {},
-                    .actions = {Drop({"/zips/tax papers.zip"})},
-                    .answers = {"/zips/tax papers.zip", "Tax papers"},
-                    .prompts = {DroppedPath("/zips/tax papers.zip"), AddName},
-                    .after = {{0, {"Tax papers", "/zips/tax papers.zip"}}},
+                    .actions = {Drop({"tax papers.zip"})},
+                    .answers = {"tax papers.zip", "Tax papers"},
+                    .prompts = {DroppedPath("tax papers.zip"), AddName},
+                    .after = {{0, {"Tax papers", "tax papers.zip"}}},
                     .rewritten = true},
+        // Any file is taken, as the Add prompt takes any path.
+        CommandCase{.name = "a_dropped_text_file",
+                    .before = ABC,
+                    .actions = {Drop({"notes.txt"})},
+                    .answers = {"notes.txt", "Notes"},
+                    .prompts = {DroppedPath("notes.txt"), AddName},
+                    .after = {{0, ABC[0]}, {1, ABC[1]}, {2, ABC[2]}, {3, {"Notes", "notes.txt"}}},
+                    .rewritten = true},
+        CommandCase{.name = "a_dropped_folder_is_passed_over",
+                    .before = ABC,
+                    .actions = {Drop({"photos"}, {"photos"})},
+                    .answers = {},
+                    .prompts = {},
+                    .after = {{0, ABC[0]}, {1, ABC[1]}, {2, ABC[2]}},
+                    .rewritten = false},
+        CommandCase{
+            .name = "files_and_a_folder_dropped_together",
+            .before = ABC,
+            .actions = {Drop({"d.zip", "photos", "e.zip"}, {"photos"})},
+            .answers = {"d.zip", "D", "e.zip", "E"},
+            .prompts = {DroppedPath("d.zip"), AddName, DroppedPath("e.zip"), AddName},
+            .after =
+                {{0, ABC[0]}, {1, ABC[1]}, {2, ABC[2]}, {3, {"D", "d.zip"}}, {4, {"E", "e.zip"}}},
+            .rewritten = true},
         CommandCase{.name = "a_dropped_file_whose_path_is_changed",
                     .before = ABC,
                     .actions = {Drop({"d.zip"})},
@@ -301,15 +342,22 @@ INSTANTIATE_TEST_SUITE_P(
                     .answers = {"", "e.zip", "E"},
                     .prompts = {DroppedPath("d.zip"), DroppedPath("e.zip"), AddName},
                     .after = {{0, ABC[0]}, {1, ABC[1]}, {2, ABC[2]}, {3, {"E", "e.zip"}}},
-                    .rewritten = true},
-        CommandCase{.name = "a_dropped_file_whose_name_holds_a_line_break",
-                    .before = ABC,
-                    .actions = {Drop({"new\nline.zip"})},
-                    .answers = {"new\nline.zip"},
-                    .prompts = {DroppedPath("new\nline.zip")},
-                    .after = {{0, ABC[0]}, {1, ABC[1]}, {2, ABC[2]}},
-                    .rewritten = false,
-                    .messages = {LineBreakRefused}}));
+                    .rewritten = true}));
+
+// A drop brings a line break only where a file's name can hold one: not on
+// Windows.
+#ifndef _WIN32
+INSTANTIATE_TEST_SUITE_P(LineBreakInAFileName, Commands,
+                         testing::Values(CommandCase{
+                             .name = "a_dropped_file_whose_name_holds_a_line_break",
+                             .before = ABC,
+                             .actions = {Drop({"new\nline.zip"})},
+                             .answers = {"new\nline.zip"},
+                             .prompts = {DroppedPath("new\nline.zip")},
+                             .after = {{0, ABC[0]}, {1, ABC[1]}, {2, ABC[2]}},
+                             .rewritten = false,
+                             .messages = {LineBreakRefused}}));
+#endif
 
 class FullTable : public testing::Test, protected FormInFolder {};
 
@@ -319,7 +367,7 @@ TEST_F(FullTable, TheThousandthEntryFitsAndTheNextIsRefusedAfterBothQuestions) {
 
     runtime.answers = {"last.zip", "Last"};
     form.Command1_Click();
-    EXPECT_EQ(form.CatalogueState().ZipEntries[999].ZipName, "Last");
+    EXPECT_EQ(Form1Probe::CatalogueOf(form).ZipEntries[999].ZipName, "Last");
     EXPECT_EQ(runtime.rows.size(), 1000u);
     EXPECT_TRUE(runtime.messages.empty());
 
@@ -329,13 +377,15 @@ TEST_F(FullTable, TheThousandthEntryFitsAndTheNextIsRefusedAfterBothQuestions) {
     form.Command1_Click();
     EXPECT_EQ(runtime.prompts, (std::vector<Prompt>{AddPath, AddName}));
     EXPECT_EQ(runtime.messages, std::vector<std::string>{"Out of zip file room!"});
-    EXPECT_TRUE(form.CatalogueState().ZipEntries[ZipEntryTable::OverflowSlot].IsFree());
+    EXPECT_TRUE(Form1Probe::CatalogueOf(form).ZipEntries[ZipEntryTable::OverflowSlot].IsFree());
     EXPECT_EQ(ReadBytes("ziplog.ini"), full);
     EXPECT_EQ(runtime.rows.size(), 1000u);
 
     // Each dropped file is asked for and refused as a typed one is.
     runtime.prompts.clear();
     runtime.messages.clear();
+    WriteBytes("x.zip", "");
+    WriteBytes("y.zip", "");
     runtime.dropped = {"x.zip", "y.zip"};
     runtime.answers = {"x.zip", "X", "y.zip", "Y"};
     form.Form_OLEDragDrop();

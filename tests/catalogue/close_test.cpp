@@ -2,6 +2,7 @@
 #include "app/form1_window.h"
 #include "tests/support/catalogue_files.h"
 #include "tests/support/faulty_file_system.h"
+#include "tests/support/form1_probe.h"
 #include "tests/support/scripted_runtime.h"
 #include "tests/support/temporary_folder.h"
 
@@ -180,7 +181,7 @@ TEST_F(ClosingAfterAnAdd, KeepsAnOutsideSaveAsABackupAndTheListAsShown) {
 
     ASSERT_FALSE(runtime.ended);
     std::vector<std::string> names;
-    form.CatalogueState().ZipEntries.ForEachEntry(
+    Form1Probe::CatalogueOf(form).ZipEntries.ForEachEntry(
         [&](const ZipEntry& entry) { names.push_back(entry.ZipName); });
     EXPECT_EQ(names, runtime.rows) << "the list shows the entries its rows stand for";
     EXPECT_EQ(runtime.rows, (std::vector<std::string>{"A", "B"}));

@@ -20,9 +20,10 @@ const fs::path SecondName = fs::path("other") / "ziplog.ini";
 struct LinkedSave {
     std::string name;
     std::string fileAtStart;
-    // What happens to the catalogue between the start and the Add, if anything.
+    // What happens to the catalogue between the start and the change, if anything.
     std::function<void()> meanwhile;
-    std::string savedAfterAdd;
+    bool deletes = false; // the change: a Delete of the first entry, or else an Add
+    std::string savedAfterChange;
     // The backup the save keeps, with what it holds; none when the folder is
     // to hold nothing but the catalogue.
     std::string backup;
@@ -36,12 +37,12 @@ const LinkedSave LinkedSaves[] = {
     {.name = "an_add",
      .fileAtStart = StartLog,
      .meanwhile = [] {},
-     .savedAfterAdd = ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}}),
+     .savedAfterChange = ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}}),
      .backup = {}},
     {.name = "an_add_after_the_start_up_rewrite_kept_a_backup",
      .fileAtStart = StartLog + "\r\n",
      .meanwhile = [] {},
-     .savedAfterAdd = ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}}),
+     .savedAfterChange = ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}}),
      .backup = StartLog + "\r\n"},
     {.name = "an_add_after_another_program_changed_line_one",
      .fileAtStart = StartLog,
@@ -49,8 +50,15 @@ const LinkedSave LinkedSaves[] = {
          [] {
              WriteBytes(SecondName, ZipLogText("ark2", {{"A", "a.zip"}}));
          },
-     .savedAfterAdd = ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}}),
+     .savedAfterChange = ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}}),
      .backup = ZipLogText("ark2", {{"A", "a.zip"}})},
+    // Shorter than before: the file is cut to its new length.
+    {.name = "a_delete",
+     .fileAtStart = ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}}),
+     .meanwhile = [] {},
+     .deletes = true,
+     .savedAfterChange = ZipLogText("ark", {{"B", "b.zip"}}),
+     .backup = {}},
 };
 
 class HardLinkedCatalogue : public testing::TestWithParam<LinkedSave>, protected FormInFolder {
@@ -66,10 +74,15 @@ TEST_P(HardLinkedCatalogue, StaysOneFileThatBothNamesSee) {
     const LinkedSave& c = GetParam();
     form.Form_Load();
     c.meanwhile();
-    runtime.answers = {"b.zip", "B"};
-    form.Command1_Click();
+    if (c.deletes) {
+        runtime.selectedRow = 0;
+        form.Command2_Click();
+    } else {
+        runtime.answers = {"b.zip", "B"};
+        form.Command1_Click();
+    }
 
-    EXPECT_EQ(ReadBytes("ziplog.ini"), c.savedAfterAdd);
+    EXPECT_EQ(ReadBytes("ziplog.ini"), c.savedAfterChange);
     EXPECT_TRUE(fs::equivalent("ziplog.ini", SecondName)) << "the save parted the two names";
     if (c.backup.empty()) {
         EXPECT_EQ(FolderListing("."), "other\nziplog.ini\n") << "the save left its copy";

@@ -65,12 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
                   .messages = {"Tarnwell is already open on the ziplog.ini of this folder, but its "
                                "window does not answer.\nClose that Tarnwell, then start it "
                                "again."}},
-                    ClaimCase{"the_open_window_is_on_another_display",
-                              CatalogueClaim::OpenOnAnotherDisplay,
-                              1,
-                              false,
-                              {"Tarnwell is already open on the ziplog.ini of this folder, on "
-                               "another display.\nClose that Tarnwell, then start it again "
-                               "here."}}));
+        ClaimCase{"the_open_window_is_on_another_display",
+                  CatalogueClaim::OpenOnAnotherDisplay,
+                  1,
+                  false,
+                  {"Tarnwell is already open on the ziplog.ini of this folder, on "
+                   "another display.\nClose that Tarnwell, then start it again "
+                   "here."}}));
 
 } // namespace

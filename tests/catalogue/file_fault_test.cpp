@@ -1,6 +1,7 @@
 #include "catalogue/zip_log_format.h"
 #include "platform/posix/file_names.h"
 #include "tests/support/ended_process.h"
+#include "tests/support/form1_probe.h"
 #include "tests/support/form_in_folder.h"
 #include "tests/support/unprivileged.h"
 
@@ -12,6 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <random>
+#include <sched.h>
 #include <set>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -246,7 +248,7 @@ TEST_P(UnreadableAtStart, IsToldAndNeverReplacedDuringTheRun) {
         EXPECT_THAT(runtime.messages[0],
                     HasSubstr("\"ziplog.ini\" could not be read (" + GetParam().reason + ")"));
         EXPECT_THAT(runtime.rows, testing::IsEmpty());
-        EXPECT_EQ(form.CatalogueState().ZipProgram, Catalogue::DefaultZipProgram);
+        EXPECT_EQ(Form1Probe::CatalogueOf(form).ZipProgram, Catalogue::DefaultZipProgram);
 
         form.List1_Reshow();
         ASSERT_EQ(runtime.messages.size(), 2u);
@@ -496,6 +498,105 @@ TEST_F(Debris, TemporaryFilesOfEndedSavesGoAtStartAndEverythingElseStays) {
     EXPECT_EQ(ReadBytes("notes.txt"), "the user's notes");
     EXPECT_TRUE(fs::is_directory(folderName));
     EXPECT_THAT(runtime.rows, testing::ElementsAre("Old"));
+}
+
+// Root saving another user's catalogue gives each new file that owner
+// before the rename: a killed save's leftovers are that owner's, and go all
+// the same. A third account's file of such a name stays.
+TEST_F(Debris, LeftoversRootGaveTheCataloguesOwnerGoAtStart) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root gives a file another owner";
+    }
+    constexpr uid_t Owner = 1; // daemon and bin: accounts that own nothing here
+    constexpr uid_t Third = 2;
+    WriteBytes("ziplog.ini", OldLog);
+    ASSERT_EQ(chown("ziplog.ini", Owner, Owner), 0);
+    const std::string ended = std::to_string(EndedProcess());
+    const std::string given = Leftover("ziplog.ini", ended);
+    const std::string givenBackup = Leftover("ziplog.ini.bak", ended);
+    const std::string thirds = Leftover("ziplog.ini", ended, "ffffffffffffffff");
+    for (const std::string& name : {given, givenBackup, thirds}) {
+        WriteBytes(name, "half a catalogue");
+    }
+    ASSERT_EQ(chown(given.c_str(), Owner, Owner), 0);
+    ASSERT_EQ(chown(givenBackup.c_str(), Owner, Owner), 0);
+    ASSERT_EQ(chown(thirds.c_str(), Third, Third), 0);
+    form.Form_Load();
+
+    EXPECT_FALSE(fs::exists(given));
+    EXPECT_FALSE(fs::exists(givenBackup));
+    EXPECT_TRUE(fs::exists(thirds));
+}
+
+// Run by a user who is not root, a start clears that user's own leftovers
+// and leaves root's: "owned by me" is not "owned by root".
+TEST_F(Debris, AUsersStartLeavesRootsLeftovers) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root makes a file of root's beside the user's";
+    }
+    const std::string ended = std::to_string(EndedProcess());
+    const std::string roots = Leftover("ziplog.ini", ended, "ffffffffffffffff");
+    WriteBytes(roots, "half a catalogue");
+    AsUnprivilegedUser([&] {
+        const std::string own = Leftover("ziplog.ini", ended);
+        WriteBytes("ziplog.ini", OldLog);
+        WriteBytes(own, "half a catalogue");
+        FormOnRealFiles tarnwell;
+        tarnwell.form.Form_Load();
+
+        EXPECT_FALSE(fs::exists(own));
+        EXPECT_TRUE(fs::exists(roots));
+    });
+}
+
+// Where root may not give a file another owner (a user namespace here, as
+// on a share that maps root to nobody), a save of another user's catalogue
+// writes over it where it is, so that it stays that user's.
+TEST(RootWithoutChown, SavesAnotherUsersCatalogueInPlaceKeepingItsOwner) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root gives a file another owner";
+    }
+    TemporaryFolder folder;
+    constexpr uid_t Owner = 1;
+    WriteBytes("ziplog.ini", OldLog);
+    ASSERT_EQ(chown("ziplog.ini", Owner, Owner), 0);
+    ASSERT_EQ(chmod("ziplog.ini", 0666), 0);
+    struct stat before {};
+    ASSERT_EQ(stat("ziplog.ini", &before), 0);
+    std::fflush(stdout);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Root of a namespace of its own, where only root's own ids are mapped.
+        const auto set = [](const char* file, const char* text) { std::ofstream(file) << text; };
+        if (unshare(CLONE_NEWUSER) != 0) {
+            _exit(77);
+        }
+        set("/proc/self/setgroups", "deny");
+        set("/proc/self/uid_map", "0 0 1");
+        set("/proc/self/gid_map", "0 0 1");
+        FormOnRealFiles tarnwell;
+        tarnwell.form.Form_Load();
+        tarnwell.runtime.answers = {"new.zip", "New"};
+        tarnwell.form.Command1_Click();
+        for (const std::string& message : tarnwell.runtime.messages) {
+            std::printf("told: %s\n", message.c_str());
+        }
+        std::fflush(stdout);
+        _exit(tarnwell.runtime.messages.empty() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) {
+        GTEST_SKIP() << "no user namespace can be made here";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save was not silent, as told above";
+    struct stat after {};
+    ASSERT_EQ(stat("ziplog.ini", &after), 0);
+    EXPECT_EQ(after.st_uid, Owner);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "not written in place";
+    EXPECT_EQ(ReadBytes("ziplog.ini"), "ark\r\nOld\r\nold.zip\r\nNew\r\nnew.zip\r\n");
 }
 
 class UnreadableArchive : public testing::Test, protected FormInFolder {};

@@ -2,6 +2,7 @@
 #include "catalogue/zip_log_format.h"
 #include "tests/support/catalogue_files.h"
 #include "tests/support/faulty_file_system.h"
+#include "tests/support/form1_probe.h"
 #include "tests/support/form_in_folder.h"
 #include "tests/support/unprivileged.h"
 
@@ -78,7 +79,7 @@ TEST_P(StartUp, ShowsTheFileAndKeepsACopyBeforeARewriteChangesMoreThanLineEnds) 
     }
     form.Form_Load();
 
-    EXPECT_EQ(form.CatalogueState().ZipProgram, c.program);
+    EXPECT_EQ(Form1Probe::CatalogueOf(form).ZipProgram, c.program);
     EXPECT_EQ(runtime.rows, c.rows);
     EXPECT_EQ(runtime.selectedRow, -1);
     EXPECT_EQ(FileBytes("ziplog.ini"), c.fileAfter);
