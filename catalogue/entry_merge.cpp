@@ -34,7 +34,8 @@ bool OneEditedFromOther(const ZipEntry& before, const ZipEntry& after) {
 
 // Where one side replaced the common entries [start, end) by its own
 // [from, to): those of its entries that keep a name or a path of one of
-// them, in order, are that entry edited; the rest were deleted or added.
+// them, in order, are that entry edited (never the common entry numbered
+// deleted); the rest were deleted or added.
 void TakeReplacement(const EntryList& common, const EntryList& side, std::size_t start,
                      std::size_t end, std::size_t from, std::size_t to, std::size_t deleted,
                      SideChanges& changes) {
