@@ -166,8 +166,9 @@ bench: test-deps windows
 	cmake --preset release $(WARNINGS_AS_ERRORS)
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target tarnwell zip_log_benchmark baseline_window \
 		startup_benchmark prompt_memory_benchmark list_change_benchmark pointer_move_benchmark \
-		crash_benchmark
+		crossing_saves_benchmark crash_benchmark
 	./$(BUILD_DIR)/bench/zip_log_benchmark
+	./$(BUILD_DIR)/bench/crossing_saves_benchmark
 	./$(BUILD_DIR)/bench/crash_benchmark
 	bench/startup.sh $(BUILD_DIR)
 	bench/huge_file_startup.sh $(BUILD_DIR)

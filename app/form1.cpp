@@ -49,7 +49,9 @@ void Form1::Handle(void (Form1::*handler)()) {
 }
 
 void Form1::Form_Load() {
-    if (zipLog_.LoadZipLog()) {
+    const bool read = zipLog_.LoadZipLog();
+    archiveOpener_.NoteProgramLine();
+    if (read) {
         List1_Reshow();
     }
     runtime_.WatchFile(ZipLog::FileName);
@@ -121,24 +123,30 @@ void Form1::Form_FileChange() {
 }
 
 // What another Tarnwell or an editor saved shows in the list, with the same
-// entry still selected when it is there.
+// entry still selected when it is there: among equal entries, the one of the
+// same place in their order (the second of two, say), so that a Delete right
+// after takes the entry the user chose and not its twin.
 void Form1::ShowChangesMadeOutside() {
     if (handlersRunning_ > 1) {
         changesOutsideDue_ = true;
         return;
     }
     const std::optional<int> slot = catalogue_.ZipEntries.SlotForRow(runtime_.SelectedListRow());
-    std::optional<ZipEntry> selected =
+    const std::optional<ZipEntry> selected =
         slot ? std::optional<ZipEntry>(catalogue_.ZipEntries[*slot]) : std::nullopt;
+    int twinsBefore = 0; // equal entries in the slots before it
+    for (int before = 0; slot && before < *slot; ++before) {
+        twinsBefore += catalogue_.ZipEntries[before] == *selected ? 1 : 0;
+    }
     if (ended_ || !zipLog_.ReadAgainIfChangedOutside()) {
         return;
     }
+    archiveOpener_.NoteProgramLine();
     ShowEntries();
     int row = 0;
     catalogue_.ZipEntries.ForEachEntry([&](const ZipEntry& entry) {
-        if (selected && entry == *selected) {
+        if (selected && entry == *selected && twinsBefore-- == 0) {
             runtime_.SelectListRow(row);
-            selected.reset();
         }
         ++row;
     });
@@ -162,6 +170,7 @@ void Form1::List1_Reshow() {
     const bool tookInOutsideChange = zipLog_.SaveZipLog();
     runtime_.CatalogueSaved();
     if (tookInOutsideChange) {
+        archiveOpener_.NoteProgramLine();
         ShowEntries(); // with what was saved elsewhere meanwhile
     }
 }

@@ -5,7 +5,10 @@
 #include "catalogue/entry_merge.h"
 #include "catalogue/zip_log.h"
 #include "catalogue/zip_log_format.h"
+#include "launch/line_one_record.h"
 #include "platform/file_system.h"
+#include "platform/posix/user_records.h"
+#include "tests/support/catalogue_files.h"
 #include "tests/support/form1_probe.h"
 #include "tests/support/outside_writer.h"
 #include "tests/support/scripted_runtime.h"
@@ -15,6 +18,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -170,6 +175,67 @@ void DurableWriteFloor(benchmark::State& state) {
 }
 BENCHMARK(DurableWriteFloor);
 
+// The user's record of line 1 answers in a state folder of the benchmark's
+// own, read and written as the program does.
+class RuntimeWithRecords : public ScriptedRuntime {
+public:
+    UserRecord ReadUserRecord(const std::string& name) override { return ::ReadUserRecord(name); }
+    std::optional<std::string> WriteUserRecord(const std::string& name,
+                                               const std::string& bytes) override {
+        return ::WriteUserRecord(name, bytes);
+    }
+};
+
+// A double-click on the first entry of the user's own catalogue, whose line
+// 1 is agreed to, with a record of as many agreed values (each for another
+// catalogue) and four times as many read from others' files: the full
+// record (1000 and 4000) beside one that holds this catalogue's alone.
+void DoubleClickWithRecord(benchmark::State& state) {
+    TemporaryFolder folder;
+    setenv("XDG_STATE_HOME", (folder.Path() / "state").c_str(), 1);
+    WriteBytes("a.zip", "PK\x03\x04");
+    WriteBytes("ziplog.ini", ZipLogText("/usr/bin/file-roller", {{"A", "a.zip"}}));
+    std::unique_ptr<FileSystem> files = CreateFileSystem();
+    LineOneRecord record;
+    for (int value = 0; value < state.range(0); ++value) {
+        const std::string number = std::to_string(value);
+        record.Agree("/home/user/catalogue-" + number + "/ziplog.ini",
+                     "/usr/bin/archive-program-" + number);
+        for (int seen = 0; seen < 4; ++seen) {
+            record.NoteForeign("/tmp/shared-" + number + "-" + std::to_string(seen) + "/unzip");
+        }
+    }
+    record.Agree(files->FullName("ziplog.ini"), "/usr/bin/file-roller");
+    WriteUserRecord(LineOneRecord::Name, record.Text());
+    RuntimeWithRecords runtime;
+    Form1 form(runtime, *files);
+    form.Form_Load();
+    runtime.selectedRow = 0;
+    for (auto _ : state) {
+        form.List1_DblClick();
+        runtime.launches.clear();
+    }
+    if (!runtime.questions.empty()) {
+        state.SkipWithError("the double-click asked");
+    }
+    unsetenv("XDG_STATE_HOME");
+}
+BENCHMARK(DoubleClickWithRecord)->Arg(0)->Arg(1000);
+
+// What a double-click that starts line 1 does besides: a program started
+// (the least of one, /bin/true), and waited for here so none is left.
+void ProgramStartFloor(benchmark::State& state) {
+    char program[] = "/bin/true";
+    char* arguments[] = {program, nullptr};
+    for (auto _ : state) {
+        pid_t child = 0;
+        if (posix_spawn(&child, program, nullptr, nullptr, arguments, environ) == 0) {
+            waitpid(child, nullptr, 0);
+        }
+    }
+}
+BENCHMARK(ProgramStartFloor);
+
 // Keeps each benchmark's median time and CPU time per run, to print the
 // ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -177,8 +243,10 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.aggregate_name == "median") {
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-                cpuTimes[run.run_name.function_name] = run.GetAdjustedCPUTime();
+                const std::string name = run.run_name.function_name +
+                                         (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+                times[name] = run.GetAdjustedRealTime();
+                cpuTimes[name] = run.GetAdjustedCPUTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -212,5 +280,7 @@ int main(int argc, char** argv) {
     PrintRatio(reporter.times, "LoadZipLog", "ReadLinesFloor", 2.0, "time");
     PrintRatio(reporter.times, "List1_Reshow", "DurableWriteFloor", 1.5, "time");
     PrintRatio(reporter.cpuTimes, "AddAfterOutsideSave", "AddFloor", 1.5, "CPU");
+    // A full record's look-up beside the start it comes before.
+    PrintRatio(reporter.times, "DoubleClickWithRecord/1000", "ProgramStartFloor", 1.0, "time");
     benchmark::Shutdown();
 }

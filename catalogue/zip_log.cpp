@@ -8,17 +8,27 @@
 #include "platform/temporary_names.h"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <utility>
 
 namespace {
 
 constexpr int LastBackupNumber = 9999;
+// Backups the user deleted in a row, past which no later one is looked for:
+// a catalogue that has other names would otherwise look at all 10,000 names
+// before every save.
+constexpr int LongestGapInBackups = 32;
+// A file made by another writer between two looks is locked at the next
+// turn; only a folder where files keep appearing and going needs more.
+constexpr int MostSaveTurns = 8;
 
 } // namespace
 
 ZipLog::ZipLog(Catalogue& catalogue, FileSystem& files, DesktopRuntime& runtime)
     : catalogue_(catalogue), files_(files), runtime_(runtime) {}
+
+ZipLog::~ZipLog() = default;
 
 bool ZipLog::LoadZipLog() {
     catalogue_.ZipProgram = Catalogue::DefaultZipProgram;
@@ -35,7 +45,7 @@ bool ZipLog::LoadZipLog() {
         return false;
     }
     if (check.kind == FileCheck::Kind::File && check.length == 0) {
-        files_.Remove(FileName);
+        LeaveEmptyFileOfAnother();
         return false;
     }
     // Read no further than a full catalogue goes: the rest of a huge file
@@ -61,7 +71,9 @@ bool ZipLog::LoadZipLog() {
     startUpRefreshNext_ = true;
 
     const ZipLogReading reading = ReadZipLog(start.Bytes(), catalogue_);
+    takenIn_ = EntriesOf(catalogue_.ZipEntries);
     catalogue_.ZipProgramWriters = writers; // of the file these bytes came from
+    TellWhoseFile(writers);
     readOnly_ = !check.writable;
     if (readOnly_) {
         runtime_.ShowMessage(ZipLogMessages::ReadOnly());
@@ -81,6 +93,33 @@ bool ZipLog::LoadZipLog() {
     return true;
 }
 
+// An empty file is deleted, and the first change writes a new one. One that
+// cannot be deleted (another user's, in a sticky folder) and is not the
+// user's is never written into: what the user adds would be that user's.
+void ZipLog::LeaveEmptyFileOfAnother() {
+    if (files_.Remove(FileName)) {
+        return;
+    }
+    FileWriters writers;
+    if (files_.ReadFromStart(
+            FileName, [](std::string_view) { return false; }, &writers) ||
+        !writers.ownerIsThisUser) {
+        runtime_.ShowMessage(ZipLogMessages::EmptyFileOfAnother(writers.owner));
+        LeaveFileAlone(ZipLogMessages::EmptyFileOfAnotherReason());
+    }
+}
+
+// Said once when the catalogue read is another user's file, at start or
+// when another user's file took its place.
+void ZipLog::TellWhoseFile(const FileWriters& writers) {
+    if (writers.ownerIsThisUser) {
+        toldOwner_.reset();
+    } else if (toldOwner_ != writers.owner) {
+        toldOwner_ = writers.owner;
+        Tell(ZipLogMessages::AnotherUsersFile(writers.owner));
+    }
+}
+
 void ZipLog::KeepBeforeRewrite(const ZipLogReading& reading, bool rewritten) {
     std::string notice = ZipLogMessages::NotAsTarnwellWrites(reading);
     const Backup backup = KeepBackup(rewritten);
@@ -90,7 +129,7 @@ void ZipLog::KeepBeforeRewrite(const ZipLogReading& reading, bool rewritten) {
     } else {
         notice += ZipLogMessages::KeptBeforeRewrite(*backup.name) + backup.told;
     }
-    runtime_.ShowMessage(notice);
+    Tell(notice);
 }
 
 bool ZipLog::SaveZipLog() {
@@ -116,22 +155,56 @@ void ZipLog::Save(Occasion occasion) {
         ReportNotSaved(occasion, *whyNot);
         return;
     }
+    bool again = true;
+    for (int turn = 0; again && turn < MostSaveTurns; ++turn) {
+        again = SaveUnderLock(occasion);
+        saveLock_.reset();
+    }
+    for (const std::string& message : std::exchange(untold_, {})) {
+        runtime_.ShowMessage(message);
+    }
+    if (again) {
+        ReportUnsaved(occasion, ZipLogMessages::KeptAppearing());
+    }
+}
+
+// From the read that looks for another program's change to the end of the
+// write, no other Tarnwell writes the file: each waits for the lock in turn,
+// and takes in what the one before it saved.
+bool ZipLog::SaveUnderLock(Occasion occasion) {
+    SaveLockRequest request = files_.LockForSaving(FileName, std::chrono::seconds(LockWaitSeconds));
+    switch (request.outcome) {
+    case SaveLockRequest::Outcome::Busy:
+        ReportUnsaved(occasion, ZipLogMessages::SavingElsewhere(LockWaitSeconds));
+        return false;
+    case SaveLockRequest::Outcome::Failed:
+        ReportUnsaved(occasion, ZipLogMessages::NotLocked(request.problem));
+        return false;
+    case SaveLockRequest::Outcome::Held:
+    case SaveLockRequest::Outcome::NoFile:
+        break;
+    }
+    saveLock_ = std::move(request.lock);
+    const bool noFile = request.outcome == SaveLockRequest::Outcome::NoFile;
+    const FileCheck check = files_.Check(FileName);
+    if (noFile && check.kind != FileCheck::Kind::Absent) {
+        return true;
+    }
     const std::optional<std::string> text = WriteZipLog(catalogue_);
     if (!text) {
         ReportUnsaved(occasion, ZipLogMessages::CatalogueNotWritable());
-        return;
+        return false;
     }
-    if (const std::optional<Replacement> replacement = PrepareReplacement(occasion, *text)) {
-        Replace(occasion, *text, *replacement);
-    }
+    const std::optional<Replacement> replacement = PrepareReplacement(occasion, *text, check);
+    return replacement &&
+           !Replace(occasion, *text, *replacement, check.kind == FileCheck::Kind::Absent);
 }
 
 // Whatever another program or a text editor wrote since is kept before
 // the file is replaced. Only as much is read as tells it apart from the
 // text to write and from what was last known.
-std::optional<ZipLog::Replacement> ZipLog::PrepareReplacement(Occasion occasion,
-                                                              const std::string& text) {
-    const FileCheck check = files_.Check(FileName);
+std::optional<ZipLog::Replacement>
+ZipLog::PrepareReplacement(Occasion occasion, const std::string& text, const FileCheck& check) {
     if (check.kind != FileCheck::Kind::File) {
         return Replacement{};
     }
@@ -158,10 +231,33 @@ std::optional<ZipLog::Replacement> ZipLog::PrepareReplacement(Occasion occasion,
     return KeepOutsideChange(occasion, KnownFile{current.bytes, check.length});
 }
 
+namespace {
+
+void FillTable(ZipEntryTable& table, const EntryList& entries) {
+    for (int slot = 0; slot < ZipEntryTable::SlotCount; ++slot) {
+        const auto place = static_cast<std::size_t>(slot);
+        table[slot] = place < entries.size() ? entries[place] : ZipEntry{};
+    }
+}
+
+// What is in one list and not in the other, each entry counted as often as
+// it is there.
+EntryList Without(EntryList entries, const EntryList& taken) {
+    for (const ZipEntry& entry : taken) {
+        const auto found = std::find(entries.begin(), entries.end(), entry);
+        if (found != entries.end()) {
+            entries.erase(found);
+        }
+    }
+    return entries;
+}
+
+} // namespace
+
 // Another Tarnwell (on another machine, through a share or a sync tool) or a
 // text editor saved the catalogue since this window last read or wrote it:
 // both sides' changes are kept, and the list shows them. Only a catalogue in
-// Tarnwell's own form, with the same archive program, is merged; anything
+// Tarnwell's own form, whose line 1 changed on one side at most, is merged; anything
 // else is kept as a backup instead.
 std::optional<std::string> ZipLog::MergeOutsideChange(std::uintmax_t length) {
     std::string outsideBytes;
@@ -179,13 +275,14 @@ std::optional<std::string> ZipLog::MergeOutsideChange(std::uintmax_t length) {
     if (!merged || merged->size() > static_cast<std::size_t>(ZipEntryTable::Capacity)) {
         return std::nullopt;
     }
-    for (int slot = 0; slot < ZipEntryTable::SlotCount; ++slot) {
-        const auto place = static_cast<std::size_t>(slot);
-        catalogue_.ZipEntries[slot] = place < merged->size() ? (*merged)[place] : ZipEntry{};
-    }
+    FillTable(catalogue_.ZipEntries, *merged);
+    catalogue_.ZipProgram = outside->ZipProgram;
+    catalogue_.ZipProgramWriters = outside->ZipProgramWriters; // judged again
+    TellWhoseFile(*outside->ZipProgramWriters);
     // The table holds that version now: should this save fail, the next one
     // finds nothing new there.
     lastKnown_ = KnownFile{std::move(outsideBytes), length};
+    takenIn_ = EntriesOf(outside->ZipEntries);
     tookInOutsideChange_ = true;
     return WriteZipLog(catalogue_);
 }
@@ -199,7 +296,7 @@ std::optional<ZipLog::Replacement> ZipLog::KeepOutsideChange(Occasion occasion,
             ReportUnsaved(occasion, reason);
         } else {
             unsavedChange_ = occasion == Occasion::Change || unsavedChange_;
-            runtime_.ShowMessage(ZipLogMessages::SavedWithNextChange(reason));
+            Tell(ZipLogMessages::SavedWithNextChange(reason));
         }
         return std::nullopt;
     }
@@ -214,20 +311,22 @@ std::optional<ZipLog::Replacement> ZipLog::KeepOutsideChange(Occasion occasion,
         .text = std::nullopt, .outsideChangeKeptAs = backup.name, .told = backup.told};
 }
 
-std::optional<ZipLogStart> ZipLog::ReadStartOfFile() const {
+std::optional<ZipLogStart> ZipLog::ReadStartOfFile(FileWriters* writers) const {
     ZipLogStart start;
     if (files_.ReadFromStart(
-            FileName, [&](std::string_view block) { return start.Take(block); }, nullptr)) {
+            FileName, [&](std::string_view block) { return start.Take(block); }, writers)) {
         return std::nullopt;
     }
     return start;
 }
 
 std::unique_ptr<Catalogue> ZipLog::ReadOutsideVersion(std::string& bytes) const {
-    const std::optional<ZipLogStart> start = ReadStartOfFile();
+    FileWriters writers;
+    const std::optional<ZipLogStart> start = ReadStartOfFile(&writers);
     std::unique_ptr<Catalogue> outside = start ? CatalogueIn(*start) : nullptr;
     if (outside) {
         bytes = start->Bytes();
+        outside->ZipProgramWriters = writers;
     }
     return outside;
 }
@@ -240,10 +339,26 @@ std::unique_ptr<Catalogue> ZipLog::CatalogueIn(const ZipLogStart& start) const {
     const ZipLogReading reading = ReadZipLog(start.Bytes(), *outside);
     const std::optional<std::string> outsideText = WriteZipLog(*outside);
     if (!outsideText || reading.entriesLeftOut || reading.unicodeMark ||
-        !SameLines(start.Bytes(), *outsideText) || outside->ZipProgram != catalogue_.ZipProgram) {
+        !SameLines(start.Bytes(), *outsideText) || !TakesLineOneOf(*outside)) {
         return nullptr;
     }
     return outside;
+}
+
+// Line 1 by the rule the entries follow: changed outside alone, the outside
+// version is taken; changed here too, the catalogue is not taken in. This
+// window never changes it, so it is changed here only when the line the
+// window read is no longer the one it last read or wrote.
+bool ZipLog::TakesLineOneOf(const Catalogue& outside) const {
+    if (outside.ZipProgram == catalogue_.ZipProgram) {
+        return true;
+    }
+    if (!lastKnown_) {
+        return false;
+    }
+    const auto common = std::make_unique<Catalogue>();
+    ReadZipLog(lastKnown_->start, *common);
+    return common->ZipProgram == catalogue_.ZipProgram;
 }
 
 bool ZipLog::ReadAgainIfChangedOutside() {
@@ -257,39 +372,137 @@ bool ZipLog::ReadAgainIfChangedOutside() {
     }
     // Most often the file is as this window last saw it, which its bytes
     // tell before its entries are read out of them.
-    const std::optional<ZipLogStart> start = ReadStartOfFile();
+    FileWriters writers;
+    const std::optional<ZipLogStart> start = ReadStartOfFile(&writers);
     if (!start || IsLastKnown(start->Bytes(), check.length)) {
         return false;
     }
     const std::unique_ptr<Catalogue> outside = CatalogueIn(*start);
-    if (!outside) {
+    const EntryList theirs = outside ? EntriesOf(outside->ZipEntries) : EntryList();
+    if (outside) {
+        MergeUnsavedEdits(*outside);
+    }
+    // A version that cannot be taken in live (UTF-16, another archive
+    // program) lacks what the list shows until the next change merges it or
+    // keeps it as a backup; so does one whose dropped entries could not be
+    // kept. Close saves them, or asks.
+    if (!outside || !KeepListBeforeReload(*outside)) {
+        unsavedChange_ = catalogue_.ZipEntries.SlotForRow(0).has_value();
         return false;
     }
     catalogue_.ZipEntries = outside->ZipEntries;
+    takenIn_ = theirs;
+    catalogue_.ZipProgram = outside->ZipProgram;
+    catalogue_.ZipProgramWriters = writers; // of the file taken in, judged again
+    TellWhoseFile(writers);
     lastKnown_ = KnownFile{start->Bytes(), check.length};
     backupBeforeFirstSave_.reset(); // what it would have kept is gone from the file
     return true;
 }
 
-void ZipLog::Replace(Occasion occasion, const std::string& tableText,
-                     const Replacement& replacement) {
+// A double-click's trim of a path is a change that the file lacks until the
+// next save: what another program saved meanwhile is merged with it, not put
+// in its place.
+void ZipLog::MergeUnsavedEdits(Catalogue& outside) const {
+    if (!lastKnown_ || WriteZipLog(catalogue_) == lastKnown_->start) {
+        return;
+    }
+    const auto common = std::make_unique<Catalogue>();
+    ReadZipLog(lastKnown_->start, *common);
+    const std::optional<EntryList> merged =
+        MergeEntries(EntriesOf(common->ZipEntries), EntriesOf(outside.ZipEntries),
+                     EntriesOf(catalogue_.ZipEntries));
+    if (merged && merged->size() <= static_cast<std::size_t>(ZipEntryTable::Capacity)) {
+        FillTable(outside.ZipEntries, *merged);
+    }
+}
+
+// An editor that read the file before this window's change, and saved after
+// it, drops that change without a lock or a word: an entry that this window
+// added or edited since it last took in the file, and that the version read
+// now lacks, is kept first, with the list as it stands, and the user told.
+// Another Tarnwell's Delete of an entry that was there before is no loss.
+bool ZipLog::KeepListBeforeReload(const Catalogue& outside) {
+    const EntryList ownDropped =
+        Without(Without(EntriesOf(catalogue_.ZipEntries), EntriesOf(outside.ZipEntries)), takenIn_);
+    if (ownDropped.empty()) {
+        return true;
+    }
+    const std::optional<std::string> text = WriteZipLog(catalogue_);
+    if (!text) {
+        return false;
+    }
+    const Backup backup =
+        KeepInBackup([&](const std::string& name) { return files_.WriteNewFile(name, *text, {}); });
+    if (!backup.name) {
+        return false;
+    }
+    Tell(ZipLogMessages::ListKeptBeforeReload(ownDropped.size(), *backup.name) + backup.told);
+    return true;
+}
+
+bool ZipLog::Replace(Occasion occasion, const std::string& tableText,
+                     const Replacement& replacement, bool newFile) {
     const std::optional<std::string>& keptAs = replacement.outsideChangeKeptAs;
     const std::string& text = replacement.text.value_or(tableText);
     std::string alsoTold =
         keptAs ? ZipLogMessages::OutsideChangeAlsoKept(*keptAs) + replacement.told : "";
-    const InPlaceWrite written = IsWrittenInPlace()
-                                     ? WriteInPlace(text, keptAs, alsoTold)
-                                     : InPlaceWrite{files_.ReplaceWhole(FileName, text)};
-    if (written.problem) {
+    InPlaceWrite written;
+    if (newFile) {
+        // Made where there was none, it never replaces a file that another
+        // program made meanwhile: that one is read at the next turn.
+        const NewFile made = files_.WriteNewFile(
+            FileName, text, catalogue_.ZipProgramWriters.value_or(FileWriters{}));
+        if (made.outcome == NewFile::Outcome::NameTaken) {
+            return false;
+        }
+        if (made.outcome == NewFile::Outcome::Failed) {
+            written.problem = made.problem;
+        }
+    } else {
+        written = IsWrittenInPlace() ? WriteInPlace(text, keptAs, alsoTold)
+                                     : InPlaceWrite{ReplaceWhole(text)};
+    }
+    if (written.problem && !FileHolds(text)) {
+        if (written.partWritten) {
+            RememberTornWrite();
+        }
         ReportUnsaved(occasion, *written.problem, alsoTold, written.partWritten);
-        return;
+        return true;
     }
     linkedBackup_.reset(); // the name has a file of its own now
     RememberSaved(text);
-    if (keptAs) {
-        runtime_.ShowMessage(ZipLogMessages::OutsideChangeKeptAndReplaced(*keptAs) +
-                             replacement.told);
+    if (written.problem) {
+        Tell(ZipLogMessages::SavedThoughTold(*written.problem) + alsoTold);
+    } else if (keptAs) {
+        Tell(ZipLogMessages::OutsideChangeKeptAndReplaced(*keptAs) + replacement.told);
     }
+    return true;
+}
+
+// A write reported as failed may have ended in the file all the same:
+// close() failing after the bytes were written and flushed, or the flush of
+// the folder after the rename. What the user is told is what the file holds.
+bool ZipLog::FileHolds(const std::string& text) const {
+    const FileContent now = files_.ReadUpTo(FileName, text.size());
+    return now.read && now.bytes == text;
+}
+
+// What a write over the file left when it stopped midway, and could not be
+// undone, is this window's own: the next save writes over it without
+// calling it a change made outside Tarnwell.
+void ZipLog::RememberTornWrite() {
+    const FileCheck check = files_.Check(FileName);
+    if (const std::optional<ZipLogStart> start = ReadStartOfFile()) {
+        lastKnown_ = KnownFile{start->Bytes(), check.length};
+    }
+}
+
+// A file gone since it was read is made anew with the owner it had then.
+std::optional<std::string> ZipLog::ReplaceWhole(const std::string& text) {
+    return catalogue_.ZipProgramWriters
+               ? files_.ReplaceWholeAs(FileName, text, *catalogue_.ZipProgramWriters)
+               : files_.ReplaceWhole(FileName, text);
 }
 
 // A new file put in place of this one would part it from its other names
@@ -314,12 +527,16 @@ bool ZipLog::IsWrittenInPlace() const {
     if (linkedBackup_) {
         leaveOutIfTheFile(*linkedBackup_);
     }
+    // Past a backup the user deleted too: the series goes on after the gap.
     const std::string holder = files_.ContentName(FileName);
-    for (int number = 0; names > 1 && number <= LastBackupNumber; ++number) {
+    for (int number = 0, absent = 0;
+         names > 1 && number <= LastBackupNumber && absent < LongestGapInBackups; ++number) {
         const std::string backup = BackupOf(holder, number);
         if (files_.Check(backup).kind == FileCheck::Kind::Absent) {
-            break;
+            ++absent;
+            continue;
         }
+        absent = 0;
         if (backup != linkedBackup_) {
             leaveOutIfTheFile(backup);
         }
@@ -371,16 +588,27 @@ bool ZipLog::IsLastKnown(const std::string& start, std::uintmax_t length) const 
 // taken (by another user, perhaps), a name of its own that no one can
 // foretell keeps it all the same, and the user is told.
 ZipLog::Backup ZipLog::KeepBackup(bool replacedNext) {
-    const std::string holder = files_.ContentName(FileName);
     // The file itself as the backup only when a new file takes its place:
     // one written over would change the backup with it.
     replacedNext = replacedNext && !IsWrittenInPlace();
+    Backup kept = KeepInBackup([&](const std::string& name) {
+        return replacedNext ? files_.KeepBeforeReplacing(FileName, name)
+                            : files_.CopyToNewFile(FileName, name);
+    });
+    if (kept.name && replacedNext) {
+        linkedBackup_ = kept.name;
+    }
+    return kept;
+}
+
+ZipLog::Backup ZipLog::KeepInBackup(const KeepAs& keep) {
+    const std::string holder = files_.ContentName(FileName);
     for (int number = 0; number <= LastBackupNumber; ++number) {
         const std::string name = BackupOf(holder, number);
         if (files_.Check(name).kind != FileCheck::Kind::Absent) {
             continue;
         }
-        if (std::optional<Backup> kept = KeepBackupAs(name, replacedNext, {})) {
+        if (std::optional<Backup> kept = KeepBackupAs(name, keep, {})) {
             return *std::move(kept);
         }
     }
@@ -388,7 +616,7 @@ ZipLog::Backup ZipLog::KeepBackup(bool replacedNext) {
     // Names of their own are never taken this many times in a row.
     for (int attempt = 0; attempt < 64; ++attempt) {
         if (std::optional<Backup> kept =
-                KeepBackupAs(SpareBackupOf(holder), replacedNext,
+                KeepBackupAs(SpareBackupOf(holder), keep,
                              ZipLogMessages::BackupSeriesFull(BackupOf(holder, 0), lastName))) {
             return *std::move(kept);
         }
@@ -398,15 +626,11 @@ ZipLog::Backup ZipLog::KeepBackup(bool replacedNext) {
 
 // The backup under this name, its failure, or nothing when the name was
 // taken meanwhile.
-std::optional<ZipLog::Backup> ZipLog::KeepBackupAs(const std::string& name, bool replacedNext,
+std::optional<ZipLog::Backup> ZipLog::KeepBackupAs(const std::string& name, const KeepAs& keep,
                                                    std::string told) {
-    const NewFile written = replacedNext ? files_.KeepBeforeReplacing(FileName, name)
-                                         : files_.CopyToNewFile(FileName, name);
+    const NewFile written = keep(name);
     switch (written.outcome) {
     case NewFile::Outcome::Written:
-        if (replacedNext) {
-            linkedBackup_ = name;
-        }
         return Backup{name, {}, std::move(told)};
     case NewFile::Outcome::Failed:
         return Backup{std::nullopt, written.problem, {}};
@@ -451,7 +675,7 @@ void ZipLog::ReportNotSaved(Occasion occasion, const std::string& whyNotSaved) {
         return;
     case Occasion::Change:
         unsavedChange_ = true;
-        runtime_.ShowMessage(ZipLogMessages::ChangeNotSaved(whyNotSaved));
+        Tell(ZipLogMessages::ChangeNotSaved(whyNotSaved));
         return;
     case Occasion::Close:
         closeQuestion_ = ZipLogMessages::ChangeNotSavedAtClose(whyNotSaved);
@@ -470,19 +694,35 @@ void ZipLog::ReportUnsaved(Occasion occasion, const std::string& reason,
         if (partWritten) {
             return FileLeft::PartWritten;
         }
-        return files_.Check(FileName).kind != FileCheck::Kind::Absent ? FileLeft::AsItWas
-                                                                      : FileLeft::Absent;
+        switch (files_.Check(FileName).kind) {
+        case FileCheck::Kind::Absent:
+            return FileLeft::Absent;
+        case FileCheck::Kind::NotAFile:
+            return FileLeft::NotAFile;
+        case FileCheck::Kind::File:
+        case FileCheck::Kind::Inaccessible:
+            break;
+        }
+        return FileLeft::AsItWas;
     };
     switch (occasion) {
     case Occasion::StartUp:
-        runtime_.ShowMessage(ZipLogMessages::NotRewrittenAtStart(reason, alsoTold, left()));
+        Tell(ZipLogMessages::NotRewrittenAtStart(reason, alsoTold, left()));
         return;
     case Occasion::Change:
         unsavedChange_ = true;
-        runtime_.ShowMessage(ZipLogMessages::NotSaved(reason, alsoTold, left()));
+        Tell(ZipLogMessages::NotSaved(reason, alsoTold, left()));
         return;
     case Occasion::Close:
         closeQuestion_ = ZipLogMessages::NotSavedAtClose(reason, alsoTold, left());
         return;
+    }
+}
+
+void ZipLog::Tell(const std::string& message) {
+    if (saveLock_) {
+        untold_.push_back(message);
+    } else {
+        runtime_.ShowMessage(message);
     }
 }

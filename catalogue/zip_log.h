@@ -3,15 +3,20 @@
 #include "catalogue/catalogue.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "catalogue/zip_log_format.h"
 
 class DesktopRuntime;
 class FileSystem;
+struct FileCheck;
+class SaveLock;
 struct InPlaceWrite;
+struct NewFile;
 
 // "ziplog.ini" in the current directory: read once at start, rewritten
 // whole after every change, and only when its bytes would change. A file
@@ -23,7 +28,11 @@ class ZipLog {
 public:
     static constexpr const char* FileName = "ziplog.ini";
 
+    // How long a save waits for another Tarnwell's save of the same file.
+    static constexpr int LockWaitSeconds = 5;
+
     ZipLog(Catalogue& catalogue, FileSystem& files, DesktopRuntime& runtime);
+    ~ZipLog();
     ZipLog(const ZipLog&) = delete;
     ZipLog& operator=(const ZipLog&) = delete;
 
@@ -41,8 +50,8 @@ public:
 
     // Reads the file again when another program changed it since it was
     // last read or written, while the list shows nothing the file lacks.
-    // Only a catalogue in Tarnwell's own form with the same archive program
-    // is taken in; anything else waits for the next change, which keeps it
+    // Only a catalogue in Tarnwell's own form is taken in, its line 1 too
+    // when only the outside changed it; anything else waits for the next change, which keeps it
     // as a backup. Nothing is written. True when the catalogue changed.
     bool ReadAgainIfChangedOutside();
 
@@ -79,42 +88,68 @@ private:
     };
 
     void Save(Occasion occasion);
+    // One try under the writers' lock; true when it must be tried again: a
+    // file appeared where none was locked.
+    bool SaveUnderLock(Occasion occasion);
     // What must happen before the file is replaced, or nothing when the save
     // ends here: the file holds the text already, or it could not be read or
     // kept.
-    std::optional<Replacement> PrepareReplacement(Occasion occasion, const std::string& text);
+    // check: the look at the file taken under the writers' lock.
+    std::optional<Replacement> PrepareReplacement(Occasion occasion, const std::string& text,
+                                                  const FileCheck& check);
     std::optional<Replacement> KeepOutsideChange(Occasion occasion, KnownFile outsideChange);
     std::optional<std::string> MergeOutsideChange(std::uintmax_t length);
     // The file as it stands, read as a catalogue, when it is one in Tarnwell's
-    // own form with this window's archive program.
+    // own form whose line 1 the window may take.
     std::unique_ptr<Catalogue> ReadOutsideVersion(std::string& bytes) const;
     // The same, from the file's start as read already.
     std::unique_ptr<Catalogue> CatalogueIn(const ZipLogStart& start) const;
+    bool TakesLineOneOf(const Catalogue& outside) const;
     // The file's start, as far as a catalogue can use it; none when it
     // could not be read.
-    std::optional<ZipLogStart> ReadStartOfFile() const;
-    void Replace(Occasion occasion, const std::string& tableText, const Replacement& replacement);
+    // writers, when given, is told who may have written the file read.
+    std::optional<ZipLogStart> ReadStartOfFile(FileWriters* writers = nullptr) const;
+    // False when there was no file and one appeared meanwhile.
+    bool Replace(Occasion occasion, const std::string& tableText, const Replacement& replacement,
+                 bool newFile);
+    std::optional<std::string> ReplaceWhole(const std::string& text);
+    // Keeps the list as it stands in a backup before a reload drops some of
+    // its entries; false when it could not be kept.
+    bool KeepListBeforeReload(const Catalogue& outside);
+    // Brings into the version a reload takes in what the list shows and the
+    // file never held: a double-click's trim.
+    void MergeUnsavedEdits(Catalogue& outside) const;
     bool IsWrittenInPlace() const;
     InPlaceWrite WriteInPlace(const std::string& text, const std::optional<std::string>& keptAs,
                               std::string& alsoTold);
     void RememberSaved(const std::string& text); // the file holds text, and so does the list
+    bool FileHolds(const std::string& text) const;
+    void RememberTornWrite();
     // Keeps the file as it stands under the first backup name that nothing
     // has yet: "ziplog.ini.bak", then "ziplog.ini.1.bak", "ziplog.ini.2.bak"...
     // (named after a link's target, beside it).
     // A backup of a file that the save replaces next needs no copy.
     Backup KeepBackup(bool replacedNext);
-    std::optional<Backup> KeepBackupAs(const std::string& name, bool replacedNext,
+    // Makes a backup under a name through keep, in the same series.
+    using KeepAs = std::function<NewFile(const std::string& name)>;
+    Backup KeepInBackup(const KeepAs& keep);
+    std::optional<Backup> KeepBackupAs(const std::string& name, const KeepAs& keep,
                                        std::string told);
     // Keeps the file as it was read before the start-up rewrite changes more
     // than its line ends, and tells what was found.
     void KeepBeforeRewrite(const ZipLogReading& reading, bool rewritten);
     void LeaveFileAlone(std::string whyNotSaved);
+    void LeaveEmptyFileOfAnother();
+    void TellWhoseFile(const FileWriters& writers);
     void LookAgainWhetherReadOnly();
     std::optional<std::string> WhyNotSaved() const; // none while a save may be tried
     void ReportNotSaved(Occasion occasion, const std::string& whyNotSaved);
     void ReportUnsaved(Occasion occasion, const std::string& reason,
                        const std::string& alsoTold = "", bool partWritten = false);
     bool IsLastKnown(const std::string& start, std::uintmax_t length) const;
+    // Shown at once, or once the writers' lock is let go: a box waits for the
+    // user, and another Tarnwell would wait with it.
+    void Tell(const std::string& message);
 
     Catalogue& catalogue_;
     FileSystem& files_;
@@ -133,4 +168,10 @@ private:
     // The last backup kept as the file itself under a second name, until a
     // save gives the catalogue's name a new file.
     std::optional<std::string> linkedBackup_;
+    // The entries of the version last taken in from the file (at start, by
+    // a reload or a merge): any other in the list is this window's own.
+    std::vector<ZipEntry> takenIn_;
+    std::unique_ptr<SaveLock> saveLock_;   // while a save runs
+    std::vector<std::string> untold_;      // what that save has to tell
+    std::optional<std::string> toldOwner_; // of another user's file, told once
 };

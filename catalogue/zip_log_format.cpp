@@ -207,8 +207,27 @@ bool ZipLogStart::Take(std::string_view block) {
     return true;
 }
 
-// As Take, in the file's two-byte units, the mark first. No UTF-16 value of
-// LongestValue bytes or fewer has more units than that.
+namespace {
+
+// The bytes a UTF-16 unit takes in UTF-8, as the file is written back: a
+// surrogate half without its other half becomes U+FFFD, three bytes; with
+// it, the pair takes four.
+std::size_t Utf8LengthOf(char16_t unit, bool afterHighHalf) {
+    if (unit < 0x80) {
+        return 1;
+    }
+    if (unit < 0x800) {
+        return 2;
+    }
+    const bool lowHalf = unit >= 0xDC00 && unit <= 0xDFFF;
+    return lowHalf && afterHighHalf ? 1 : 3; // the high half counted three already
+}
+
+} // namespace
+
+// As Take, in the file's two-byte units, the mark first, each line measured
+// in the UTF-8 bytes it is written back in: the rule for a value's length is
+// one, whatever the encoding it was read in.
 bool ZipLogStart::TakeUtf16(std::string_view block) {
     bytes_.append(block);
     const bool bigEndian = form_ == Form::Utf16BigEndian;
@@ -221,11 +240,12 @@ bool ZipLogStart::TakeUtf16(std::string_view block) {
             bytes_.resize(scanned_ + 2); // the first unit past a full catalogue
             return false;
         }
+        const bool afterHighHalf = std::exchange(afterHighHalf_, unit >= 0xD800 && unit <= 0xDBFF);
         if (unit == u'\r' || unit == u'\n') {
             ++lines_;
             lineLength_ = 0;
             afterCr_ = unit == u'\r';
-        } else if (++lineLength_ > LongestValue) {
+        } else if ((lineLength_ += Utf8LengthOf(unit, afterHighHalf)) > LongestValue) {
             overlong_ = true;
             return false;
         }

@@ -70,5 +70,6 @@ private:
     std::size_t lines_ = 0;      // ended so far
     std::size_t lineLength_ = 0; // of the line being read
     bool afterCr_ = false;       // an LF now ends no line of its own
+    bool afterHighHalf_ = false; // of a UTF-16 surrogate pair: a low half now ends it
     bool overlong_ = false;
 };

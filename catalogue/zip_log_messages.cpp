@@ -4,12 +4,78 @@
 #include "catalogue/zip_log_format.h"
 
 #include <cctype>
+#include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace ZipLogMessages {
 
+namespace {
+
+// The UTF-8 form of a character that breaks a line or turns the direction
+// of the text after it: U+0085, U+200E-U+200F, U+2028-U+202E, U+2066-U+2069.
+std::optional<unsigned> LayoutCharacterAt(const std::string& text, std::size_t at) {
+    const auto byte = [&](std::size_t offset) {
+        return at + offset < text.size() ? static_cast<unsigned char>(text[at + offset]) : 0u;
+    };
+    if (byte(0) == 0xC2 && byte(1) == 0x85) {
+        return 0x85;
+    }
+    if (byte(0) != 0xE2 || (byte(1) != 0x80 && byte(1) != 0x81)) {
+        return std::nullopt;
+    }
+    const unsigned character = 0x2000 + ((byte(1) & 0x3F) << 6) + (byte(2) & 0x3F);
+    if ((byte(2) & 0xC0) == 0x80 && ((character >= 0x200E && character <= 0x200F) ||
+                                     (character >= 0x2028 && character <= 0x202E) ||
+                                     (character >= 0x2066 && character <= 0x2069))) {
+        return character;
+    }
+    return std::nullopt;
+}
+
+std::string Visible(const std::string& text) {
+    std::string shown;
+    char escape[8];
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte == '\n') {
+            shown += "\\n";
+        } else if (byte == '\t') {
+            shown += "\\t";
+        } else if (byte == '\r') {
+            shown += "\\r";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+            shown += escape;
+        } else if (const std::optional<unsigned> layout = LayoutCharacterAt(text, at)) {
+            std::snprintf(escape, sizeof escape, "\\u%04x", *layout);
+            shown += escape;
+            at += *layout == 0x85 ? 1 : 2;
+        } else {
+            shown += text[at];
+        }
+    }
+    return shown;
+}
+
+} // namespace
+
 std::string Quoted(const std::string& text) {
-    return "\"" + text + "\"";
+    std::string quoted = "\"";
+    if (text.size() <= ShownWhole) {
+        quoted += Visible(text);
+        quoted += '"';
+        return quoted;
+    }
+    std::size_t cut = ShownWhole;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    quoted += Visible(text.substr(0, cut));
+    quoted += "...\" (";
+    quoted += std::to_string(text.size());
+    quoted += " bytes)";
+    return quoted;
 }
 
 namespace {
@@ -82,6 +148,8 @@ std::string WhatTheFileHolds(FileLeft left) {
         return "the file keeps its earlier content";
     case FileLeft::Absent:
         return "no file holds the list";
+    case FileLeft::NotAFile:
+        return "something that is not a file has its name now, and no file holds the list";
     case FileLeft::PartWritten:
         break;
     }
@@ -97,6 +165,22 @@ std::string OutsideChangeKept(const std::string& backupName) {
 
 std::string NotReadAtStart(const std::string& problem) {
     return Log() + " could not be read (" + InSentence(problem) + ").\n" + NothingSavedFromNow;
+}
+
+std::string EmptyFileOfAnother(const std::string& owner) {
+    return Log() + " is an empty file of " + Quoted(owner) +
+           " that Tarnwell cannot delete, so what you add would go into that file.\n" +
+           NothingSavedFromNow;
+}
+
+std::string EmptyFileOfAnotherReason() {
+    return Log() + " is an empty file of another user's";
+}
+
+std::string AnotherUsersFile(const std::string& owner) {
+    return Log() + " belongs to " + Quoted(owner) +
+           ": what you add, change or delete here is saved in that file, which its owner can "
+           "change too.";
 }
 
 std::string NotReadAtStartReason() {
@@ -186,9 +270,11 @@ std::string UnfinishedWriteNotPutBack(const std::string& copyName, const std::st
 
 std::string NotRewrittenAtStart(const std::string& reason, const std::string& alsoTold,
                                 FileLeft left) {
-    const std::string holds = left == FileLeft::PartWritten
-                                  ? "The file may hold part of the list as rewritten"
-                                  : "The file keeps its content";
+    const std::string holds =
+        left == FileLeft::PartWritten ? "The file may hold part of the list as rewritten"
+        : left == FileLeft::AsItWas   ? "The file keeps its content"
+        : left == FileLeft::Absent    ? "No file holds the list"
+                                      : "Something that is not a file has its name now";
     return Log() + " could not be rewritten at start (" + reason + ").\n" + holds +
            "; the next change tries to save again." + alsoTold;
 }
@@ -197,15 +283,28 @@ std::string NoCopyBeforeWritingOver(const std::string& problem) {
     return "no copy of it could be kept before writing over it: " + InSentence(problem);
 }
 
+std::string SavingElsewhere(int waitedSeconds) {
+    return "another Tarnwell was saving it for longer than " + std::to_string(waitedSeconds) +
+           " seconds, the longest this one waits";
+}
+
+std::string KeptAppearing() {
+    return "a file of that name kept appearing and going while it was saved";
+}
+
+std::string NotLocked(const std::string& problem) {
+    return InSentence(problem);
+}
+
 std::string NotSaved(const std::string& reason, const std::string& alsoTold, FileLeft left) {
     return Log() + " could not be saved (" + reason + ").\nThe list shows the change; " +
            WhatTheFileHolds(left) + "." + alsoTold;
 }
 
 std::string NotSavedAtClose(const std::string& reason, const std::string& alsoTold, FileLeft left) {
-    const char* unsaved = left == FileLeft::AsItWas  ? "the file does not hold"
-                          : left == FileLeft::Absent ? "no file holds"
-                                                     : "the file may hold in part only";
+    const char* unsaved = left == FileLeft::AsItWas       ? "the file does not hold"
+                          : left == FileLeft::PartWritten ? "the file may hold in part only"
+                                                          : "no file holds";
     return Log() + " could not be saved (" + reason + "), so the list shows a change that " +
            unsaved + "." + alsoTold;
 }
@@ -214,12 +313,28 @@ std::string CloseAnyway(const std::string& notSavedAtClose) {
     return notSavedAtClose + "\nClose Tarnwell anyway, and lose that change?";
 }
 
+std::string SavedThoughTold(const std::string& problem) {
+    return Log() +
+           " holds the list as shown, though the system reported a problem as the save "
+           "ended (" +
+           InSentence(problem) + ").";
+}
+
 std::string SavedWithNextChange(const std::string& reason) {
     return reason + ".\nThe list shows the change; the next change tries to save again.";
 }
 
 std::string OutsideChangeKeptAndReplaced(const std::string& backupName) {
     return OutsideChangeKept(backupName) + ", and the file now holds the list as shown.";
+}
+
+std::string ListKeptBeforeReload(std::size_t droppedEntries, const std::string& backupName) {
+    const std::string entries =
+        droppedEntries == 1 ? "1 entry" : std::to_string(droppedEntries) + " entries";
+    return Log() + " was saved outside Tarnwell without " + entries +
+           " added or changed in this window. The list now shows the file as saved; the list as "
+           "it was is kept as " +
+           Quoted(backupName) + ".";
 }
 
 std::string OutsideChangeAlsoKept(const std::string& backupName) {

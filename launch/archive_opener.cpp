@@ -3,35 +3,14 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/zip_log.h"
 #include "catalogue/zip_log_messages.h"
+#include "launch/line_one_record.h"
 #include "launch/program_line_trust.h"
 #include "platform/desktop_runtime.h"
 #include "platform/file_system.h"
 
-#include <utility>
-
 namespace {
 
-// At most this much of a value from the file goes into a message: a box
-// shows no more to any use, and a huge one would freeze the window.
-constexpr std::size_t MessageValueLimit = 300;
-
-// Cut, if it must be, where no UTF-8 character is split, so that the rest
-// of the message still reads in its encoding.
-std::string ForMessage(const std::string& value) {
-    if (value.size() <= MessageValueLimit) {
-        return value;
-    }
-    std::size_t cut = MessageValueLimit;
-    while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) {
-        --cut;
-    }
-    return value.substr(0, cut) + "...";
-}
-
-// The line as it stands in the file, as far as a message shows it.
-std::string Quoted(const std::string& line) {
-    return ZipLogMessages::Quoted(ForMessage(line));
-}
+using ZipLogMessages::Quoted;
 
 // A value from the file may hold any byte, but no file name a zero.
 bool HoldsNul(const std::string& value) {
@@ -39,14 +18,35 @@ bool HoldsNul(const std::string& value) {
 }
 
 std::string WhatToDo() {
-    return "Put the path of your archive program on the first line of " +
-           ZipLogMessages::Quoted(ZipLog::FileName) + " while Tarnwell is closed.";
+    return "Put the path of your archive program on the first line of " + Quoted(ZipLog::FileName) +
+           " while Tarnwell is closed.";
 }
+
+constexpr const char* OpenedInstead =
+    "The archive was opened with the desktop's program for ZIP files instead.";
 
 } // namespace
 
 ArchiveOpener::ArchiveOpener(Catalogue& catalogue, DesktopRuntime& runtime, const FileSystem& files)
     : catalogue_(catalogue), runtime_(runtime), files_(files) {}
+
+ArchiveOpener::~ArchiveOpener() = default;
+
+void ArchiveOpener::NoteProgramLine() {
+    if (!catalogue_.ZipProgramWriters ||
+        ProgramLineTrust(*catalogue_.ZipProgramWriters).IsUsersOwn()) {
+        return;
+    }
+    const std::string& value = catalogue_.ZipProgram;
+    std::string problem;
+    const std::optional<std::string> bytes = ReadRecord(problem);
+    // A record that cannot be read asks about every value already.
+    const std::optional<LineOneRecord::Findings> found =
+        bytes ? LineOneRecord::Find(*bytes, {}, value) : std::nullopt;
+    if (found && !found->foreign) {
+        ChangeRecord(*bytes, [&](LineOneRecord& record) { return record.NoteForeign(value); });
+    }
+}
 
 void ArchiveOpener::OpenSelected() {
     const std::optional<int> slot = catalogue_.ZipEntries.SlotForRow(runtime_.SelectedListRow());
@@ -62,9 +62,8 @@ void ArchiveOpener::OpenSelected() {
         runtime_.ShowMessage("File doesn't exist!");
         return;
     }
-    const ProgramLineTrust trust(catalogue_.ZipProgramWriters);
-    if (!trust.IsTrusted()) {
-        OpenWithoutProgramLine(path, trust);
+    if (!MayStartProgramLine()) {
+        OpenWithoutProgramLine(path);
         return;
     }
     const ProgramStart program = HoldsNul(catalogue_.ZipProgram)
@@ -82,10 +81,8 @@ void ArchiveOpener::OpenSelected() {
     if (zipProgram.outcome == ProgramStart::Outcome::Started) {
         if (program.outcome == ProgramStart::Outcome::NotStarted) {
             runtime_.ShowMessage("The archive program was not started:\n" +
-                                 Quoted(catalogue_.ZipProgram) + "\n" + program.problem +
-                                 ".\nThe archive was opened with the desktop's program for ZIP "
-                                 "files instead.\n\n" +
-                                 WhatToDo());
+                                 Quoted(catalogue_.ZipProgram) + "\n" + program.problem + ".\n" +
+                                 OpenedInstead + "\n\n" + WhatToDo());
         }
         return;
     }
@@ -94,18 +91,112 @@ void ArchiveOpener::OpenSelected() {
                          zipProgram.problem + ".\n\n" + WhatToDo());
 }
 
-// The archive goes to the desktop's program for ZIP files, as when line 1
-// names nothing; why line 1 is passed over is told once.
-void ArchiveOpener::OpenWithoutProgramLine(const std::string& path, const ProgramLineTrust& trust) {
+// The default line 1, which no file gave, names what the user never wrote
+// either: it starts as it always did, from no one's file.
+bool ArchiveOpener::MayStartProgramLine() {
+    if (!catalogue_.ZipProgramWriters) {
+        return true;
+    }
+    const std::string& value = catalogue_.ZipProgram;
+    if (agreedThisRun_.count(value) != 0) {
+        return true;
+    }
+    if (declinedThisRun_.count(value) != 0) {
+        return false;
+    }
+    const ProgramLineTrust trust(*catalogue_.ZipProgramWriters);
+    const std::string catalogue = files_.FullName(ZipLog::FileName);
+    std::string problem;
+    const std::optional<std::string> bytes = ReadRecord(problem);
+    const std::optional<LineOneRecord::Findings> found =
+        bytes ? LineOneRecord::Find(*bytes, catalogue, value) : std::nullopt;
+    if (bytes && !found) {
+        problem = "it is damaged";
+    }
+    switch (trust.Judge(found)) {
+    case ProgramLineTrust::Verdict::Start:
+        return true;
+    case ProgramLineTrust::Verdict::StartIfNoted:
+        if (const std::optional<std::string> unwritten = ChangeRecord(
+                *bytes, [&](LineOneRecord& record) { return record.Agree(catalogue, value); })) {
+            problem = *unwritten;
+            break;
+        }
+        return true;
+    case ProgramLineTrust::Verdict::Ask:
+        break;
+    }
+    return AskToStart(trust, catalogue, problem);
+}
+
+// Yes is kept in the record, so that it is asked once; when the record
+// cannot keep it, it holds while the program runs.
+bool ArchiveOpener::AskToStart(const ProgramLineTrust& trust, const std::string& catalogue,
+                               const std::string& recordProblem) {
+    const std::string& value = catalogue_.ZipProgram;
+    std::string why;
+    if (!trust.IsUsersOwn()) {
+        std::string whoElse = trust.WhoElse();
+        whoElse[0] = 'T';
+        why = whoElse + ", so someone other than you could have put it there.";
+    } else if (recordProblem.empty()) {
+        why = "You read it before from a file that someone other than you could change, so it "
+              "may have been put there by someone else.";
+    } else {
+        why = "Your earlier answers, kept in " + Quoted(LineOneRecord::Name) +
+              ", could not be used (" + recordProblem + "), so none of them counts.";
+    }
+    const bool yes = runtime_.AskYesOrNo(
+        "Line 1 of " + Quoted(catalogue) + " names this program, which would start as you:\n" +
+        Quoted(value) + "\n" + why +
+        "\n\nStart it? Yes starts it now and whenever this catalogue names it; No opens the "
+        "archive with the desktop's program for ZIP files.");
+    if (!yes) {
+        declinedThisRun_.insert(value);
+        return false;
+    }
+    std::string problem;
+    const std::optional<std::string> bytes = ReadRecord(problem);
+    if (!bytes || ChangeRecord(*bytes, [&](LineOneRecord& record) {
+            return record.Agree(catalogue, value);
+        })) {
+        agreedThisRun_.insert(value);
+    }
+    return true;
+}
+
+std::optional<std::string> ArchiveOpener::ReadRecord(std::string& problem) const {
+    UserRecord kept = runtime_.ReadUserRecord(LineOneRecord::Name);
+    switch (kept.state) {
+    case UserRecord::State::Absent:
+        return std::string();
+    case UserRecord::State::Read:
+        return std::move(kept.bytes);
+    case UserRecord::State::Unusable:
+        problem = kept.problem;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// A damaged record is never written over: what it held would be lost.
+std::optional<std::string>
+ArchiveOpener::ChangeRecord(const std::string& bytes,
+                            const std::function<bool(LineOneRecord&)>& change) {
+    std::optional<LineOneRecord> record = LineOneRecord::Parse(bytes);
+    if (!record) {
+        return "it is damaged";
+    }
+    if (!change(*record)) {
+        return std::nullopt;
+    }
+    return runtime_.WriteUserRecord(LineOneRecord::Name, record->Text());
+}
+
+void ArchiveOpener::OpenWithoutProgramLine(const std::string& path) {
     const ProgramStart zipProgram = runtime_.OpenAsZipArchive(path);
-    const std::string why =
-        std::exchange(toldProgramLineDistrusted_, true) ? std::string() : trust.WhyNotStarted();
     if (zipProgram.outcome != ProgramStart::Outcome::Started) {
-        runtime_.ShowMessage("The archive could not be opened: " + zipProgram.problem + "." +
-                             (why.empty() ? "" : "\n\n" + why));
-    } else if (!why.empty()) {
-        runtime_.ShowMessage(why + "\nThe archive was opened with the desktop's program for ZIP "
-                                   "files instead.");
+        runtime_.ShowMessage("The archive could not be opened: " + zipProgram.problem + ".");
     }
 }
 

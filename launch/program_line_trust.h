@@ -1,27 +1,39 @@
 #pragma once
 
+#include "launch/line_one_record.h"
 #include "platform/file_system.h"
 
 #include <optional>
 #include <string>
 
-// Line 1 names a program that starts as the user running Tarnwell, so it is
-// started only from a catalogue that no one else could have written: a file
-// owned by the user (or the system's own account) that neither every user
-// nor a group with members other than its owner may write. Anything else in
-// a folder others share may be a command another user left there.
+// Line 1 names a program that starts as the user running Tarnwell, so a
+// value starts without a question only when the user agreed to it for this
+// catalogue, or when it was read from a file no one else could have written
+// (the user's own, or the system's, that no one else may change or replace)
+// and was never read by this user from one that someone else could have.
 class ProgramLineTrust {
 public:
-    // writers are those of the file line 1 was read from; none for the
-    // default line 1, which no file gave.
-    explicit ProgramLineTrust(const std::optional<FileWriters>& writers);
+    enum class Verdict {
+        Start,        // agreed to for this catalogue
+        StartIfNoted, // the user's own: started once noted as agreed
+        Ask,          // anything else, a record that cannot be read included
+    };
 
-    bool IsTrusted() const { return !whoElse_; }
+    // writers are those of the file line 1 was read from.
+    explicit ProgramLineTrust(const FileWriters& writers);
 
-    // Why line 1 is not started, naming whose file it is and who else may
-    // change it: the first time the archive is opened without it.
-    std::string WhyNotStarted() const;
+    // Whether the file passes: its owner is the user, and no one else may
+    // write it or put another in its place.
+    bool IsUsersOwn() const { return !whoElse_; }
+
+    // What the user's record says of the value, none when it could not be
+    // read or is damaged.
+    Verdict Judge(const std::optional<LineOneRecord::Findings>& record) const;
+
+    // Why the file is not the user's own, in plain words ("the file belongs
+    // to bob, and every user can change it"); empty when it is.
+    std::string WhoElse() const { return whoElse_.value_or(""); }
 
 private:
-    std::optional<std::string> whoElse_; // in plain words
+    std::optional<std::string> whoElse_;
 };

@@ -14,8 +14,9 @@ target_sources(tarnwell_platform INTERFACE FILE_SET HEADERS
 )
 
 # Both runtimes name their one-window guard, take a prompt's answer, read
-# line 1, change only the list's rows that differ, turn twips into pixels
-# and tell a window on another catalogue apart alike.
+# line 1, change only the list's rows that differ, widen a box for its
+# title, turn twips into pixels and tell a window on another catalogue apart
+# alike.
 add_library(tarnwell_runtime_shared INTERFACE)
 target_sources(tarnwell_runtime_shared INTERFACE FILE_SET HEADERS
   BASE_DIRS ${PROJECT_SOURCE_DIR}
@@ -26,6 +27,7 @@ target_sources(tarnwell_runtime_shared INTERFACE FILE_SET HEADERS
     platform/shared/other_catalogues.h
     platform/shared/program_line.h
     platform/shared/prompt_answer.h
+    platform/shared/title_bar.h
     platform/shared/twips.h
     platform/shared/unfinished_write.h
 )

@@ -4,6 +4,7 @@
 #include "platform/window_description.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,18 @@ struct ProgramStart {
     };
     Outcome outcome = Outcome::NotFound;
     std::string problem; // why not, in plain words, with no full stop
+};
+
+// A record of the user's own, as its folder holds it.
+struct UserRecord {
+    enum class State {
+        Absent,   // none was written yet
+        Read,     // bytes holds it
+        Unusable, // it, or its folder, cannot be read or is not the user's alone
+    };
+    State state = State::Absent;
+    std::string bytes;
+    std::string problem; // when Unusable, in plain words
 };
 
 // The desktop services the program uses. Texts are bytes, read as UTF-8
@@ -95,6 +108,15 @@ public:
     // Opens an existing file with the program the desktop has for ZIP
     // archives, whatever its own name says: the file itself is never run.
     virtual ProgramStart OpenAsZipArchive(const std::string& path) = 0;
+
+    // A record kept for the user alone, in the user's own state folder
+    // ("$XDG_STATE_HOME/tarnwell", else "~/.local/state/tarnwell";
+    // "%LOCALAPPDATA%\Tarnwell" on Windows), which only the user may
+    // write. A write replaces it whole or not at all, even if the machine
+    // stops; it returns why it failed, in plain words.
+    virtual UserRecord ReadUserRecord(const std::string& name) = 0;
+    virtual std::optional<std::string> WriteUserRecord(const std::string& name,
+                                                       const std::string& bytes) = 0;
 
     // Opens a web address in the desktop's browser. True when it started.
     virtual bool OpenWebAddress(const std::string& address) = 0;

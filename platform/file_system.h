@@ -1,11 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What a look-up found under a name, without opening or creating anything.
 struct FileCheck {
@@ -55,13 +57,38 @@ struct InPlaceWrite {
 };
 
 // Who may have written a file besides the user running the program: the
-// facts of the file itself, as the system keeps them, for the program to
-// judge.
+// facts of the file itself, and of its folder, as the system keeps them,
+// for the program to judge.
 struct FileWriters {
     bool ownerIsThisUser = false; // or the system's own account (root)
     std::string owner;            // the owner's name, as the system gives it
-    std::string sharedGroup;      // a group with members besides the owner that may write it
-    bool everyone = false;        // every user may write it
+    // Everyone else who may change the file, or put another in its place, in
+    // plain words: "every user", "the members of the group "team""...
+    std::vector<std::string> others;
+    // The owner and group as the system numbers them ("1000:1000"), for a
+    // new file put in its place; empty where there is none to give.
+    std::string ownerNumbers;
+};
+
+// The writers' lock on a catalogue, which every Tarnwell saving it takes
+// first, on this machine and on every other that shares its folder. Held
+// until the object goes.
+class SaveLock {
+public:
+    virtual ~SaveLock() = default;
+};
+
+// What became of asking for that lock.
+struct SaveLockRequest {
+    enum class Outcome {
+        Held,
+        NoFile, // nothing by that name to lock: a file made now must replace none
+        Busy,   // another writer held it for the whole wait
+        Failed,
+    };
+    Outcome outcome = Outcome::Failed;
+    std::unique_ptr<SaveLock> lock; // while Held
+    std::string problem;            // when Failed, in plain words
 };
 
 // A write over the file that never finished, as a start found it: the
@@ -123,6 +150,10 @@ public:
     // file, its backups too, is made beside it.
     virtual std::string ContentName(const std::string& name) const { return name; }
 
+    // The full name of the file that holds the content, from the root of its
+    // disk: what tells one catalogue from another wherever it is opened from.
+    virtual std::string FullName(const std::string& name) const = 0;
+
     // Removes the file. Through a symbolic link it is the file the link
     // leads to that goes; the link stays.
     virtual bool Remove(const std::string& name) = 0;
@@ -137,6 +168,16 @@ public:
     virtual std::optional<std::string> ReplaceWhole(const std::string& name,
                                                     std::string_view bytes) = 0;
 
+    // As ReplaceWhole, except that a file made anew (the old one gone
+    // meanwhile) gets the owner that whenRead tells, where this process may
+    // give it one: root's save of what another user wrote never makes it
+    // root's, a file that every user would take for the system's own.
+    virtual std::optional<std::string>
+    ReplaceWholeAs(const std::string& name, std::string_view bytes, const FileWriters& whenRead) {
+        static_cast<void>(whenRead);
+        return ReplaceWhole(name, bytes);
+    }
+
     // Writes bytes over the file where it is, keeping the file itself, and so
     // its owner, its group and every name it has. Room for the new bytes is
     // made first, so that a full disk stops the write before any byte of the
@@ -149,6 +190,23 @@ public:
     // little while at most.
     virtual InPlaceWrite RewriteInPlace(const std::string& name, std::string_view bytes,
                                         const std::string& copy) = 0;
+
+    // Takes the writers' lock on the file the name leads to, waiting at most
+    // so long for a writer that holds it. Only a user who may write the file
+    // can hold it. Once held, the name still leads to the locked file: one
+    // that another writer's rename put in its place meanwhile is locked in
+    // turn. Nothing else is kept out: readers read on, and so do programs
+    // that take no lock.
+    virtual SaveLockRequest LockForSaving(const std::string& name,
+                                          std::chrono::milliseconds wait) = 0;
+
+    // Writes a new file, whole and flushed, under a name that nothing has,
+    // and never replaces anything: through a symbolic link it is the link's
+    // target that is made. It gets the mode a new file gets, and the owner
+    // that whenRead tells (of the file read before, now gone) as
+    // ReplaceWholeAs gives it.
+    virtual NewFile WriteNewFile(const std::string& name, std::string_view bytes,
+                                 const FileWriters& whenRead) = 0;
 
     // Whether both names lead to one and the same file.
     virtual bool AreOneFile(const std::string& name, const std::string& other) const = 0;

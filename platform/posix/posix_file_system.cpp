@@ -2,6 +2,7 @@
 
 #include "platform/posix/file_names.h"
 #include "platform/posix/file_writers.h"
+#include "platform/posix/writers_lock.h"
 #include "platform/shared/unfinished_write.h"
 #include "platform/temporary_names.h"
 
@@ -16,6 +17,7 @@
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -142,6 +144,20 @@ std::optional<std::string> WriteTemporary(const std::string& target,
     return temporaryName;
 }
 
+// Gives the new file the access control list of the one it replaces, so
+// that a save changes no one's access: the list's mask is the mode's group
+// bits, which the new file has already. False when it has one that could
+// not be given.
+bool KeepAccessList(const std::string& file, int descriptor) {
+    constexpr const char* AccessList = "system.posix_acl_access";
+    std::vector<char> list(65536);
+    const ssize_t size = getxattr(file.c_str(), AccessList, list.data(), list.size());
+    if (size < 0) {
+        return errno == ENODATA || errno == ENOTSUP || errno == EOPNOTSUPP;
+    }
+    return fsetxattr(descriptor, AccessList, list.data(), static_cast<std::size_t>(size), 0) == 0;
+}
+
 // Copies the bytes from offset up to end from one descriptor to the same
 // place in the other.
 bool CopyRange(int from, int to, off_t offset, off_t end) {
@@ -231,13 +247,16 @@ bool PermitsWriting(const std::string& name, const struct stat& status) {
 }
 
 // Makes a rename or a new name in the folder durable: without it a power cut
-// could bring back the folder as it was, and with it the older file.
-void FlushFolder(const std::string& folder) {
+// could bring back the folder as it was, and with it the older file. The
+// error when it could not, 0 when it did.
+int FlushFolder(const std::string& folder) {
     const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor >= 0) {
-        fsync(descriptor);
-        close(descriptor);
+    if (descriptor < 0) {
+        return errno;
     }
+    const int flushed = fsync(descriptor) == 0 ? 0 : errno;
+    close(descriptor);
+    return flushed;
 }
 
 // Opens the named file for reading only when it is a plain file. The open
@@ -328,6 +347,20 @@ NewFile LinkToNewName(int source, const std::string& name) {
     return {NewFile::Outcome::Written, {}};
 }
 
+// A temporary file, whole and flushed, under a name that nothing has yet.
+// A hard link, unlike a rename, never replaces what has the name already.
+NewFile GiveNewName(const std::string& temporaryName, const std::string& name) {
+    const bool linked = link(temporaryName.c_str(), name.c_str()) == 0;
+    const int error = errno;
+    unlink(temporaryName.c_str());
+    if (!linked) {
+        return error == EEXIST ? NewFile{NewFile::Outcome::NameTaken, {}}
+                               : NewFile{NewFile::Outcome::Failed, CreationProblem(name, error)};
+    }
+    FlushFolder(FolderOf(name));
+    return {NewFile::Outcome::Written, {}};
+}
+
 // A copy of the open file under a new name, made whole beside it first.
 NewFile CopyToNewName(int source, const struct stat& original, const std::string& name) {
     std::string problem;
@@ -337,16 +370,7 @@ NewFile CopyToNewName(int source, const struct stat& original, const std::string
     if (!temporaryName) {
         return {NewFile::Outcome::Failed, problem};
     }
-    // A hard link, unlike a rename, never replaces what has the name already.
-    const bool linked = link(temporaryName->c_str(), name.c_str()) == 0;
-    const int error = errno;
-    unlink(temporaryName->c_str());
-    if (!linked) {
-        return error == EEXIST ? NewFile{NewFile::Outcome::NameTaken, {}}
-                               : NewFile{NewFile::Outcome::Failed, CreationProblem(name, error)};
-    }
-    FlushFolder(FolderOf(name));
-    return {NewFile::Outcome::Written, {}};
+    return GiveNewName(*temporaryName, name);
 }
 
 // Opens the file that a name leads to for keeping it under a new name, and
@@ -421,6 +445,23 @@ void LockForWriting(int descriptor) {
     }
 }
 
+// The owner, the group and the mode for a new file that stands in for one
+// read before, now gone, where this process may give them: root, given the
+// numbers of that file's owner.
+bool OwnerGiven(const FileWriters& whenRead, struct stat& status) {
+    unsigned owner = 0;
+    unsigned group = 0;
+    if (geteuid() != 0 ||
+        std::sscanf(whenRead.ownerNumbers.c_str(), "%u:%u", &owner, &group) != 2) {
+        return false;
+    }
+    status = {};
+    status.st_uid = owner;
+    status.st_gid = group;
+    status.st_mode = NewFileMode();
+    return true;
+}
+
 bool HardLinksAreProtected() {
     std::FILE* setting = std::fopen("/proc/sys/fs/protected_hardlinks", "re");
     int protectedLinks = 0;
@@ -447,8 +488,7 @@ unsigned NamesOfItsWriters(const std::string& file, const struct stat& status) {
     }
     const FileWriters writers = WritersOf(folder);
     close(folder);
-    const bool theUsersAlone =
-        writers.ownerIsThisUser && writers.sharedGroup.empty() && !writers.everyone;
+    const bool theUsersAlone = writers.ownerIsThisUser && writers.others.empty();
     return theUsersAlone ? static_cast<unsigned>(status.st_nlink) : 1;
 }
 
@@ -638,7 +678,7 @@ std::optional<std::string> PosixFileSystem::ReadFromStart(const std::string& nam
         return whyNot;
     }
     if (writers != nullptr) {
-        *writers = WritersOf(descriptor);
+        *writers = WritersOf(descriptor, FolderOf(*target));
     }
     std::optional<std::string> problem;
     char block[65536];
@@ -664,6 +704,10 @@ std::string PosixFileSystem::ContentName(const std::string& name) const {
     return ResolveLinks(name, problem).value_or(name);
 }
 
+std::string PosixFileSystem::FullName(const std::string& name) const {
+    return CanonicalName(name);
+}
+
 bool PosixFileSystem::Remove(const std::string& name) {
     std::string problem;
     const std::optional<std::string> target = ResolveLinks(name, problem);
@@ -672,6 +716,13 @@ bool PosixFileSystem::Remove(const std::string& name) {
 
 std::optional<std::string> PosixFileSystem::ReplaceWhole(const std::string& name,
                                                          std::string_view bytes) {
+    return ReplaceWholeAs(name, bytes, {});
+}
+
+// Only root can give a file another's owner.
+std::optional<std::string> PosixFileSystem::ReplaceWholeAs(const std::string& name,
+                                                           std::string_view bytes,
+                                                           const FileWriters& whenRead) {
     std::string problem;
     const std::optional<std::string> target = ResolveLinks(name, problem);
     if (!target) {
@@ -682,9 +733,14 @@ std::optional<std::string> PosixFileSystem::ReplaceWhole(const std::string& name
     if (keepMode && !PermitsWriting(*target, existing)) {
         return "it is read-only";
     }
+    const bool ownerGiven = !keepMode && OwnerGiven(whenRead, existing);
     const std::optional<std::string> temporaryName = WriteTemporary(
-        *target, [&](int descriptor) { return WriteAll(descriptor, bytes); },
-        keepMode ? &existing : nullptr, problem);
+        *target,
+        [&](int descriptor) {
+            return (!keepMode || KeepAccessList(*target, descriptor)) &&
+                   WriteAll(descriptor, bytes);
+        },
+        keepMode || ownerGiven ? &existing : nullptr, problem);
     if (!temporaryName) {
         return problem;
     }
@@ -701,7 +757,11 @@ std::optional<std::string> PosixFileSystem::ReplaceWhole(const std::string& name
         unlink(temporaryName->c_str());
         return Reason(error);
     }
-    FlushFolder(FolderOf(*target));
+    // Told, though the file is replaced: a power cut now could bring back
+    // the old one.
+    if (const int error = FlushFolder(FolderOf(*target)); error != 0) {
+        return "the folder could not be flushed to disk after the rename: " + Reason(error);
+    }
     return std::nullopt;
 }
 
@@ -732,6 +792,39 @@ InPlaceWrite PosixFileSystem::RewriteInPlace(const std::string& name, std::strin
         unlink(marker->c_str());
     }
     return written;
+}
+
+SaveLockRequest PosixFileSystem::LockForSaving(const std::string& name,
+                                               std::chrono::milliseconds wait) {
+    std::string problem;
+    const std::optional<std::string> target = ResolveLinks(name, problem);
+    if (!target) {
+        return {SaveLockRequest::Outcome::Failed, nullptr, problem};
+    }
+    struct stat existing {};
+    if (stat(target->c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+        !PermitsWriting(*target, existing)) {
+        return {SaveLockRequest::Outcome::Failed, nullptr, "it is read-only"};
+    }
+    return LockFileForSaving(*target, wait);
+}
+
+NewFile PosixFileSystem::WriteNewFile(const std::string& name, std::string_view bytes,
+                                      const FileWriters& whenRead) {
+    std::string problem;
+    const std::optional<std::string> target = ResolveLinks(name, problem);
+    if (!target) {
+        return {NewFile::Outcome::Failed, problem};
+    }
+    struct stat owner {};
+    const bool ownerGiven = OwnerGiven(whenRead, owner);
+    const std::optional<std::string> temporaryName = WriteTemporary(
+        *target, [&](int descriptor) { return WriteAll(descriptor, bytes); },
+        ownerGiven ? &owner : nullptr, problem);
+    if (!temporaryName) {
+        return {NewFile::Outcome::Failed, problem};
+    }
+    return GiveNewName(*temporaryName, *target);
 }
 
 bool PosixFileSystem::AreOneFile(const std::string& name, const std::string& other) const {

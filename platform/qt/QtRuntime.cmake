@@ -5,6 +5,8 @@ add_library(tarnwell_files STATIC
   platform/posix/file_names.cpp
   platform/posix/file_writers.cpp
   platform/posix/posix_file_system.cpp
+  platform/posix/user_records.cpp
+  platform/posix/writers_lock.cpp
 )
 target_link_libraries(tarnwell_files PUBLIC tarnwell_platform)
 

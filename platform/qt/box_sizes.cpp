@@ -1,6 +1,7 @@
 #include "platform/qt/box_sizes.h"
 
 #include "platform/shared/long_runs.h"
+#include "platform/shared/title_bar.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -17,13 +18,12 @@
 namespace {
 
 // Title bars draw their text in a bold face at about the size of the
-// application's font; an icon, up to three buttons and margins take about
-// six lines' height more.
+// application's font.
 int TitleBarWidth(const QString& title) {
     QFont bold = QApplication::font();
     bold.setBold(true);
     const QFontMetrics metrics(bold);
-    return metrics.horizontalAdvance(title) + 6 * metrics.height();
+    return ::TitleBarWidth(metrics.horizontalAdvance(title), metrics.height());
 }
 
 constexpr int PathCharacters = 60;

@@ -39,6 +39,28 @@ int PrivateFolderIn(const char* parent, const std::string& name) {
     return folder;
 }
 
+// The cache folder, made private when missing; -1 unless it is the user's
+// and no one else may write it.
+int PrivateCacheFolder() {
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    std::string folder;
+    if (cache != nullptr && cache[0] == '/') {
+        folder = cache;
+    } else if (home != nullptr && home[0] == '/') {
+        folder = std::string(home) + "/.cache";
+    } else {
+        return -1;
+    }
+    mkdir(folder.c_str(), 0700);
+    struct stat status {};
+    if (lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+        status.st_uid != getuid() || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        return -1;
+    }
+    return PrivateFolderIn(folder.c_str(), "tarnwell");
+}
+
 int PrivateRuntimeFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime == nullptr || runtime[0] != '/') {
@@ -95,7 +117,7 @@ std::string SecretOf(int folder) {
 std::unique_ptr<GuardFolder> GuardFolder::Open() {
     int folder = PrivateRuntimeFolder();
     if (folder < 0) {
-        folder = PrivateFolderIn("/tmp", "tarnwell-" + std::to_string(getuid()));
+        folder = PrivateCacheFolder();
     }
     if (folder < 0) {
         return nullptr;

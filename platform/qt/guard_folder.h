@@ -9,8 +9,11 @@
 // other user can enter, so no one else can reach the guard, take its names
 // first or flood it. It is "tarnwell" in the user's runtime folder
 // ($XDG_RUNTIME_DIR) when that is the user's own and no one else may enter
-// it; with none such, "tarnwell-UID" in /tmp, made here. Either is used only
-// when it is the user's own, a folder, and mode 0700.
+// it; with none such (su, cron, ssh without a login manager), "tarnwell" in
+// the user's cache folder ($XDG_CACHE_HOME, else "~/.cache"), which must be
+// the user's and writable by no one else. Either is used only when it is the
+// user's own, a folder, and mode 0700: never a name in /tmp, which another
+// user could take first.
 class GuardFolder {
 public:
     // Opens it, making what is missing; none when no folder of this user's

@@ -3,6 +3,7 @@
 #include "platform/gio/default_application.h"
 #include "platform/posix/file_names.h"
 #include "platform/posix/program_launch.h"
+#include "platform/posix/user_records.h"
 #include "platform/qt/box_sizes.h"
 #include "platform/qt/in_front_of_started_program.h"
 #include "platform/qt/other_windows.h"
@@ -222,6 +223,15 @@ void QtDesktopRuntime::InFrontOfProgramJustStarted(QWidget& box) {
     if (std::exchange(programJustStarted_, false)) {
         new InFrontOfStartedProgram(box);
     }
+}
+
+UserRecord QtDesktopRuntime::ReadUserRecord(const std::string& name) {
+    return ::ReadUserRecord(name);
+}
+
+std::optional<std::string> QtDesktopRuntime::WriteUserRecord(const std::string& name,
+                                                             const std::string& bytes) {
+    return ::WriteUserRecord(name, bytes);
 }
 
 bool QtDesktopRuntime::OpenWebAddress(const std::string& address) {

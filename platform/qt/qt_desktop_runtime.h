@@ -33,6 +33,9 @@ public:
     ProgramStart LaunchProgram(const std::string& programLine,
                                const std::string& argument) override;
     ProgramStart OpenAsZipArchive(const std::string& path) override;
+    UserRecord ReadUserRecord(const std::string& name) override;
+    std::optional<std::string> WriteUserRecord(const std::string& name,
+                                               const std::string& bytes) override;
     bool OpenWebAddress(const std::string& address) override;
     void SetCaption(const std::string& caption) override;
     void ShowListRows(const std::vector<std::string>& rows) override;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -89,7 +90,14 @@ int LockedFile(int folder, const std::string& name) {
 SingleWindow::SingleWindow(std::string display, std::function<std::vector<std::string>()> keys,
                            std::function<bool()> bringToFront)
     : display_(std::move(display)), folder_(GuardFolder::Open()),
-      guard_(*this, std::move(keys), std::move(bringToFront)) {}
+      guard_(*this, std::move(keys), std::move(bringToFront)) {
+    if (folder_ == nullptr) {
+        std::fputs("Tarnwell: no private folder of yours was found for the one-window guard "
+                   "(neither $XDG_RUNTIME_DIR nor ~/.cache), so this window is not guarded: a "
+                   "second start opens a second window.\n",
+                   stderr);
+    }
+}
 
 SingleWindow::~SingleWindow() {
     for (Listener& listener : listeners_) {

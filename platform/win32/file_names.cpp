@@ -81,9 +81,14 @@ std::string FileIdentity(const std::string& name) {
     if (handle == INVALID_HANDLE_VALUE) {
         return {};
     }
+    std::string identity = FileIdentityOf(handle);
+    CloseHandle(handle);
+    return identity;
+}
+
+std::string FileIdentityOf(void* handle) {
     const std::wstring volume = VolumeOf(handle);
     const std::optional<unsigned long long> index = IndexOf(handle);
-    CloseHandle(handle);
     if (volume.empty() || !index) {
         return {};
     }

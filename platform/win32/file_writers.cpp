@@ -29,24 +29,60 @@ std::string AccountName(PSID account) {
     return sid;
 }
 
+// The rights that let an account change the file's bytes, or its rules.
+constexpr ACCESS_MASK WriteRights = FILE_WRITE_DATA | FILE_APPEND_DATA | WRITE_DAC | WRITE_OWNER |
+                                    GENERIC_WRITE | GENERIC_ALL | DELETE;
+
+bool IsNoOneElse(PSID account) {
+    return IsThisUsersOwner(account) || IsWellKnownSid(account, WinLocalSystemSid) ||
+           IsWellKnownSid(account, WinBuiltinAdministratorsSid) ||
+           IsWellKnownSid(account, WinCreatorOwnerSid);
+}
+
+// Every other account that an allow entry lets write the file.
+void AddWritersByRules(PACL rules, std::vector<std::string>& others) {
+    if (rules == nullptr) {
+        others.emplace_back("every user (it has no access rules)");
+        return;
+    }
+    for (DWORD index = 0; index < rules->AceCount; ++index) {
+        void* entry = nullptr;
+        if (!GetAce(rules, index, &entry)) {
+            continue;
+        }
+        const auto* header = static_cast<const ACE_HEADER*>(entry);
+        if (header->AceType != ACCESS_ALLOWED_ACE_TYPE || (header->AceFlags & INHERIT_ONLY_ACE)) {
+            continue;
+        }
+        auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
+        const PSID account = &allowed->SidStart;
+        if ((allowed->Mask & WriteRights) != 0 && !IsNoOneElse(account)) {
+            others.push_back("the account \"" + AccountName(account) + "\"");
+        }
+    }
+}
+
 } // namespace
 
 FileWriters WritersOf(HANDLE file) {
     PSID owner = nullptr;
+    PACL rules = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
-                        nullptr, &descriptor) != ERROR_SUCCESS) {
-        return {false, "an owner Windows does not tell", {}, false};
+    if (GetSecurityInfo(file, SE_FILE_OBJECT,
+                        OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
+                        &rules, nullptr, &descriptor) != ERROR_SUCCESS) {
+        return {false, "an owner Windows does not tell", {"someone Windows does not tell"}, {}};
     }
     FileWriters writers;
     if (owner == nullptr) {
         // A disk that keeps no owners (FAT, a network share of some kinds)
         // lets anyone who reaches it write it.
-        writers = {false, "no one (its disk keeps no owners)", {}, true};
+        writers = {false, "no one (its disk keeps no owners)", {"anyone who reaches its disk"}, {}};
     } else {
         writers.ownerIsThisUser =
             IsThisUsersOwner(owner) || IsWellKnownSid(owner, WinLocalSystemSid);
         writers.owner = AccountName(owner);
+        AddWritersByRules(rules, writers.others);
     }
     LocalFree(descriptor);
     return writers;

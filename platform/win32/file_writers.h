@@ -4,8 +4,10 @@
 
 #include <windows.h>
 
-// Who may have written the open file besides the user running the program,
-// going by its owner: this user (or, for an elevated process, the
+// Who may have written the open file besides the user running the program:
+// its owner, where this user (or, for an elevated process, the
 // Administrators group its new files get) and the system's own account are
-// no one else. The handle needs READ_CONTROL.
+// no one else; and every account that an allow entry of its access rules
+// lets write it, other than this user, the system and the Administrators.
+// The handle needs READ_CONTROL.
 FileWriters WritersOf(HANDLE file);

@@ -18,6 +18,8 @@ constexpr int FirstControlId = 100; // clear of IDOK and IDCANCEL, which press n
 
 // A screen reader's default action on a control, posted to the window.
 constexpr UINT AccessibleActionMessage = WM_APP + 1;
+// Posted when something other than the window changed its size.
+constexpr UINT KeepSizeMessage = WM_APP + 3;
 
 // A fixed dialog frame with the close box as its only title-bar button.
 constexpr DWORD WindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
@@ -229,6 +231,7 @@ void MainWindow::LayOut(UINT dpi) {
     }
     font_ = font;
     const PixelSize frame = FrameAt(clientWidthTwips_, clientHeightTwips_, dpi);
+    frame_ = {frame.width, frame.height};
     RECT now{};
     GetWindowRect(window_, &now);
     if (now.right - now.left != frame.width || now.bottom - now.top != frame.height) {
@@ -437,7 +440,46 @@ void MainWindow::OnAccessibleAction(int index, int row) {
     }
 }
 
+namespace {
+
+// A box or prompt this thread shows with no owner: before the window is
+// shown, the one thing of the program's on the screen.
+HWND OwnerlessBox() {
+    HWND box = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND shown, LPARAM found) -> BOOL {
+            if (!IsWindowVisible(shown) || GetWindow(shown, GW_OWNER) != nullptr) {
+                return TRUE;
+            }
+            *reinterpret_cast<HWND*>(found) = shown;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&box));
+    return box;
+}
+
+// Hidden and shown again, a window is mapped anew: the window manager puts
+// it in front and gives it the keys.
+void MapAnew(HWND shown) {
+    ShowWindow(shown, SW_HIDE);
+    ShowWindow(shown, SW_SHOW);
+}
+
+} // namespace
+
 void MainWindow::BringToFront() {
+    if (!shown_) {
+        // The window is not ready to take input until its start-up box is
+        // answered: that box comes forward, and the window stays hidden.
+        if (HWND box = OwnerlessBox(); box != nullptr) {
+            if (UnderWine()) {
+                MapAnew(box); // Wine asks the window manager for no activation
+            }
+            SetForegroundWindow(box);
+        }
+        return;
+    }
     // Asked first: the restore makes the window itself the last active.
     HWND front = GetLastActivePopup(window_);
     if (IsIconic(window_)) {
@@ -446,16 +488,12 @@ void MainWindow::BringToFront() {
         // A window manager's minimise reaches Wine's side of the window
         // only: Wine does not pass it on to a window without a minimise
         // box, so the system takes the window for a shown one and will not
-        // activate it. Hidden and shown again, it is mapped anew, in front;
-        // so is the prompt or box it was asking, which the window manager
-        // minimised with it, or the window would take no input.
-        const auto mapAnew = [](HWND shown) {
-            ShowWindow(shown, SW_HIDE);
-            ShowWindow(shown, SW_SHOW);
-        };
-        mapAnew(window_);
+        // activate it. Mapped anew, it is in front; so is the prompt or box
+        // it was asking, which the window manager minimised with it, or the
+        // window would take no input.
+        MapAnew(window_);
         if (front != window_) {
-            mapAnew(front);
+            MapAnew(front);
         }
     }
     SetForegroundWindow(front);
@@ -503,6 +541,24 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         } else if (!controls_.empty()) {
             SetFocus(controls_.front()->handle);
         }
+        return 0;
+    case WM_WINDOWPOSCHANGING: {
+        // The window has one size at a DPI: a window manager that makes it
+        // full screen or maximises it anyway (under Wine) moves it at most.
+        // Wine leaves its own window at the size the manager gave until the
+        // window is placed again from here.
+        auto* position = reinterpret_cast<WINDOWPOS*>(lParam);
+        if (!(position->flags & SWP_NOSIZE) && frame_.cx > 0 &&
+            (position->cx != frame_.cx || position->cy != frame_.cy)) {
+            position->cx = frame_.cx;
+            position->cy = frame_.cy;
+            PostMessageW(window_, KeepSizeMessage, 0, 0);
+        }
+        return DefWindowProcW(window_, message, wParam, lParam);
+    }
+    case KeepSizeMessage:
+        SetWindowPos(window_, nullptr, 0, 0, frame_.cx, frame_.cy,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
         return 0;
     case WM_DPICHANGED: {
         // Moved to a screen of another DPI: laid out again, where Windows

@@ -93,7 +93,8 @@ private:
     HICON icon_ = nullptr;
     int clientWidthTwips_ = 0;
     int clientHeightTwips_ = 0;
-    std::vector<std::unique_ptr<Control>> controls_;   // in tab order
+    SIZE frame_{};                                   // the window's size, frame and all, at its DPI
+    std::vector<std::unique_ptr<Control>> controls_; // in tab order
     std::shared_ptr<const AccessibleTree> accessible_; // what screen readers read
     bool comSetUp_ = false;
 };

@@ -39,6 +39,9 @@ BOOL ShellExecuteOnFirstUse(SHELLEXECUTEINFOW* execute) {
         SetLastError(ERROR_DLL_NOT_FOUND);
         return FALSE;
     }
+    // The shell may fail without an error of its own (it gives hInstApp),
+    // and an earlier call's must not pass for its reason.
+    SetLastError(ERROR_SUCCESS);
     return shellExecute(execute);
 }
 

@@ -206,12 +206,20 @@ bool CmdTakesAsText(const std::wstring& text) {
 // /s takes off. A path cmd.exe would not take as text is refused.
 ProgramCommand BatchFileCommand(const std::wstring& batchFile, const std::wstring& options,
                                 const std::wstring& argument) {
-    if (!CmdTakesAsText(batchFile) || !CmdTakesAsText(argument)) {
+    if (!CmdTakesAsText(argument)) {
         return {{},
                 {},
                 ProgramStart{ProgramStart::Outcome::NotStarted,
-                             "It is a batch file, which Tarnwell does not start: cmd.exe, which "
-                             "runs it, would read the archive's name as commands of its own"}};
+                             "This archive's path cannot be passed to the batch file: cmd.exe, "
+                             "which runs it, would read a part of the path as commands of its "
+                             "own"}};
+    }
+    if (!CmdTakesAsText(batchFile)) {
+        return {{},
+                {},
+                ProgramStart{ProgramStart::Outcome::NotStarted,
+                             "The batch file's own path cannot be passed to cmd.exe, which runs "
+                             "it: cmd.exe would read a part of the path as commands of its own"}};
     }
     wchar_t system[MAX_PATH];
     const UINT length = GetSystemDirectoryW(system, MAX_PATH);

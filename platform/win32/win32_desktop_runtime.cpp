@@ -1,13 +1,12 @@
 #include "platform/win32/win32_desktop_runtime.h"
 
 #include "platform/shared/catalogue_key.h"
-#include "platform/shared/long_runs.h"
 #include "platform/win32/file_names.h"
+#include "platform/win32/message_box.h"
 #include "platform/win32/program_launch.h"
 #include "platform/win32/prompt_dialog.h"
+#include "platform/win32/user_records.h"
 #include "platform/win32/wide_path.h"
-
-#include <algorithm>
 
 void Win32DesktopRuntime::SetApplicationTitle(const std::string& title) {
     applicationTitle_ = title;
@@ -65,120 +64,13 @@ std::string Win32DesktopRuntime::PromptPath(const std::string& prompt, const std
     return AskText(Owner(), prompt, title, defaultText, QuotesAround::Dropped);
 }
 
-namespace {
-
-// The program file's own icon, as Explorer shows it: its first one, at
-// this size.
-HICON ProgramIcon(int size) {
-    struct Wanted {
-        int size;
-        HICON icon;
-    } wanted{size, nullptr};
-    EnumResourceNamesA(
-        nullptr, RT_GROUP_ICON,
-        [](HMODULE module, LPCSTR, LPSTR name, LONG_PTR found) -> BOOL {
-            auto* wanted = reinterpret_cast<Wanted*>(found);
-            wanted->icon = static_cast<HICON>(
-                LoadImageA(module, name, IMAGE_ICON, wanted->size, wanted->size, LR_DEFAULTCOLOR));
-            return FALSE;
-        },
-        reinterpret_cast<LONG_PTR>(&wanted));
-    return wanted.icon;
-}
-
-// Gives the next box this thread opens the program's icon.
-class BoxIcon {
-public:
-    BoxIcon()
-        : icon_(ProgramIcon(GetSystemMetrics(SM_CXICON))),
-          smallIcon_(ProgramIcon(GetSystemMetrics(SM_CXSMICON))) {
-        Current() = this;
-        hook_ = SetWindowsHookExA(WH_CBT, Activated, nullptr, GetCurrentThreadId());
-    }
-    ~BoxIcon() {
-        if (hook_ != nullptr) {
-            UnhookWindowsHookEx(hook_);
-        }
-        Current() = nullptr;
-        for (HICON icon : {icon_, smallIcon_}) {
-            if (icon != nullptr) {
-                DestroyIcon(icon);
-            }
-        }
-    }
-    BoxIcon(const BoxIcon&) = delete;
-    BoxIcon& operator=(const BoxIcon&) = delete;
-
-private:
-    static BoxIcon*& Current() {
-        static thread_local BoxIcon* current = nullptr;
-        return current;
-    }
-    static LRESULT CALLBACK Activated(int code, WPARAM wParam, LPARAM lParam) {
-        BoxIcon* self = Current();
-        if (code == HCBT_ACTIVATE && self != nullptr) {
-            auto box = reinterpret_cast<HWND>(wParam);
-            SendMessageA(box, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(self->icon_));
-            SendMessageA(box, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(self->smallIcon_));
-        }
-        return CallNextHookEx(nullptr, code, wParam, lParam);
-    }
-
-    HICON icon_;
-    HICON smallIcon_;
-    HHOOK hook_ = nullptr;
-};
-
-} // namespace
-
-namespace {
-
-// The text of a box, with what would make it wider than the screen broken
-// into lines: as many characters to a line as take half the screen's width
-// in the font the system gives boxes, on the screen the box opens on.
-std::wstring BoxText(HWND over, const std::string& text) {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    HDC screen = GetDC(nullptr);
-    HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
-    HGDIOBJ before =
-        SelectObject(screen, font != nullptr ? font : GetStockObject(DEFAULT_GUI_FONT));
-    TEXTMETRICW textMetrics{};
-    GetTextMetricsW(screen, &textMetrics);
-    SelectObject(screen, before);
-    if (font != nullptr) {
-        DeleteObject(font);
-    }
-    ReleaseDC(nullptr, screen);
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    GetMonitorInfoW(MonitorFromWindow(over, MONITOR_DEFAULTTOPRIMARY), &monitor);
-    const long width = monitor.rcWork.right - monitor.rcWork.left;
-    const long perCharacter = textMetrics.tmAveCharWidth > 0 ? textMetrics.tmAveCharWidth : 8;
-    return WithLongRunsBroken(Wide(text),
-                              static_cast<std::size_t>(std::max(20L, width / 2 / perCharacter)));
-}
-
-} // namespace
-
-// A box shown before the window is on the screen (a start-up problem) has
-// no window to stand over: Windows puts it in the middle of the screen the window
-// opens on, and it shows the program's icon rather than a generic one.
 void Win32DesktopRuntime::ShowMessage(const std::string& text) {
-    if (Owner() != nullptr) {
-        MessageBoxW(Owner(), BoxText(Owner(), text).c_str(), Wide(applicationTitle_).c_str(),
-                    MB_OK);
-        return;
-    }
-    const BoxIcon icon;
-    MessageBoxW(nullptr, BoxText(nullptr, text).c_str(), Wide(applicationTitle_).c_str(), MB_OK);
+    ShowBox(Owner(), text, applicationTitle_, MB_OK);
 }
 
 // A Yes/No box has no close box of its own: its one way out is an answer.
 bool Win32DesktopRuntime::AskYesOrNo(const std::string& question) {
-    return MessageBoxW(Owner(), BoxText(Owner(), question).c_str(), Wide(applicationTitle_).c_str(),
-                       MB_YESNO | MB_DEFBUTTON2) == IDYES;
+    return ShowBox(Owner(), question, applicationTitle_, MB_YESNO | MB_DEFBUTTON2) == IDYES;
 }
 
 // A box owned by a window not yet shown (its Load handler runs first) is
@@ -194,6 +86,15 @@ ProgramStart Win32DesktopRuntime::LaunchProgram(const std::string& programLine,
 
 ProgramStart Win32DesktopRuntime::OpenAsZipArchive(const std::string& path) {
     return OpenInZipApplication(path);
+}
+
+UserRecord Win32DesktopRuntime::ReadUserRecord(const std::string& name) {
+    return ::ReadUserRecord(name);
+}
+
+std::optional<std::string> Win32DesktopRuntime::WriteUserRecord(const std::string& name,
+                                                                const std::string& bytes) {
+    return ::WriteUserRecord(name, bytes);
 }
 
 bool Win32DesktopRuntime::OpenWebAddress(const std::string& address) {
@@ -250,6 +151,6 @@ void ShowStartText(const std::string& applicationTitle, const std::string& text,
         WriteFile(output, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) {
         return;
     }
-    MessageBoxW(nullptr, Wide(text).c_str(), Wide(applicationTitle).c_str(),
-                MB_OK | (isFault ? MB_ICONERROR : MB_ICONINFORMATION));
+    ShowBox(nullptr, text, applicationTitle, MB_OK | (isFault ? MB_ICONERROR : MB_ICONINFORMATION),
+            true);
 }

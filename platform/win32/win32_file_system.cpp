@@ -12,6 +12,7 @@
 #include <aclapi.h>
 #include <algorithm>
 #include <functional>
+#include <thread>
 #include <windows.h>
 
 namespace {
@@ -31,6 +32,7 @@ public:
         handle_ = INVALID_HANDLE_VALUE;
         return closed;
     }
+    void Release() { handle_ = INVALID_HANDLE_VALUE; } // another owns it now
 
 private:
     HANDLE handle_;
@@ -55,6 +57,37 @@ template <typename Step> bool TriedWhileHeld(const Step& step, bool deniedMayBeA
         }
         Sleep(PauseMilliseconds);
     }
+}
+
+// Whether a step on the named file failed because another program has it
+// open without sharing that step. A move onto a file held without sharing
+// its deletion is refused as access denied, as a missing permission is: an
+// open for deletion that shares everything tells the two apart.
+bool HeldByAnotherProgram(const std::string& name, DWORD error) {
+    if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {
+        return true;
+    }
+    if (error != ERROR_ACCESS_DENIED) {
+        return false;
+    }
+    const HANDLE probe = CreateFileW(WidePath(name).c_str(), DELETE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
+        CloseHandle(probe);
+        return false;
+    }
+    return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+// Why a step on the named file failed, in plain words: the system's words
+// for a hold ("Access denied", "Sharing violation") tell neither that
+// another program has the file nor what it stopped.
+std::string StepProblem(const std::string& name, DWORD error, const std::string& step) {
+    if (HeldByAnotherProgram(name, error)) {
+        return "another program has the file open and does not let it be " + step;
+    }
+    return SystemWords(error);
 }
 
 // Whether the open file is a file on a disk: a pipe or a device reached
@@ -83,7 +116,7 @@ HANDLE OpenForReading(const std::string& name, std::string& problem, bool waitWh
         return file != INVALID_HANDLE_VALUE;
     };
     if (waitWhileHeld ? !TriedWhileHeld(open, false) : !open()) {
-        problem = SystemWords(GetLastError());
+        problem = StepProblem(name, GetLastError(), "read");
         return file;
     }
     if (!IsPlainDiskFile(file)) {
@@ -259,6 +292,79 @@ bool ReplaceByMove(const std::string& from, const std::string& to) {
         true);
 }
 
+// Moves a temporary file, whole and flushed, to a name that nothing has yet:
+// without MOVEFILE_REPLACE_EXISTING the move never replaces a file.
+NewFile MoveToNewName(const std::string& temporaryName, const std::string& name) {
+    const bool moved = MoveFileExW(WidePath(temporaryName).c_str(), WidePath(name).c_str(),
+                                   MOVEFILE_WRITE_THROUGH) != 0;
+    const DWORD error = GetLastError();
+    if (moved) {
+        return {NewFile::Outcome::Written, {}};
+    }
+    DeleteFileW(WidePath(temporaryName).c_str());
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
+        return {NewFile::Outcome::NameTaken, {}};
+    }
+    return {NewFile::Outcome::Failed, SystemWords(error)};
+}
+
+// The writers' lock: a byte-range lock on a lock file of the catalogue's
+// own beside it, "NAME.lock", hidden, there only while a save holds it. Not
+// on the catalogue itself: a handle open on it, however it shares, stops the
+// move of a new file over it. SMB passes the lock to the server, so that
+// other machines see it; it goes with the handle, and so with a process that
+// dies, whose lock file the next save takes over. Deleted before it is let
+// go: a writer waiting on it then finds that the name leads to no file, or
+// to another, and starts again.
+class LockFileLock : public SaveLock {
+public:
+    explicit LockFileLock(HANDLE file) : file_(file) {}
+    ~LockFileLock() override {
+        FILE_DISPOSITION_INFO deleted{};
+        deleted.DeleteFile = TRUE;
+        SetFileInformationByHandle(file_.Get(), FileDispositionInfo, &deleted, sizeof deleted);
+    }
+    LockFileLock(const LockFileLock&) = delete;
+    LockFileLock& operator=(const LockFileLock&) = delete;
+
+private:
+    FileHandle file_;
+};
+
+bool TryLock(HANDLE file) {
+    OVERLAPPED where{};
+    return LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &where) !=
+           FALSE;
+}
+
+// Opened as a writer opens it, to see that this user may write it: its
+// data read and its attributes written, which a read-only user may not do.
+// A program that holds it without sharing its reading is waited for, as
+// every save waits. Closed at once: no handle of it may stay open for its
+// save's move.
+std::optional<std::string> WhyNotAWriter(const std::string& target) {
+    HANDLE opened = INVALID_HANDLE_VALUE;
+    const auto open = [&] {
+        opened = CreateFileW(WidePath(target).c_str(), GENERIC_READ | FILE_WRITE_ATTRIBUTES,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        return opened != INVALID_HANDLE_VALUE;
+    };
+    const bool isOpen = TriedWhileHeld(open, false);
+    FileHandle file(opened);
+    if (!isOpen) {
+        return SystemWords(GetLastError());
+    }
+    if (!IsPlainDiskFile(file.Get())) {
+        return "It is not a plain file";
+    }
+    return std::nullopt;
+}
+
+SaveLockRequest LockFailed(std::string problem) {
+    return {SaveLockRequest::Outcome::Failed, nullptr, std::move(problem)};
+}
+
 bool ProcessIsGone(DWORD process) {
     HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process);
     if (handle == nullptr) {
@@ -338,7 +444,7 @@ HANDLE OpenForWritingOver(const std::string& target, std::string& problem) {
         return opened != INVALID_HANDLE_VALUE;
     };
     if (!TriedWhileHeld(open, true)) {
-        problem = SystemWords(GetLastError());
+        problem = StepProblem(target, GetLastError(), "written over");
         return INVALID_HANDLE_VALUE;
     }
     if (!IsPlainDiskFile(opened)) {
@@ -479,12 +585,17 @@ std::optional<std::string> Win32FileSystem::ReadFromStart(const std::string& nam
     for (;;) {
         DWORD got = 0;
         if (!ReadFile(file.Get(), block, sizeof block, &got, nullptr)) {
-            return SystemWords(GetLastError());
+            return StepProblem(name, GetLastError(), "read");
         }
         if (got == 0 || !take({block, got})) {
             return std::nullopt;
         }
     }
+}
+
+// As the user reads a path: "C:\\Users\\ann\\ziplog.ini".
+std::string Win32FileSystem::FullName(const std::string& name) const {
+    return Bytes(FullPath(Wide(ContentName(name))));
 }
 
 // Through a symbolic link, the file it leads to, by the name the system
@@ -552,13 +663,14 @@ std::optional<std::string> Win32FileSystem::ReplaceWhole(const std::string& name
     }
     const DWORD error = GetLastError();
     DeleteFileW(WidePath(*temporaryName).c_str());
-    return SystemWords(error);
+    return StepProblem(target, error, "replaced");
 }
 
 InPlaceWrite Win32FileSystem::RewriteInPlace(const std::string& name, std::string_view bytes,
                                              const std::string& copy) {
     std::string problem;
-    FileHandle file(OpenForWritingOver(ContentName(name), problem));
+    const std::string target = ContentName(name);
+    FileHandle file(OpenForWritingOver(target, problem));
     if (!file.IsOpen()) {
         return {problem, false};
     }
@@ -568,7 +680,7 @@ InPlaceWrite Win32FileSystem::RewriteInPlace(const std::string& name, std::strin
     InPlaceWrite written;
     bool began = false;
     if (!WriteOver(file.Get(), bytes, began)) {
-        written.problem = SystemWords(GetLastError());
+        written.problem = StepProblem(target, GetLastError(), "written over");
         written.partWritten = began && !WriteBack(file.Get(), copy);
     }
     if (!file.Close() && !written.problem) {
@@ -578,6 +690,89 @@ InPlaceWrite Win32FileSystem::RewriteInPlace(const std::string& name, std::strin
         DeleteFileW(marker->c_str());
     }
     return written;
+}
+
+SaveLockRequest Win32FileSystem::LockForSaving(const std::string& name,
+                                               std::chrono::milliseconds wait) {
+    const std::string target = ContentName(name);
+    const DWORD attributes = GetFileAttributesW(WidePath(target).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+            return {SaveLockRequest::Outcome::NoFile, nullptr, {}};
+        }
+        return LockFailed(SystemWords(error));
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        return LockFailed("It is a folder");
+    }
+    if (attributes & FILE_ATTRIBUTE_READONLY) {
+        return LockFailed("it is read-only");
+    }
+    if (const std::optional<std::string> problem = WhyNotAWriter(target)) {
+        return LockFailed(*problem);
+    }
+    const std::string lockName = target + ".lock";
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + wait;
+    for (;;) {
+        FileHandle lockFile(CreateFileW(WidePath(lockName).c_str(),
+                                        GENERIC_READ | GENERIC_WRITE | DELETE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr));
+        if (!lockFile.IsOpen()) {
+            const DWORD error = GetLastError();
+            // A lock file that its last holder deleted while another writer
+            // still has it open keeps its name, refusing every open, until
+            // that writer lets it go.
+            const bool deletePending =
+                error == ERROR_ACCESS_DENIED &&
+                GetFileAttributesW(WidePath(lockName).c_str()) != INVALID_FILE_ATTRIBUTES;
+            if (deletePending && Clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                continue;
+            }
+            if (deletePending) {
+                return {SaveLockRequest::Outcome::Busy, nullptr, {}};
+            }
+            return LockFailed(CreationProblem(lockName, error));
+        }
+        bool held = TryLock(lockFile.Get());
+        while (!held && GetLastError() == ERROR_LOCK_VIOLATION && Clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            held = TryLock(lockFile.Get());
+        }
+        if (!held) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_LOCK_VIOLATION) {
+                return {SaveLockRequest::Outcome::Busy, nullptr, {}};
+            }
+            return LockFailed("it cannot be locked against other writers: " + SystemWords(error));
+        }
+        const std::string identity = FileIdentityOf(lockFile.Get());
+        if (!identity.empty() && identity == FileIdentity(lockName)) {
+            HANDLE locked = lockFile.Get();
+            lockFile.Release();
+            return {SaveLockRequest::Outcome::Held, std::make_unique<LockFileLock>(locked), {}};
+        }
+        if (Clock::now() >= deadline) {
+            return {SaveLockRequest::Outcome::Busy, nullptr, {}};
+        }
+    }
+}
+
+// A new file takes the owner that the system gives it, as ReplaceWhole's do.
+NewFile Win32FileSystem::WriteNewFile(const std::string& name, std::string_view bytes,
+                                      const FileWriters& whenRead) {
+    static_cast<void>(whenRead);
+    const std::string target = ContentName(name);
+    std::string problem;
+    const std::optional<std::string> temporaryName = WriteTemporary(
+        target, [&](HANDLE file) { return WriteAll(file, bytes); }, problem);
+    if (!temporaryName) {
+        return {NewFile::Outcome::Failed, problem};
+    }
+    return MoveToNewName(*temporaryName, target);
 }
 
 bool Win32FileSystem::AreOneFile(const std::string& name, const std::string& other) const {
@@ -599,18 +794,7 @@ NewFile Win32FileSystem::CopyToNewFile(const std::string& from, const std::strin
     if (!temporaryName) {
         return {NewFile::Outcome::Failed, problem};
     }
-    // Without MOVEFILE_REPLACE_EXISTING the move never replaces a file.
-    const bool moved = MoveFileExW(WidePath(*temporaryName).c_str(), WidePath(name).c_str(),
-                                   MOVEFILE_WRITE_THROUGH) != 0;
-    const DWORD error = GetLastError();
-    if (moved) {
-        return {NewFile::Outcome::Written, {}};
-    }
-    DeleteFileW(WidePath(*temporaryName).c_str());
-    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
-        return {NewFile::Outcome::NameTaken, {}};
-    }
-    return {NewFile::Outcome::Failed, SystemWords(error)};
+    return MoveToNewName(*temporaryName, name);
 }
 
 // A file of one name takes the new name as its second, and no byte is

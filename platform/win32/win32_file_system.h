@@ -12,11 +12,15 @@ public:
     std::optional<std::string> ReadFromStart(const std::string& name, const TakeBlock& take,
                                              FileWriters* writers) const override;
     std::string ContentName(const std::string& name) const override;
+    std::string FullName(const std::string& name) const override;
     bool Remove(const std::string& name) override;
     std::optional<std::string> ReplaceWhole(const std::string& name,
                                             std::string_view bytes) override;
     InPlaceWrite RewriteInPlace(const std::string& name, std::string_view bytes,
                                 const std::string& copy) override;
+    SaveLockRequest LockForSaving(const std::string& name, std::chrono::milliseconds wait) override;
+    NewFile WriteNewFile(const std::string& name, std::string_view bytes,
+                         const FileWriters& whenRead) override;
     bool AreOneFile(const std::string& name, const std::string& other) const override;
     NewFile CopyToNewFile(const std::string& from, const std::string& name) override;
     NewFile KeepBeforeReplacing(const std::string& from, const std::string& name) override;

@@ -150,8 +150,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, Closing,
 // Add is lost.
 TEST_F(ClosingAfterAnAdd, AsksWhenTheBackupOfAnOutsideChangeFailedSoTheAddIsUnsaved) {
     Open();
-    // Another archive program: kept as a backup, not taken in.
-    const std::string outside = ZipLogText("ark2", {{"A", "a.zip"}, {"Typed by hand", "x.zip"}});
+    // Not in Tarnwell's form: kept as a backup, not taken in.
+    const std::string outside =
+        HandEdited(ZipLogText("ark", {{"A", "a.zip"}, {"Typed by hand", "x.zip"}}));
     WriteBytes("ziplog.ini", outside);
     files.newFilesFail = true;
     AddB();

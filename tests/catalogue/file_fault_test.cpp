@@ -65,7 +65,7 @@ const SaveFault SaveFaults[] = {
              fs::create_directory("ziplog.ini");
          },
      .mend = [] { fs::remove("ziplog.ini"); },
-     .reason = Reason("Is a directory")},
+     .reason = Reason("it is a folder")},
     {.name = "file_size_limit",
      .inject =
          [] {
@@ -97,6 +97,15 @@ const SaveFault SaveFaults[] = {
          return "the folder \"" + fs::canonical(".").string() +
                 "\" cannot be written: Permission denied";
      }},
+    // Never replaced by a plain file: what reads from the pipe would lose it.
+    {.name = "named_pipe_named_ziplog_ini",
+     .inject =
+         [] {
+             fs::remove("ziplog.ini");
+             mkfifo("ziplog.ini", 0600);
+         },
+     .mend = [] { fs::remove("ziplog.ini"); },
+     .reason = Reason("it is not a plain file")},
 };
 
 class FailedSave : public testing::TestWithParam<SaveFault>, protected FormInFolder {};
@@ -417,12 +426,12 @@ TEST_F(Backups, AKeptCopyHasTheModeOfTheFileItCopies) {
     WriteBytes("ziplog.ini", OldLog);
     fs::permissions("ziplog.ini", fs::perms::owner_read | fs::perms::owner_write);
     form.Form_Load();
-    // Another archive program on line 1: kept as a backup, not merged.
-    WriteBytes("ziplog.ini", "ark2\r\nTyped by hand\r\nhand.zip\r\n");
+    // Not in Tarnwell's form: kept as a backup, not merged.
+    WriteBytes("ziplog.ini", "ark\r\n\r\nTyped by hand\r\nhand.zip\r\n");
     runtime.answers = {"new.zip", "New"};
     form.Command1_Click();
 
-    EXPECT_EQ(ReadBytes("ziplog.ini.bak"), "ark2\r\nTyped by hand\r\nhand.zip\r\n");
+    EXPECT_EQ(ReadBytes("ziplog.ini.bak"), "ark\r\n\r\nTyped by hand\r\nhand.zip\r\n");
     EXPECT_EQ(fs::status("ziplog.ini.bak").permissions(),
               fs::perms::owner_read | fs::perms::owner_write);
 }
@@ -583,7 +592,7 @@ TEST(RootWithoutChown, SavesAnotherUsersCatalogueInPlaceKeepingItsOwner) {
             std::printf("told: %s\n", message.c_str());
         }
         std::fflush(stdout);
-        _exit(tarnwell.runtime.messages.empty() ? 0 : 1);
+        _exit(tarnwell.runtime.MessagesBesidesWhoseFile().empty() ? 0 : 1);
     }
     int status = 0;
     waitpid(child, &status, 0);

@@ -50,8 +50,16 @@ const LinkedSave LinkedSaves[] = {
          [] {
              WriteBytes(SecondName, ZipLogText("ark2", {{"A", "a.zip"}}));
          },
+     .savedAfterChange = ZipLogText("ark2", {{"A", "a.zip"}, {"B", "b.zip"}}),
+     .backup = {}},
+    {.name = "an_add_after_another_program_edited_it_by_hand",
+     .fileAtStart = StartLog,
+     .meanwhile =
+         [] {
+             WriteBytes(SecondName, HandEdited(ZipLogText("ark", {{"A", "a.zip"}})));
+         },
      .savedAfterChange = ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}}),
-     .backup = ZipLogText("ark2", {{"A", "a.zip"}})},
+     .backup = HandEdited(ZipLogText("ark", {{"A", "a.zip"}}))},
     // Shorter than before: the file is cut to its new length.
     {.name = "a_delete",
      .fileAtStart = ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}}),
@@ -121,6 +129,11 @@ const FailedWriteOver FailedWritesOver[] = {
      "of its earlier content.\nA copy of it as it was before this save is kept as "
      "\"ziplog.ini.bak\".",
      "other\nziplog.ini\nziplog.ini.bak\n"},
+    // close() failing after the bytes were written and flushed.
+    {"written_then_reported_as_failed", &FaultyFileSystem::failsAfterWriting,
+     "\"ziplog.ini\" holds the list as shown, though the system reported a problem as the save "
+     "ended (input/output error).",
+     "other\nziplog.ini\n"},
 };
 
 class HardLinkedWriteOver : public testing::TestWithParam<FailedWriteOver> {
@@ -147,6 +160,15 @@ TEST_P(HardLinkedWriteOver, ThatFailsSaysWhatTheFileHoldsAndWhereItsCopyIs) {
     if (fs::exists("ziplog.ini.bak")) {
         EXPECT_EQ(ReadBytes("ziplog.ini.bak"), StartLog);
     }
+
+    // What the failed write left is this window's own: the next save takes
+    // it for no change made outside Tarnwell.
+    files.*c.fault = false;
+    runtime.answers = {"c.zip", "C"};
+    form.Command1_Click();
+    EXPECT_EQ(runtime.messages.size(), 1u) << runtime.messages.back();
+    EXPECT_EQ(ReadBytes("ziplog.ini"),
+              ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HardLinkedWriteOver, testing::ValuesIn(FailedWritesOver));
@@ -170,7 +192,7 @@ protected:
         ASSERT_TRUE(fs::equivalent("ziplog.ini", "ziplog.ini.bak"));
     }
 
-    const std::string OtherProgramsLog = ZipLogText("ark2", {{"Z", "z.zip"}});
+    const std::string OtherProgramsLog = HandEdited(ZipLogText("ark", {{"Z", "z.zip"}}));
     TemporaryFolder folder;
     FaultyFileSystem files;
     ScriptedRuntime runtime;
@@ -192,7 +214,28 @@ TEST_F(LinkBackupAfterAFailedSave, StaysTheOtherVersionInTheNextRun) {
     next.form.Command1_Click();
 
     EXPECT_EQ(ReadBytes("ziplog.ini.bak"), OtherProgramsLog);
-    EXPECT_EQ(ReadBytes("ziplog.ini"), ZipLogText("ark2", {{"Z", "z.zip"}, {"C", "c.zip"}}));
+    EXPECT_THAT(ReadBytes("ziplog.ini"), HasSubstr("\r\nC\r\nc.zip\r\n"));
+}
+
+} // namespace
+
+namespace {
+
+// A failed save left "ziplog.ini.1.bak" as a second name of the file, and the
+// user then deleted the older "ziplog.ini.bak": that backup is still no other
+// name of the catalogue, and the next save leaves it as it was.
+TEST(BackupSeries, ABackupPastAGapIsNoOtherNameOfTheCatalogue) {
+    FormInFolder catalogue;
+    WriteBytes("ziplog.ini", StartLog);
+    fs::create_hard_link("ziplog.ini", "ziplog.ini.1.bak");
+    catalogue.form.Form_Load();
+
+    catalogue.runtime.answers = {"b.zip", "B"};
+    catalogue.form.Command1_Click();
+
+    EXPECT_EQ(ReadBytes("ziplog.ini"), ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}}));
+    EXPECT_EQ(ReadBytes("ziplog.ini.1.bak"), StartLog);
+    EXPECT_THAT(catalogue.runtime.messages, testing::IsEmpty());
 }
 
 } // namespace

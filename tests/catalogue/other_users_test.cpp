@@ -8,10 +8,12 @@
 #include "tests/support/other_user.h"
 
 #include <algorithm>
+#include <cstring>
 #include <gmock/gmock.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 namespace {
 
@@ -174,11 +176,12 @@ TEST_F(TwoUsers, ASaveByRootKeepsTheOwnerAndTheGroupOfTheCatalogue) {
         FormOnRealFiles roots;
         auto& [files, runtime, form] = roots;
         form.Form_Load();
-        // Another archive program: not taken in, but copied as a backup.
-        WriteBytes(catalogue, "ark2\r\nEdited\r\nedited.zip\r\n");
+        // Not in Tarnwell's form: not taken in, but copied as a backup.
+        WriteBytes(catalogue, "ark\r\n\r\nEdited\r\nedited.zip\r\n");
         runtime.answers = {"b.zip", "B"};
         form.Command1_Click();
-        EXPECT_EQ(runtime.messages.size(), 2u);
+        ASSERT_EQ(runtime.messages.size(), 3u);
+        EXPECT_THAT(runtime.messages[0], HasSubstr("belongs to \"" + victim.Name() + "\""));
     }
     ASSERT_EQ(chdir(folder.Path().c_str()), 0);
     for (const char* name : {"ziplog.ini", "ziplog.ini.bak", "ziplog.ini.1.bak"}) {
@@ -263,7 +266,21 @@ public:
         const group* entry = made_ ? getgrnam(name_.c_str()) : nullptr;
         gid_ = entry != nullptr ? entry->gr_gid : 0;
     }
+    // The primary group of a user, with no member named in it: named after
+    // the user, it is the user's private group, as Debian makes one.
+    OtherGroup(const std::string& name, const OtherUser& primaryOf)
+        : name_(name), primaryOf_(&primaryOf) {
+        made_ = !primaryOf.Name().empty() && ChangeAccounts("groupadd " + name_);
+        const group* entry = made_ ? getgrnam(name_.c_str()) : nullptr;
+        gid_ = entry != nullptr && ChangeAccounts("usermod -g " + name_ + " " + primaryOf.Name())
+                   ? entry->gr_gid
+                   : 0;
+    }
     ~OtherGroup() {
+        if (primaryOf_ != nullptr && gid_ != 0) {
+            ChangeAccounts("usermod -g " + std::to_string(primaryOf_->Gid()) + " " +
+                           primaryOf_->Name());
+        }
         if (made_) {
             ChangeAccounts("groupdel " + name_);
         }
@@ -277,6 +294,7 @@ public:
 private:
     bool made_ = false;
     std::string name_;
+    const OtherUser* primaryOf_ = nullptr;
     gid_t gid_ = 0;
 };
 
@@ -286,7 +304,7 @@ struct ForeignCatalogue {
     Who owner;            // of "ziplog.ini"
     // The owner's primary group is that of every user the test makes, with
     // no member named in it.
-    enum class Group { OwnersPrimary, Shared, VictimsPrivate } group;
+    enum class Group { OwnersPrimary, Shared, VictimsPrivate, StrangersPrimary } group;
     fs::perms mode;
     bool lineOneRuns;
 };
@@ -315,35 +333,52 @@ const ForeignCatalogue ForeignCatalogues[] = {
      GroupMayWrite, false},
     {"the_users_own_that_the_primary_group_of_others_may_write", GroupFolder, Who::Victim,
      Group::OwnersPrimary, GroupMayWrite, false},
-    {"the_users_own_that_its_private_group_may_write", GroupFolder, Who::Victim,
-     Group::VictimsPrivate, GroupMayWrite, true},
+    // No member is named in it, and no one looks through every account.
+    {"the_users_own_that_another_users_primary_group_may_write", Sticky, Who::Victim,
+     Group::StrangersPrimary, GroupMayWrite, false},
+    {"the_users_own_that_its_private_group_may_write", Sticky, Who::Victim, Group::VictimsPrivate,
+     GroupMayWrite, true},
     {"the_users_own_in_a_sticky_folder", Sticky, Who::Victim, Group::OwnersPrimary,
      ReadOnlyForOthers, true},
+    // Every member may put a file of their own in its place.
+    {"the_users_own_in_a_group_folder", GroupFolder, Who::Victim, Group::VictimsPrivate,
+     ReadOnlyForOthers, false},
 };
 
-class CatalogueOf : public TwoUsers, public testing::WithParamInterface<ForeignCatalogue> {
+class UsersAndGroups : public TwoUsers {
 protected:
+    void SetUp() override {
+        TwoUsers::SetUp();
+        if (!IsSkipped()) {
+            ASSERT_TRUE(shared.Made() && victimsOwn.Made() && strangersPrimary.Made())
+                << "groupadd could not make the groups";
+        }
+    }
     const OtherUser& User(Who who) const { return who == Who::Victim ? victim : stranger; }
 
     OtherGroup shared{"sh", {&victim, &stranger}};
-    OtherGroup victimsOwn{"pr", {&victim}};
+    OtherGroup victimsOwn{victim.Name(), victim};
+    OtherGroup strangersPrimary{"twgop" + std::to_string(getpid()), stranger};
 };
 
-// Line 1 starts as the user, so it is started only from a catalogue no one
-// else could have written; any other opens the archive in the desktop's
-// program for ZIP files, and says so once, naming whose file it is.
+class CatalogueOf : public UsersAndGroups, public testing::WithParamInterface<ForeignCatalogue> {};
+
+// Line 1 starts as the user, so it starts without a question only from a
+// catalogue no one else could have written or replaced; any other asks
+// once, naming whose file it is, and No opens the archive in the desktop's
+// program for ZIP files.
 TEST_P(CatalogueOf, LineOneStartsOnlyFromAFileNoOneElseCouldHaveWritten) {
     const ForeignCatalogue& c = GetParam();
-    ASSERT_TRUE(shared.Made() && victimsOwn.Made()) << "groupadd could not make the groups";
     const fs::path folderOfBoth = SharedFolder("shared", c.folderMode, nullptr);
     ASSERT_EQ(chown(folderOfBoth.c_str(), 0, shared.Gid()), 0);
     WriteBytes(folderOfBoth / "archive.zip", "PK\x03\x04");
     const fs::path log = folderOfBoth / "ziplog.ini";
     WriteBytes(log, ZipLogText("/bin/sh -c \"id > PWNED\" x", {{"A", "archive.zip"}}));
     const OtherUser& owner = User(c.owner);
-    const gid_t group = c.group == Group::Shared           ? shared.Gid()
-                        : c.group == Group::VictimsPrivate ? victimsOwn.Gid()
-                                                           : owner.Gid();
+    const gid_t group = c.group == Group::Shared             ? shared.Gid()
+                        : c.group == Group::VictimsPrivate   ? victimsOwn.Gid()
+                        : c.group == Group::StrangersPrimary ? strangersPrimary.Gid()
+                                                             : owner.Gid();
     ASSERT_EQ(chown(log.c_str(), owner.Uid(), group), 0);
     fs::permissions(log, c.mode);
 
@@ -356,18 +391,15 @@ TEST_P(CatalogueOf, LineOneStartsOnlyFromAFileNoOneElseCouldHaveWritten) {
         form.List1_DblClick();
         form.List1_DblClick();
         const std::vector<std::string> twice(2, "archive.zip");
-        const auto toldNotStarted =
-            std::count_if(runtime.messages.begin(), runtime.messages.end(),
-                          [](const std::string& m) { return m.find("is not started") != m.npos; });
         if (c.lineOneRuns) {
             EXPECT_EQ(runtime.launches.size(), 2u);
             EXPECT_TRUE(runtime.zipOpens.empty());
-            EXPECT_EQ(toldNotStarted, 0);
+            EXPECT_THAT(runtime.questions, testing::IsEmpty());
         } else {
             EXPECT_TRUE(runtime.launches.empty()) << "line 1 was started";
             EXPECT_EQ(runtime.zipOpens, twice);
-            EXPECT_EQ(toldNotStarted, 1);
-            EXPECT_THAT(runtime.messages.back(), HasSubstr("the file belongs to " + owner.Name()));
+            ASSERT_EQ(runtime.questions.size(), 1u);
+            EXPECT_THAT(runtime.questions[0], HasSubstr("The file belongs to " + owner.Name()));
         }
     });
 }
@@ -379,7 +411,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, CatalogueOf, testing::ValuesIn(ForeignCatalogues
 // its owner: the owner can go on writing it, and what another member wrote
 // on line 1 is not started at the next start either.
 TEST_F(CatalogueOf, AGroupMembersCatalogueSavedByTheUserStaysTheMembersAndTheGroups) {
-    ASSERT_TRUE(shared.Made() && victimsOwn.Made()) << "groupadd could not make the groups";
     const fs::path folderOfBoth = SharedFolder("shared", GroupFolder, nullptr);
     ASSERT_EQ(chown(folderOfBoth.c_str(), 0, shared.Gid()), 0);
     WriteBytes(folderOfBoth / "archive.zip", "PK\x03\x04");
@@ -399,7 +430,9 @@ TEST_F(CatalogueOf, AGroupMembersCatalogueSavedByTheUserStaysTheMembersAndTheGro
                 first.form.Form_Load();
                 first.runtime.answers = {"b.zip", "B"};
                 first.form.Command1_Click();
-                ASSERT_TRUE(first.runtime.messages.empty()) << first.runtime.messages.front();
+                EXPECT_THAT(first.runtime.messages,
+                            testing::ElementsAre(
+                                HasSubstr("belongs to \"" + stranger.Name() + "\": what you add")));
             }
             struct stat saved {};
             ASSERT_EQ(stat("ziplog.ini", &saved), 0);
@@ -417,6 +450,397 @@ TEST_F(CatalogueOf, AGroupMembersCatalogueSavedByTheUserStaysTheMembersAndTheGro
             EXPECT_EQ(next.runtime.zipOpens, std::vector<std::string>{"archive.zip"});
         },
         victimsOwn.Gid(), {shared.Gid()});
+}
+
+// Two processes taking turns: each waits for the other's word.
+class Turns {
+public:
+    Turns() {
+        EXPECT_EQ(pipe(toChild_), 0);
+        EXPECT_EQ(pipe(toParent_), 0);
+    }
+    ~Turns() {
+        for (const int end : {toChild_[0], toChild_[1], toParent_[0], toParent_[1]}) {
+            close(end);
+        }
+    }
+    Turns(const Turns&) = delete;
+    Turns& operator=(const Turns&) = delete;
+
+    // In the child: hands over, and waits to be handed back.
+    bool ChildWaits() {
+        char word = 'x';
+        return write(toParent_[1], &word, 1) == 1 && read(toChild_[0], &word, 1) == 1;
+    }
+    // In the parent: waits for the child's turn to end, then ends its own.
+    bool ParentWaits() {
+        char word = 'x';
+        return read(toParent_[0], &word, 1) == 1;
+    }
+    bool ParentHandsBack() {
+        char word = 'x';
+        return write(toChild_[1], &word, 1) == 1;
+    }
+
+private:
+    int toChild_[2] = {-1, -1};
+    int toParent_[2] = {-1, -1};
+};
+
+void ExpectChildPassed(pid_t child) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "as told above";
+}
+
+const std::string StrangersLine = "/bin/sh -c \"id > PWNED\" x";
+
+uid_t OwnerOf(const fs::path& file) {
+    struct stat status {};
+    return stat(file.c_str(), &status) == 0 ? status.st_uid : static_cast<uid_t>(-1);
+}
+
+struct Laundering {
+    std::string name;
+    fs::perms folderMode; // of root's folder, whose group is the shared one
+    bool groupsFile;      // the stranger's file is of the shared group, else the stranger's
+    fs::perms fileMode;
+    bool savedByRoot; // else by the user
+};
+
+void PrintTo(const Laundering& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const Laundering Launderings[] = {
+    {"a_read_only_file_in_a_sticky_folder", Sticky, false, ReadOnlyForOthers, false},
+    {"a_file_open_to_all_in_a_sticky_folder", Sticky, false,
+     fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec,
+     false},
+    {"a_group_file_in_a_group_folder", GroupFolder | fs::perms::set_gid, true, GroupMayWrite,
+     false},
+    {"a_read_only_file_saved_by_root", Sticky, false, ReadOnlyForOthers, true},
+    {"a_group_file_saved_by_root", GroupFolder | fs::perms::set_gid, true, GroupMayWrite, true},
+};
+
+class LaunderedLineOne : public UsersAndGroups, public testing::WithParamInterface<Laundering> {};
+
+// The stranger's line 1 is read, the stranger deletes the file, and a save
+// (the user's, or root's) writes a new file holding it: at the user's next
+// start that line 1 still asks, whoever's file it now is.
+TEST_P(LaunderedLineOne, AStrangersLineOneSavedAgainNeverStartsWithoutAQuestion) {
+    const Laundering& c = GetParam();
+    const fs::path folderOfBoth = SharedFolder("shared", c.folderMode, nullptr);
+    ASSERT_EQ(chown(folderOfBoth.c_str(), 0, shared.Gid()), 0);
+    fs::permissions(folderOfBoth, c.folderMode);
+    WriteBytes(folderOfBoth / "archive.zip", "PK\x03\x04");
+    const fs::path log = folderOfBoth / "ziplog.ini";
+    WriteBytes(log, ZipLogText(StrangersLine, {{"A", "archive.zip"}}));
+    ASSERT_EQ(chown(log.c_str(), stranger.Uid(), c.groupsFile ? shared.Gid() : stranger.Gid()), 0);
+    fs::permissions(log, c.fileMode);
+    const auto strangerDeletes = [&] {
+        const pid_t child = stranger.Start([&] { return unlink(log.c_str()) == 0 ? 0 : 1; },
+                                           std::nullopt, {shared.Gid()});
+        ExpectChildPassed(child);
+    };
+    const auto add = [](FormOnRealFiles& start) {
+        start.runtime.answers = {"b.zip", "B"};
+        start.form.Command1_Click();
+    };
+    const auto expectAsked = [&](FormOnRealFiles& start) {
+        start.form.Form_Load();
+        start.runtime.selectedRow = 0;
+        start.form.List1_DblClick();
+        EXPECT_TRUE(start.runtime.launches.empty()) << "the stranger's line 1 was started";
+        EXPECT_EQ(start.runtime.questions.size(), 1u);
+        EXPECT_EQ(start.runtime.zipOpens, std::vector<std::string>{"archive.zip"});
+    };
+
+    if (c.savedByRoot) {
+        ASSERT_EQ(chdir(folderOfBoth.c_str()), 0);
+        {
+            FormOnRealFiles roots;
+            roots.form.Form_Load();
+            strangerDeletes();
+            add(roots);
+        }
+        ASSERT_EQ(chdir(folder.Path().c_str()), 0);
+        EXPECT_EQ(OwnerOf(log), stranger.Uid()) << "root's save made the file root's";
+        victim.Run(
+            [&] {
+                ASSERT_EQ(chdir(folderOfBoth.c_str()), 0);
+                FormOnRealFiles next;
+                expectAsked(next);
+            },
+            victimsOwn.Gid(), {shared.Gid()});
+        return;
+    }
+    Turns turns;
+    const pid_t run = victim.Start(
+        [&] {
+            if (chdir(folderOfBoth.c_str()) != 0) {
+                return 1;
+            }
+            auto records = std::make_shared<ScriptedRuntime::RecordStore>();
+            {
+                FormOnRealFiles first;
+                first.runtime.records = records;
+                first.form.Form_Load();
+                if (!turns.ChildWaits()) {
+                    return 1;
+                }
+                add(first); // the file is the user's own from now on
+            }
+            EXPECT_EQ(OwnerOf("ziplog.ini"), getuid());
+            FormOnRealFiles next;
+            next.runtime.records = records;
+            expectAsked(next);
+            return testing::Test::HasFailure() ? 1 : 0;
+        },
+        victimsOwn.Gid(), {shared.Gid()});
+    ASSERT_TRUE(turns.ParentWaits());
+    strangerDeletes();
+    ASSERT_TRUE(turns.ParentHandsBack());
+    ExpectChildPassed(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LaunderedLineOne, testing::ValuesIn(Launderings));
+
+// The stranger owns the folder and renames the user's backup of the
+// stranger's catalogue, which is the user's file, to the catalogue's name.
+TEST_F(UsersAndGroups, AStrangersCatalogueKeptAsTheUsersBackupAndRenamedStillAsks) {
+    const fs::path strangers = SharedFolder("strangers", Sticky, &stranger);
+    WriteBytes(strangers / "archive.zip", "PK\x03\x04");
+    const fs::path log = strangers / "ziplog.ini";
+    // A last name with no path: kept as a backup at start.
+    WriteBytes(log, StrangersLine + "\nA\narchive.zip\nB\n");
+    ASSERT_EQ(chown(log.c_str(), stranger.Uid(), stranger.Gid()), 0);
+    fs::permissions(log, fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec |
+                                            fs::perms::others_exec));
+    Turns turns;
+    const pid_t run = victim.Start(
+        [&] {
+            if (chdir(strangers.c_str()) != 0) {
+                return 1;
+            }
+            auto records = std::make_shared<ScriptedRuntime::RecordStore>();
+            {
+                FormOnRealFiles first;
+                first.runtime.records = records;
+                first.form.Form_Load();
+                EXPECT_EQ(OwnerOf("ziplog.ini.bak"), getuid());
+            }
+            if (!turns.ChildWaits()) {
+                return 1;
+            }
+            EXPECT_EQ(OwnerOf("ziplog.ini"), getuid()) << "the backup was not renamed";
+            FormOnRealFiles next;
+            next.runtime.records = records;
+            next.form.Form_Load();
+            next.runtime.selectedRow = 0;
+            next.form.List1_DblClick();
+            EXPECT_TRUE(next.runtime.launches.empty()) << "the stranger's line 1 was started";
+            EXPECT_EQ(next.runtime.questions.size(), 1u);
+            return testing::Test::HasFailure() ? 1 : 0;
+        },
+        victimsOwn.Gid());
+    ASSERT_TRUE(turns.ParentWaits());
+    const pid_t renames = stranger.Start(
+        [&] { return rename((strangers / "ziplog.ini.bak").c_str(), log.c_str()) == 0 ? 0 : 1; });
+    ExpectChildPassed(renames);
+    ASSERT_TRUE(turns.ParentHandsBack());
+    ExpectChildPassed(run);
+}
+
+// A group member puts a file of their own in place of the user's while the
+// window is open: the window takes it in, judges it again and says whose
+// file it is now.
+TEST_F(UsersAndGroups, ACatalogueReplacedWhileOpenIsJudgedAgainAndSaid) {
+    const fs::path folderOfBoth = SharedFolder("shared", GroupFolder | fs::perms::set_gid, nullptr);
+    ASSERT_EQ(chown(folderOfBoth.c_str(), 0, shared.Gid()), 0);
+    fs::permissions(folderOfBoth, GroupFolder | fs::perms::set_gid);
+    const fs::path log = folderOfBoth / "ziplog.ini";
+    const std::string lineOne = "ark";
+    Turns turns;
+    const pid_t run = victim.Start(
+        [&] {
+            if (chdir(folderOfBoth.c_str()) != 0) {
+                return 1;
+            }
+            WriteBytes("ziplog.ini", ZipLogText(lineOne, {{"A", "a.zip"}}));
+            chmod("ziplog.ini", 0644);
+            FormOnRealFiles victims;
+            victims.form.Form_Load();
+            EXPECT_THAT(victims.runtime.messages, testing::IsEmpty());
+            if (!turns.ChildWaits()) {
+                return 1;
+            }
+            victims.form.Form_FileChange();
+            EXPECT_EQ(victims.runtime.rows, (std::vector<std::string>{"A", "B"}));
+            EXPECT_THAT(victims.runtime.messages,
+                        testing::ElementsAre(
+                            HasSubstr("belongs to \"" + stranger.Name() + "\": what you add")));
+            return testing::Test::HasFailure() ? 1 : 0;
+        },
+        victimsOwn.Gid(), {shared.Gid()});
+    ASSERT_TRUE(turns.ParentWaits());
+    const pid_t replaces = stranger.Start(
+        [&] {
+            const fs::path theirs = folderOfBoth / "theirs";
+            WriteBytes(theirs, ZipLogText(lineOne, {{"A", "a.zip"}, {"B", "b.zip"}}));
+            return rename(theirs.c_str(), log.c_str()) == 0 ? 0 : 1;
+        },
+        shared.Gid());
+    ExpectChildPassed(replaces);
+    ASSERT_TRUE(turns.ParentHandsBack());
+    ExpectChildPassed(run);
+}
+
+// An empty file that the stranger left where the user cannot delete it is
+// never written into: what the user adds would be the stranger's.
+TEST_F(TwoUsers, AStrangersEmptyCatalogueIsSaidAndNotWrittenInto) {
+    const fs::path sticky = SharedFolder("sticky", Sticky, nullptr);
+    const fs::path log = sticky / "ziplog.ini";
+    As(stranger, [&] {
+        WriteBytes(log, "");
+        return chmod(log.c_str(), 0666) == 0;
+    });
+    victim.Run([&] {
+        ASSERT_EQ(chdir(sticky.c_str()), 0);
+        FormOnRealFiles victims;
+        victims.form.Form_Load();
+        victims.runtime.answers = {"b.zip", "B"};
+        victims.form.Command1_Click();
+        ASSERT_EQ(victims.runtime.messages.size(), 2u);
+        EXPECT_THAT(victims.runtime.messages[0],
+                    HasSubstr("is an empty file of \"" + stranger.Name() + "\""));
+        EXPECT_THAT(victims.runtime.messages[1], HasSubstr("This change cannot be saved"));
+    });
+    EXPECT_EQ(ReadBytes(log), "");
+    EXPECT_EQ(OwnerOf(log), stranger.Uid());
+}
+
+// A POSIX access control list of the file's, as Linux keeps it.
+struct AclEntry {
+    std::uint16_t tag, permissions;
+    std::uint32_t id;
+};
+
+bool SetAcl(const fs::path& file, const std::vector<AclEntry>& entries) {
+    std::string bytes(4, '\0');
+    const std::uint32_t version = 2;
+    std::memcpy(bytes.data(), &version, sizeof version);
+    for (const AclEntry& entry : entries) {
+        bytes.append(reinterpret_cast<const char*>(&entry), sizeof entry);
+    }
+    return setxattr(file.c_str(), "system.posix_acl_access", bytes.data(), bytes.size(), 0) == 0;
+}
+
+constexpr std::uint16_t UserObject = 0x01, NamedUser = 0x02, GroupObject = 0x04, NamedGroup = 0x08,
+                        Mask = 0x10, Others = 0x20;
+constexpr std::uint16_t ReadWrite = 6, ReadOnly = 4;
+constexpr std::uint32_t NoId = static_cast<std::uint32_t>(-1);
+
+struct AclCase {
+    std::string name;
+    enum class Named { Stranger, SharedGroup } named;
+    std::uint16_t mask;
+    bool lineOneRuns;
+};
+
+void PrintTo(const AclCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class AclOfTheUsersCatalogue : public UsersAndGroups,
+                               public testing::WithParamInterface<AclCase> {};
+
+// The user's own file, whose mode shows no one else may write it, with an
+// access control list that gives someone else write access.
+TEST_P(AclOfTheUsersCatalogue, LineOneStartsOnlyWhenNoEntryLetsAnotherWrite) {
+    const AclCase& c = GetParam();
+    const fs::path sticky = SharedFolder("sticky", Sticky, nullptr);
+    WriteBytes(sticky / "archive.zip", "PK\x03\x04");
+    const fs::path log = sticky / "ziplog.ini";
+    WriteBytes(log, ZipLogText("ark", {{"A", "archive.zip"}}));
+    ASSERT_EQ(chown(log.c_str(), victim.Uid(), victimsOwn.Gid()), 0);
+    const bool byUser = c.named == AclCase::Named::Stranger;
+    // In the order Linux keeps them: by kind, then by number.
+    std::vector<AclEntry> acl{{UserObject, ReadWrite, NoId}};
+    if (byUser) {
+        acl.push_back({NamedUser, ReadWrite, stranger.Uid()});
+    }
+    acl.push_back({GroupObject, ReadOnly, NoId});
+    if (!byUser) {
+        acl.push_back({NamedGroup, ReadWrite, shared.Gid()});
+    }
+    acl.push_back({Mask, c.mask, NoId});
+    acl.push_back({Others, ReadOnly, NoId});
+    ASSERT_TRUE(SetAcl(log, acl)) << "this file system keeps no access control lists";
+    victim.Run(
+        [&] {
+            ASSERT_EQ(chdir(sticky.c_str()), 0);
+            FormOnRealFiles victims;
+            victims.form.Form_Load();
+            victims.runtime.selectedRow = 0;
+            victims.form.List1_DblClick();
+            EXPECT_EQ(victims.runtime.launches.size(), c.lineOneRuns ? 1u : 0u);
+            if (!c.lineOneRuns) {
+                ASSERT_EQ(victims.runtime.questions.size(), 1u);
+                EXPECT_THAT(victims.runtime.questions[0],
+                            HasSubstr(byUser ? "the user \"" + stranger.Name() + "\""
+                                             : "the members of the group \""));
+            }
+        },
+        victimsOwn.Gid());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AclOfTheUsersCatalogue,
+                         testing::Values(AclCase{"a_named_user_may_write", AclCase::Named::Stranger,
+                                                 ReadWrite, false},
+                                         AclCase{"a_named_group_may_write",
+                                                 AclCase::Named::SharedGroup, ReadWrite, false},
+                                         AclCase{"a_named_user_masked_to_reading",
+                                                 AclCase::Named::Stranger, ReadOnly, true}));
+
+std::string AccessListOf(const fs::path& file) {
+    std::string list(4096, '\0');
+    const ssize_t size =
+        getxattr(file.c_str(), "system.posix_acl_access", list.data(), list.size());
+    return size < 0 ? std::string() : list.substr(0, static_cast<std::size_t>(size));
+}
+
+// A save that puts a new file in place gives it the old one's access list:
+// the colleague named in it may still write it, the group still only read.
+TEST_F(UsersAndGroups, ASaveKeepsTheCataloguesAccessList) {
+    const fs::path log = SharedFolder("sticky", Sticky, nullptr) / "ziplog.ini";
+    WriteBytes(log, ZipLogText("ark", {{"A", "a.zip"}}));
+    ASSERT_EQ(chown(log.c_str(), victim.Uid(), victimsOwn.Gid()), 0);
+    ASSERT_TRUE(SetAcl(log, {{UserObject, ReadWrite, NoId},
+                             {NamedUser, ReadWrite, stranger.Uid()},
+                             {GroupObject, ReadOnly, NoId},
+                             {Mask, ReadWrite, NoId},
+                             {Others, 0, NoId}}))
+        << "this file system keeps no access control lists";
+    const std::string before = AccessListOf(log);
+    struct stat old {};
+    ASSERT_EQ(stat(log.c_str(), &old), 0);
+    victim.Run(
+        [&] {
+            ASSERT_EQ(chdir(log.parent_path().c_str()), 0);
+            FormOnRealFiles victims;
+            victims.form.Form_Load();
+            victims.runtime.answers = {"b.zip", "B"};
+            victims.form.Command1_Click();
+        },
+        victimsOwn.Gid());
+    struct stat saved {};
+    ASSERT_EQ(stat(log.c_str(), &saved), 0);
+    EXPECT_NE(saved.st_ino, old.st_ino) << "the save wrote over the file where it is";
+    EXPECT_EQ(saved.st_mode & 07777, old.st_mode & 07777);
+    EXPECT_EQ(AccessListOf(log), before);
+    const pid_t colleague = stranger.Start([&] { return access(log.c_str(), W_OK) == 0 ? 0 : 1; });
+    ExpectChildPassed(colleague);
 }
 
 } // namespace

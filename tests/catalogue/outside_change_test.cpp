@@ -5,6 +5,7 @@
 #include "tests/support/catalogue_files.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/form1_probe.h"
+#include "tests/support/outside_writer.h"
 #include "tests/support/scripted_runtime.h"
 #include "tests/support/temporary_folder.h"
 
@@ -21,7 +22,8 @@ using testing::HasSubstr;
 using Files = std::map<std::string, std::string>;
 
 const std::string StartLog = ZipLogText("ark", {{"A", "a.zip"}});
-const std::string OutsideLog = ZipLogText("ark2", {{"A", "a.zip"}, {"Typed by hand", "x.zip"}});
+const std::string OutsideLog =
+    HandEdited(ZipLogText("ark", {{"A", "a.zip"}, {"Typed by hand", "x.zip"}}));
 // Another program's edit that only adds to the end: the same start, a longer file.
 const std::string AppendedLog = StartLog + "Typed by hand\r\nx.zip\r\n";
 // The file after an Add of B: the table as the window shows it.
@@ -273,10 +275,12 @@ const TwoSides TwoSidesCases[] = {
      .fileAfter = ZipLogText(
          "ark", {{"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}, {"T", "t.zip"}, {"M", "m.zip"}}),
      .keptAsBackup = false},
+    // Line 1 is theirs alone to have changed: it is taken with the rest.
     {.name = "they_changed_line_1",
      .theirs = ZipLogText("ark2", {{"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}, {"T", "t.zip"}}),
-     .fileAfter = CommonAndM,
-     .keptAsBackup = true},
+     .fileAfter = ZipLogText(
+         "ark2", {{"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}, {"T", "t.zip"}, {"M", "m.zip"}}),
+     .keptAsBackup = false},
     {.name = "edited_by_hand_with_a_blank_line",
      .theirs = ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}, {"T", "t.zip"}}) +
                "\r\n",
@@ -396,8 +400,8 @@ const ReadAgain ReadAgainCases[] = {
          [] {
              WriteBytes("ziplog.ini", ZipLogText("ark2", {{"A", "a.zip"}}));
          },
-     .rows = {"A", "B", "C"},
-     .selectedRow = 1},
+     .rows = {"A"},
+     .selectedRow = -1},
     {.name = "a_blank_line_typed_in",
      .meanwhile = [] { WriteBytes("ziplog.ini", "ark\r\n\r\nA\r\na.zip\r\n"); },
      .rows = {"A", "B", "C"},
@@ -556,5 +560,248 @@ TEST_P(MoreThanAThousand, LoadsTheFirstThousandAfterKeepingTheWholeFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MoreThanAThousand, testing::ValuesIn(OverlongStarts));
+
+// Programs that take no lock (an editor, a sync tool) lose nothing that this
+// window showed: a version that drops this window's own change is taken in
+// only once the list is kept, and one that cannot be taken in live leaves the
+// list's entries to be saved, by the next change or by Close.
+struct LockLessSave {
+    std::string name;
+    std::string outsideVersion; // saved after the Add of B, by one that read the file before it
+    std::vector<std::string> rowsAfterNotice;
+    std::string toldOf; // the one message, at the notice or at Close
+    Files backupsAfterClose;
+    std::string fileAfterClose;
+};
+
+void PrintTo(const LockLessSave& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const std::string EditorsLog = ZipLogText("ark", {{"A", "a.zip"}, {"E", "e.zip"}});
+
+const LockLessSave LockLessSaves[] = {
+    {.name = "an_editor_that_read_before_the_add",
+     .outsideVersion = EditorsLog,
+     .rowsAfterNotice = {"A", "E"},
+     .toldOf = "without 1 entry added or changed in this window",
+     .backupsAfterClose = {{"ziplog.ini.bak", TableLog}},
+     .fileAfterClose = EditorsLog},
+    {.name = "a_unicode_save",
+     .outsideVersion = Utf16(u"ark\r\nA\r\na.zip\r\nE\r\ne.zip\r\n", false),
+     .rowsAfterNotice = {"A", "B"},
+     .toldOf = "changed outside Tarnwell",
+     .backupsAfterClose = {{"ziplog.ini.bak",
+                            Utf16(u"ark\r\nA\r\na.zip\r\nE\r\ne.zip\r\n", false)}},
+     .fileAfterClose = TableLog},
+};
+
+class LockLess : public CatalogueFolder, public testing::WithParamInterface<LockLessSave> {};
+
+TEST_P(LockLess, SaveKeepsWhatTheListShowed) {
+    const LockLessSave& c = GetParam();
+    WriteBytes("ziplog.ini", StartLog);
+    form.Form_Load();
+    Add("b.zip", "B");
+    SaveAsAnotherProgram(Writer::ByRename, c.outsideVersion);
+
+    FireEvent(form.Events(), "Form1", WindowEvent::FileChange);
+    EXPECT_EQ(runtime.rows, c.rowsAfterNotice);
+    form.Command4_Click();
+
+    EXPECT_TRUE(runtime.ended);
+    EXPECT_THAT(runtime.messages, testing::ElementsAre(HasSubstr(c.toldOf)));
+    EXPECT_EQ(Backups(), c.backupsAfterClose);
+    EXPECT_EQ(ReadBytes("ziplog.ini"), c.fileAfterClose);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LockLess, testing::ValuesIn(LockLessSaves));
+
+} // namespace
+
+namespace {
+
+// What no list can hold is never taken in, by a reload or by a merge: the
+// other version is kept as a backup, and the user told, before the list is
+// saved.
+struct OverCapacity {
+    std::string name;
+    Entries atStart;
+    std::string outsideVersion; // saved while the Add's prompt is open
+    Entries savedAfterAdd;
+};
+
+void PrintTo(const OverCapacity& c, std::ostream* out) {
+    *out << c.name;
+}
+
+Entries WithOneMore(Entries entries, const std::string& name) {
+    entries.emplace_back(name, name + ".zip");
+    return entries;
+}
+
+const OverCapacity OverCapacities[] = {
+    {.name = "a_version_of_more_than_a_thousand",
+     .atStart = {{"A", "a.zip"}},
+     .outsideVersion = ZipLogText("ark", Numbered(1001)),
+     .savedAfterAdd = {{"A", "a.zip"}, {"B", "B.zip"}}},
+    {.name = "a_merge_of_more_than_a_thousand",
+     .atStart = Numbered(999),
+     .outsideVersion = ZipLogText("ark", WithOneMore(Numbered(999), "T")),
+     .savedAfterAdd = WithOneMore(Numbered(999), "B")},
+};
+
+class OverCapacitySave : public CatalogueFolder,
+                         public testing::WithParamInterface<OverCapacity> {};
+
+TEST_P(OverCapacitySave, KeepsTheOtherVersionAsABackup) {
+    const OverCapacity& c = GetParam();
+    WriteBytes("ziplog.ini", ZipLogText("ark", c.atStart));
+    form.Form_Load();
+    // With no notice of it, as from another machine.
+    runtime.whilePrompting = [&] { SaveAsAnotherProgram(Writer::ByRename, c.outsideVersion); };
+    Add("B.zip", "B");
+    FireEvent(form.Events(), "Form1", WindowEvent::FileChange);
+
+    EXPECT_EQ(ReadBytes("ziplog.ini"), ZipLogText("ark", c.savedAfterAdd));
+    EXPECT_EQ(Backups(), (Files{{"ziplog.ini.bak", c.outsideVersion}}));
+    EXPECT_THAT(runtime.messages, testing::ElementsAre(HasSubstr("kept as \"ziplog.ini.bak\"")));
+    EXPECT_EQ(runtime.rows.size(), c.savedAfterAdd.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OverCapacitySave, testing::ValuesIn(OverCapacities));
+
+} // namespace
+
+namespace {
+
+// Another program takes the backup's name between the look that finds it
+// free and the backup itself: the backup goes under the next name, and what
+// the other program made stays as it made it.
+struct TakenMeanwhile {
+    std::string name;
+    std::function<void()>
+        lead; // up to the backup, which is made by the FileChange notice or the Add
+    std::string keptInNext;
+};
+
+void PrintTo(const TakenMeanwhile& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const TakenMeanwhile TakenMeanwhileCases[] = {
+    // The file itself takes the backup's name as its second.
+    {.name = "an_outside_change_kept_before_the_save",
+     .lead = [] { WriteBytes("ziplog.ini", OutsideLog); },
+     .keptInNext = OutsideLog},
+    // A new file is written under it.
+    {.name = "the_list_kept_before_a_reload_drops_an_add",
+     .lead = [] { SaveAsAnotherProgram(Writer::ByRename, StartLog); },
+     .keptInNext = TableLog},
+};
+
+class BackupNameTaken : public CatalogueFolder,
+                        public testing::WithParamInterface<TakenMeanwhile> {};
+
+TEST_P(BackupNameTaken, MeanwhileIsNeverReplaced) {
+    WriteBytes("ziplog.ini", StartLog);
+    form.Form_Load();
+    Add("b.zip", "B");
+    GetParam().lead();
+    files.beforeNewFile = [](const std::string& name) {
+        if (name == "ziplog.ini.bak" && !fs::exists(name)) {
+            WriteBytes(name, UsersOwnCopy);
+        }
+    };
+
+    FireEvent(form.Events(), "Form1", WindowEvent::FileChange);
+    Add("c.zip", "C");
+
+    EXPECT_EQ(Backups(), (Files{{"ziplog.ini.bak", UsersOwnCopy},
+                                {"ziplog.ini.1.bak", GetParam().keptInNext}}));
+    EXPECT_THAT(runtime.messages, testing::ElementsAre(HasSubstr("\"ziplog.ini.1.bak\"")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BackupNameTaken, testing::ValuesIn(TakenMeanwhileCases));
+
+} // namespace
+
+namespace {
+
+// With two equal entries, the one selected stays selected through a reload,
+// and a Delete right after takes it, not its twin.
+TEST_F(CatalogueFolder, TheSecondOfTwoEqualEntriesStaysSelectedThroughAReload) {
+    WriteBytes("ziplog.ini", ZipLogText("ark", {{"X", "x.zip"}, {"Y", "y.zip"}, {"X", "x.zip"}}));
+    form.Form_Load();
+    runtime.selectedRow = 2;
+    SaveAsAnotherProgram(Writer::ByRename,
+                         ZipLogText("ark", {{"X", "x.zip"}, {"Z", "z.zip"}, {"X", "x.zip"}}));
+
+    FireEvent(form.Events(), "Form1", WindowEvent::FileChange);
+    EXPECT_EQ(runtime.selectedRow, 2);
+    form.Command2_Click();
+
+    EXPECT_EQ(ReadBytes("ziplog.ini"), ZipLogText("ark", {{"X", "x.zip"}, {"Z", "z.zip"}}));
+}
+
+// A double-click's trim of a path reaches the file with the next save, even
+// when a reload took in another program's save before it.
+TEST_F(CatalogueFolder, ATrimmedPathIsKeptThroughAReload) {
+    const std::string trimmable = ZipLogText("ark", {{"A", "  a.zip"}});
+    WriteBytes("ziplog.ini", trimmable);
+    form.Form_Load();
+    WriteBytes("a.zip", "PK");
+    runtime.selectedRow = 0;
+    form.List1_DblClick();
+    ASSERT_THAT(runtime.messages, testing::IsEmpty()) << "the archive did not open";
+    SaveAsAnotherProgram(Writer::ByRename, trimmable + "B\r\nb.zip\r\n");
+
+    FireEvent(form.Events(), "Form1", WindowEvent::FileChange);
+    EXPECT_EQ(runtime.rows, (std::vector<std::string>{"A", "B"}));
+    Add("c.zip", "C");
+
+    EXPECT_EQ(ReadBytes("ziplog.ini"),
+              ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}}));
+    EXPECT_THAT(runtime.messages, testing::IsEmpty());
+    EXPECT_THAT(Backups(), testing::IsEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The file replaced, then the flush of its folder failing: the message says
+// that the file holds the list, and the change counts as saved.
+TEST_F(CatalogueFolder, AReplacementReportedAsFailedOnceDoneIsToldAsSaved) {
+    WriteBytes("ziplog.ini", StartLog);
+    form.Form_Load();
+    files.failsAfterWriting = true;
+    Add("b.zip", "B");
+    files.failsAfterWriting = false;
+
+    EXPECT_EQ(ReadBytes("ziplog.ini"), TableLog);
+    EXPECT_THAT(runtime.messages, testing::ElementsAre(HasSubstr("holds the list as shown")));
+    form.Command4_Click();
+    EXPECT_TRUE(runtime.ended);
+    EXPECT_THAT(runtime.questions, testing::IsEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// A new catalogue whose name is taken every time it is made, by a file that
+// is gone again at the next look: the save gives up after a few turns and
+// says so, and Close asks.
+TEST_F(CatalogueFolder, ASaveThatNeverFindsTheNameFreeIsToldAndCloseAsks) {
+    form.Form_Load();
+    files.newNamesTaken = true;
+    Add("b.zip", "B");
+
+    EXPECT_FALSE(fs::exists("ziplog.ini"));
+    EXPECT_THAT(runtime.messages, testing::ElementsAre(HasSubstr("kept appearing and going")));
+    form.Command4_Click();
+    EXPECT_EQ(runtime.questions.size(), 1u);
+}
 
 } // namespace

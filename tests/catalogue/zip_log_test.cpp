@@ -19,18 +19,6 @@ using testing::HasSubstr;
 
 const std::string DefaultProgram = Catalogue::DefaultZipProgram;
 
-// A text as Notepad saves it as "Unicode": UTF-16 after its mark.
-std::string Utf16(const std::u16string& text, bool bigEndian) {
-    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (const char16_t unit : text) {
-        const char high = static_cast<char>(unit >> 8);
-        const char low = static_cast<char>(unit & 0xFF);
-        bytes += bigEndian ? high : low;
-        bytes += bigEndian ? low : high;
-    }
-    return bytes;
-}
-
 Entries EntriesOf(const Catalogue& catalogue) {
     Entries entries;
     catalogue.ZipEntries.ForEachEntry(
@@ -645,6 +633,46 @@ TEST_P(StartOfAFile, TakesTheLongestValueButNoLonger) {
     const std::string longer = GetParam().encode("ark\r\n" + std::string(LongestValue + 1, 'n'));
     EXPECT_TRUE(Gathered(longer).HasOverlongLine());
 }
+
+// A value is as long as the UTF-8 it is written back in, whatever the file
+// was saved in: a UTF-16 name that the start-up takes in is one the save can
+// write.
+struct LongName {
+    std::string name;
+    std::u16string character; // one character, repeated
+    std::string utf8;         // the same character in UTF-8
+    std::size_t count;
+    bool overlong;
+};
+
+void PrintTo(const LongName& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LengthRule : public testing::TestWithParam<LongName> {};
+
+TEST_P(LengthRule, IsOneForBothEncodings) {
+    const LongName& c = GetParam();
+    std::u16string line;
+    std::string utf8;
+    for (std::size_t n = 0; n < c.count; ++n) {
+        line += c.character;
+        utf8 += c.utf8;
+    }
+    EXPECT_EQ(Gathered("ark\r\n" + utf8 + "\r\n").HasOverlongLine(), c.overlong);
+    EXPECT_EQ(Gathered(Utf16(u"ark\r\n" + line + u"\r\n", false)).HasOverlongLine(), c.overlong);
+    EXPECT_EQ(Gathered(Utf16(u"ark\r\n" + line + u"\r\n", true)).HasOverlongLine(), c.overlong);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, LengthRule,
+                         testing::Values(LongName{"three_byte_characters_that_fit", u"\u4e2d",
+                                                  "\xE4\xB8\xAD", LongestValue / 3, false},
+                                         LongName{"thirty_thousand_three_byte_characters",
+                                                  u"\u4e2d", "\xE4\xB8\xAD", 30000, true},
+                                         LongName{"surrogate_pairs_that_fit", u"\U0001F600",
+                                                  "\xF0\x9F\x98\x80", LongestValue / 4, false},
+                                         LongName{"one_surrogate_pair_too_many", u"\U0001F600",
+                                                  "\xF0\x9F\x98\x80", LongestValue / 4 + 1, true}));
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, StartOfAFile,

@@ -47,7 +47,7 @@ pids+=($!)
 wait_to_start Xvfb "$work/xvfb.log" test -s "$work/display"
 export DISPLAY=":$(head -n1 "$work/display")"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-export XDG_RUNTIME_DIR="$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime" XDG_STATE_HOME="$work/state"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 if [ "$window_manager" != none ]; then
     "$window_manager" >"$work/window_manager.log" 2>&1 &

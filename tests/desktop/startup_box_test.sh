@@ -4,13 +4,16 @@
 # (openbox and icewm both do): each start-up message of the table below
 # stands in the middle of the screen, with the program's icon, and the window
 # opens once it is closed; so does the box telling that the open Tarnwell
-# does not answer (here stopped).
+# does not answer (here stopped). A second start on the folder while a box is
+# up, with another program in front, brings the box forward, not the window
+# that is not yet ready, and ends having opened nothing.
 # Usage: startup_box_test.sh PROGRAM WINDOW_MANAGER            the Linux program
 #        startup_box_test.sh PROGRAM.exe WINDOW_MANAGER wine   the Windows one under Wine
 set -u
 program=$1
 window_manager=$2
 under_wine=$([ "${3:-}" = wine ] && echo yes)
+needed_tools="xmessage"
 source "$(dirname "$0")/either_program.sh"
 source "$(dirname "$0")/private_display.sh"
 
@@ -64,6 +67,29 @@ cases=(more_than_1000_entries read_only unreadable saved_as_utf_16 a_line_over_6
 # Wine writes files of its own, which the file-size limit would stop too.
 [ -n "$under_wine" ] || cases+=(failed_rewrite)
 
+# A second start in the folder, with another program in front: the box
+# comes to the front and the window stays unshown.
+second_start_brings_the_box() { # CASE FOLDER BOX
+    (exec xmessage -name other "another program") >/dev/null 2>&1 &
+    local other=$! other_window
+    pids+=("$other")
+    other_window=$(wait_for_window other 30)
+    [ -n "$other_window" ] || fail "$1: the other program showed no window"
+    xdotool windowactivate --sync "$other_window" 2>/dev/null
+    (cd "$2" && exec timeout 90 "${launch[@]}") >>"$work/$1.log" 2>&1 &
+    local second=$!
+    pids+=("$second")
+    wait_for_exit "$second" "$1: the second start, which the first should have answered"
+    wait "$second" || fail "$1: the second start ended with $?"
+    for _ in $(seq 50); do [ "$(xdotool getactivewindow 2>/dev/null)" = "$3" ] && break; sleep 0.1; done
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$3" ] ||
+        fail "$1: after the second start the active window is '$(xdotool getactivewindow getwindowname 2>/dev/null)', not the box"
+    [ -z "$(xdotool search --onlyvisible --name '^Tarnwell By Quorrin$' 2>/dev/null)" ] ||
+        fail "$1: the second start showed the window before its box was answered"
+    kill "$other"
+    wait_for_exit "$other" "$1: the other program was killed"
+}
+
 icon=""
 for case in "${cases[@]}"; do
     folder="$work/$case"
@@ -79,6 +105,7 @@ for case in "${cases[@]}"; do
     wait_until_placed "$box" "$case"
     check_centred "$case" "$box"
     box_icon=$(xprop -id "$box" _NET_WM_ICON | md5sum)
+    second_start_brings_the_box "$case" "$folder" "$box"
     xdotool windowfocus --sync "$box"
     xdotool key Return
     window=$(wait_for_window "Tarnwell By Quorrin" 30)

@@ -1,4 +1,5 @@
 #include "catalogue/zip_log_format.h"
+#include "launch/line_one_record.h"
 #include "tests/support/catalogue_files.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/form1_probe.h"
@@ -13,7 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 using Launch = ScriptedRuntime::Launch;
 
-const std::string Untouched = "not rewritten since start-up";
+const std::string Untouched =
+    HandEdited(ZipLogText("not rewritten since start-up", {{"Untouched", "untouched.zip"}}));
 const std::string Missing = "File doesn't exist!";
 
 // The archives lying about in the folder.
@@ -275,7 +277,7 @@ TEST_F(Opening, ALineOneHoldingAZeroByteStartsNothingAndStaysInTheFile) {
 struct ProgramLine {
     std::string name;
     std::string program;
-    std::string shown; // in the message
+    std::string shown; // in the message, quoted
 };
 
 void PrintTo(const ProgramLine& line, std::ostream* out) {
@@ -284,7 +286,8 @@ void PrintTo(const ProgramLine& line, std::ostream* out) {
 
 class ProgramThatCannotStart : public Opening, public testing::WithParamInterface<ProgramLine> {};
 
-TEST_P(ProgramThatCannotStart, IsNamedInTheMessageAtMostAFewHundredCharactersLong) {
+TEST_P(ProgramThatCannotStart,
+       IsNamedInTheMessageWithItsControlCharactersWrittenOutAndCutPastAThousandBytes) {
     MakeArchives();
     WriteBytes("ziplog.ini", ZipLogText(GetParam().program, {{"A", "archive.zip"}}));
     form.Form_Load();
@@ -294,9 +297,9 @@ TEST_P(ProgramThatCannotStart, IsNamedInTheMessageAtMostAFewHundredCharactersLon
     form.List1_DblClick();
     EXPECT_EQ(runtime.launches, (std::vector<Launch>{{GetParam().program, "archive.zip"}}));
     ASSERT_EQ(runtime.messages.size(), 1u);
-    EXPECT_EQ(runtime.messages[0], "The archive program could not be started:\n\"" +
+    EXPECT_EQ(runtime.messages[0], "The archive program could not be started:\n" +
                                        GetParam().shown +
-                                       "\"\nNo file has that name.\nNo program is set to open "
+                                       "\nNo file has that name.\nNo program is set to open "
                                        "ZIP files." +
                                        WhatToDo);
 }
@@ -311,23 +314,30 @@ std::string Repeated(const std::string& part, int times, std::string whole = {})
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ProgramThatCannotStart,
-    testing::Values(ProgramLine{.name = "short", .program = "ark", .shown = "ark"},
+    testing::Values(ProgramLine{.name = "short", .program = "ark", .shown = "\"ark\""},
                     ProgramLine{.name = "a_trailing_space_shows_inside_the_quotes",
                                 .program = "ark ",
-                                .shown = "ark "},
+                                .shown = "\"ark \""},
                     ProgramLine{.name = "exactly_the_limit",
-                                .program = std::string(300, 'p'),
-                                .shown = std::string(300, 'p')},
+                                .program = std::string(1000, 'p'),
+                                .shown = '"' + std::string(1000, 'p') + '"'},
                     ProgramLine{.name = "the_longest_line",
                                 .program = std::string(LongestValue, 'p'),
-                                .shown = std::string(300, 'p') + "..."},
-                    // 2-byte characters: byte 300 starts one, byte 301 does not.
+                                .shown = '"' + std::string(1000, 'p') + "...\" (65536 bytes)"},
+                    // 2-byte characters: byte 1000 starts one, byte 1001 does not.
                     ProgramLine{.name = "utf8_cut_between_characters",
-                                .program = Repeated("\xc3\xa9", 400),
-                                .shown = Repeated("\xc3\xa9", 150) + "..."},
+                                .program = Repeated("\xc3\xa9", 600),
+                                .shown = Repeated("\xc3\xa9", 500, "\"") + "...\" (1200 bytes)"},
                     ProgramLine{.name = "utf8_never_cut_inside_one",
-                                .program = Repeated("\xc3\xa9", 400, "x"),
-                                .shown = Repeated("\xc3\xa9", 149, "x") + "..."}));
+                                .program = Repeated("\xc3\xa9", 600, "x"),
+                                .shown = Repeated("\xc3\xa9", 499, "\"x") + "...\" (1201 bytes)"},
+                    ProgramLine{.name = "control_characters_written_out",
+                                .program = "ark\t\x1b[2J\x7f",
+                                .shown = "\"ark\\t\\x1b[2J\\x7f\""},
+                    ProgramLine{.name = "line_separators_and_direction_marks_written_out",
+                                .program = "ark\xe2\x80\xa8said\xe2\x80\xae"
+                                           "exe.zip\xc2\x85",
+                                .shown = "\"ark\\u2028said\\u202eexe.zip\\u0085\""}));
 
 // The real files, except that the catalogue read is said to be of these
 // writers, as the system would tell of a file someone else made.
@@ -345,85 +355,235 @@ public:
     FileWriters told;
 };
 
-struct WritersCase {
-    std::string name;
-    FileWriters writers;
-    std::string whoElse; // how the message tells it; empty when line 1 starts
+// What the user's record holds before the catalogue is read.
+enum class Record {
+    Fresh,
+    AgreedHere,
+    AgreedToAnother,
+    AgreedElsewhere,
+    Foreign,
+    Damaged,
+    Unusable,
+    Unwritable
 };
 
-void PrintTo(const WritersCase& c, std::ostream* out) {
+struct TrustCase {
+    std::string name;
+    FileWriters writers;
+    Record record;
+    bool answer;         // the Yes or No given to a question
+    bool asked;          // the first double-click asks, and only it
+    bool started;        // line 1 starts, at both double-clicks
+    std::string why;     // what the question says of the file or the record
+    bool startsNextTime; // at a later start, with the same record and file, without a question
+};
+
+void PrintTo(const TrustCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class CatalogueWrittenBy : public testing::TestWithParam<WritersCase>, protected FreshFolder {
+std::string AnotherUsersFile(const std::string& owner) {
+    return "\"ziplog.ini\" belongs to \"" + owner +
+           "\": what you add, change or delete here is saved in that file, which its owner can "
+           "change too.";
+}
+
+const FileWriters Own{true, "me", {}, {}};
+const FileWriters Anns{false, "ann", {}, {}};
+const std::string LineOne = "ark";
+const std::string Heading = "# Tarnwell: line 1 values you agreed to, and those read from files "
+                            "others could change. Delete a line to forget it.\n";
+
+class LineOneTrust : public testing::TestWithParam<TrustCase>, protected FreshFolder {
 protected:
-    void Load() {
+    void SetUp() override {
         MakeArchives();
-        WriteBytes("ziplog.ini", ZipLogText("ark", {{"A", "archive.zip"}, {"B", "gone.zip"}}));
+        WriteBytes("ziplog.ini", ZipLogText(LineOne, {{"A", "archive.zip"}, {"B", "gone.zip"}}));
         files.told = GetParam().writers;
-        form.Form_Load();
+        const std::string here = files.FullName("ziplog.ini");
+        std::string& kept = (*records)[LineOneRecord::Name];
+        LineOneRecord record;
+        switch (GetParam().record) {
+        case Record::Fresh:
+            records->clear();
+            break;
+        case Record::AgreedHere:
+            record.Agree(here, LineOne);
+            kept = record.Text();
+            break;
+        case Record::AgreedToAnother:
+            record.Agree(here, "ark --old");
+            kept = record.Text();
+            break;
+        case Record::AgreedElsewhere:
+            record.Agree(here + ".elsewhere", LineOne);
+            kept = record.Text();
+            break;
+        case Record::Foreign:
+            record.NoteForeign(LineOne);
+            kept = record.Text();
+            break;
+        case Record::Damaged:
+            kept = Heading + "agreed\tcut short after the catalogue\n";
+            break;
+        case Record::Unusable:
+        case Record::Unwritable:
+            records->clear();
+            break;
+        }
+        before = *records;
     }
-    void DoubleClick(int row) {
-        runtime.selectedRow = row;
-        form.List1_DblClick();
+    // A start of Tarnwell, with two double-clicks on the archive and one on
+    // the missing one, answering any question as the case says.
+    void Start(ScriptedRuntime& runtime) {
+        runtime.records = records;
+        runtime.recordsUnusable = GetParam().record == Record::Unusable;
+        runtime.recordsUnwritable = GetParam().record == Record::Unwritable;
+        runtime.yesOrNoAnswers = {GetParam().answer};
+        Form1 form{runtime, files};
+        form.Form_Load();
+        for (const int row : {0, 0, 1}) {
+            runtime.selectedRow = row;
+            form.List1_DblClick();
+        }
     }
 
     FilesWrittenBy files;
-    ScriptedRuntime runtime;
-    Form1 form{runtime, files};
+    std::shared_ptr<ScriptedRuntime::RecordStore> records =
+        std::make_shared<ScriptedRuntime::RecordStore>();
+    ScriptedRuntime::RecordStore before;
 };
 
-const std::string OpenedInstead =
-    "\nThe archive was opened with the desktop's program for ZIP files instead.";
-
-std::string NotStarted(const std::string& whoElse) {
-    return "The program on line 1 of \"ziplog.ini\" is not started, since someone other than "
-           "you could have put it there: the file belongs to " +
-           whoElse + ".\nLine 1 is started only from a catalogue that no one but you can change.";
-}
-
-// Only a catalogue no one else could have written starts line 1; any other
-// opens the archive as line 1 does when it names nothing, and says why once.
-TEST_P(CatalogueWrittenBy, StartsLineOneOnlyWhenNoOneElseCouldHaveWrittenIt) {
-    Load();
-    DoubleClick(0);
-    DoubleClick(0);
-    DoubleClick(1); // a missing archive is told as ever
-    const WritersCase& c = GetParam();
-    if (c.whoElse.empty()) {
-        EXPECT_EQ(runtime.launches, (std::vector<Launch>(2, {"ark", "archive.zip"})));
-        EXPECT_TRUE(runtime.zipOpens.empty());
-        EXPECT_EQ(runtime.messages, std::vector<std::string>{Missing});
-    } else {
-        EXPECT_TRUE(runtime.launches.empty()) << "line 1 was started";
-        EXPECT_EQ(runtime.zipOpens, std::vector<std::string>(2, "archive.zip"));
-        EXPECT_EQ(runtime.messages,
-                  (std::vector<std::string>{NotStarted(c.whoElse) + OpenedInstead, Missing}));
+// Line 1 starts without a question only when the user agreed to that value
+// for this catalogue, or when it comes from the user's own file and was
+// never read from another's; anything else asks once, and No opens the
+// archive as a line 1 that names nothing does.
+TEST_P(LineOneTrust, StartsWhatTheUserAgreedToAndAsksOnceOtherwise) {
+    const TrustCase& c = GetParam();
+    ScriptedRuntime first;
+    Start(first);
+    EXPECT_EQ(first.questions.size(), c.asked ? 1u : 0u);
+    if (c.asked && !first.questions.empty()) {
+        EXPECT_THAT(first.questions[0],
+                    testing::StartsWith("Line 1 of \"" + files.FullName("ziplog.ini") +
+                                        "\" names this program, which would start as you:\n\"" +
+                                        LineOne + "\"\n" + c.why));
     }
+    if (c.started) {
+        EXPECT_EQ(first.launches, (std::vector<Launch>(2, {LineOne, "archive.zip"})));
+        EXPECT_TRUE(first.zipOpens.empty());
+    } else {
+        EXPECT_TRUE(first.launches.empty()) << "line 1 was started";
+        EXPECT_EQ(first.zipOpens, std::vector<std::string>(2, "archive.zip"));
+    }
+    std::vector<std::string> told{Missing};
+    if (!c.writers.ownerIsThisUser) { // said once, at start
+        told.insert(told.begin(), AnotherUsersFile(c.writers.owner));
+    }
+    EXPECT_EQ(first.messages, told);
+    if (c.record == Record::Damaged) {
+        EXPECT_EQ(*records, before) << "a damaged record was written over";
+    }
+
+    ScriptedRuntime next;
+    Start(next);
+    EXPECT_EQ(next.questions.empty(), c.startsNextTime);
+    EXPECT_EQ(next.launches.size(), c.startsNextTime || c.answer ? 2u : 0u);
 }
+
+const std::string Foreign = "The file belongs to ann, so someone other than you could have put it "
+                            "there.";
+const std::string ReadBefore = "You read it before from a file that someone other than you could "
+                               "change";
 
 INSTANTIATE_TEST_SUITE_P(
-    Writers, CatalogueWrittenBy,
+    Cases, LineOneTrust,
     testing::Values(
-        WritersCase{.name = "the_users_own", .writers = {true, "me", {}, false}, .whoElse = {}},
-        WritersCase{
-            .name = "another_users", .writers = {false, "ann", {}, false}, .whoElse = "ann"},
-        WritersCase{.name = "the_users_own_that_every_user_may_write",
-                    .writers = {true, "me", {}, true},
-                    .whoElse = "me, and every user can change it"},
-        WritersCase{.name = "the_users_own_that_a_group_of_others_may_write",
-                    .writers = {true, "me", "staff", false},
-                    .whoElse = "me, and the members of the group \"staff\" can change it"},
-        WritersCase{.name = "another_users_that_all_may_write",
-                    .writers = {false, "ann", "staff", true},
-                    .whoElse = "ann, and every user and the members of the group \"staff\" can "
-                               "change it"}));
+        TrustCase{"the_users_own", Own, Record::Fresh, false, false, true, "", true},
+        TrustCase{"the_users_own_agreed_to_before", Own, Record::AgreedHere, false, false, true, "",
+                  true},
+        TrustCase{"another_users_declined", Anns, Record::Fresh, false, true, false, Foreign,
+                  false},
+        TrustCase{"another_users_agreed_to_now", Anns, Record::Fresh, true, true, true, Foreign,
+                  true},
+        TrustCase{"another_users_agreed_to_before", Anns, Record::AgreedHere, false, false, true,
+                  "", true},
+        TrustCase{"another_users_changed_since_agreed_to", Anns, Record::AgreedToAnother, false,
+                  true, false, Foreign, false},
+        TrustCase{"another_users_agreed_to_in_another_catalogue", Anns, Record::AgreedElsewhere,
+                  false, true, false, Foreign, false},
+        TrustCase{"the_users_own_read_before_from_another_users", Own, Record::Foreign, false, true,
+                  false, ReadBefore, false},
+        TrustCase{"the_users_own_read_before_from_another_users_agreed_to", Own, Record::Foreign,
+                  true, true, true, ReadBefore, true},
+        TrustCase{"the_users_own_that_every_user_may_write",
+                  {true, "me", {"every user"}, {}},
+                  Record::Fresh,
+                  false,
+                  true,
+                  false,
+                  "The file belongs to me, and every user can change it, so",
+                  false},
+        TrustCase{"the_users_own_that_a_group_of_others_may_write",
+                  {true, "me", {"the members of the group \"staff\"", "the user \"bob\""}, {}},
+                  Record::Fresh,
+                  false,
+                  true,
+                  false,
+                  "The file belongs to me, and the members of the group \"staff\" and the user "
+                  "\"bob\" can change it, so",
+                  false},
+        TrustCase{"on_a_disk_that_keeps_no_owners",
+                  {false, "no one (its disk keeps no owners)", {"anyone who reaches its disk"}, {}},
+                  Record::Fresh,
+                  true,
+                  true,
+                  true,
+                  "The file belongs to no one (its disk keeps no owners), and anyone who reaches "
+                  "its disk can change it",
+                  true},
+        TrustCase{"the_users_own_with_a_damaged_record", Own, Record::Damaged, true, true, true,
+                  "Your earlier answers, kept in \"line-1-answers\", could not be used (it is "
+                  "damaged)",
+                  false},
+        TrustCase{"the_users_own_with_a_record_that_cannot_be_read", Own, Record::Unusable, true,
+                  true, true,
+                  "Your earlier answers, kept in \"line-1-answers\", could not be used "
+                  "(Permission denied)",
+                  false},
+        TrustCase{"the_users_own_with_a_record_that_cannot_be_written", Own, Record::Unwritable,
+                  true, true, true,
+                  "Your earlier answers, kept in \"line-1-answers\", could not be used (No space "
+                  "left on device)",
+                  false}));
 
-// With no program for ZIP files either, nothing opens, and why line 1 was
-// passed over is still told once.
-TEST_F(Opening, AnotherUsersCatalogueWithNoZipProgramSaysSoAndWhyLineOneWasNotStarted) {
+// A value read from another user's file is noted at once, never clicked:
+// the user's own file holding it later (a copy, a backup renamed) asks.
+TEST_F(Opening, AValueReadFromAnotherUsersFileAsksEvenFromTheUsersOwnLater) {
+    auto records = std::make_shared<ScriptedRuntime::RecordStore>();
+    MakeArchives();
+    WriteBytes("ziplog.ini", ZipLogText("ark", {{"A", "archive.zip"}}));
+    {
+        FilesWrittenBy foreign;
+        foreign.told = Anns;
+        ScriptedRuntime strangers;
+        strangers.records = records;
+        Form1 form{strangers, foreign};
+        form.Form_Load();
+    }
+    runtime.records = records;
+    form.Form_Load();
+    runtime.selectedRow = 0;
+    form.List1_DblClick();
+    EXPECT_TRUE(runtime.launches.empty()) << "line 1 was started";
+    ASSERT_EQ(runtime.questions.size(), 1u);
+    EXPECT_THAT(runtime.questions[0], testing::HasSubstr(ReadBefore));
+}
+
+// With no program for ZIP files either, nothing opens, and that is told.
+TEST_F(Opening, AnotherUsersCatalogueDeclinedWithNoZipProgramSaysSo) {
     FilesWrittenBy foreign;
-    foreign.told = {false, "ann", {}, false};
+    foreign.told = Anns;
     Form1 strangers{runtime, foreign};
     MakeArchives();
     WriteBytes("ziplog.ini", ZipLogText("ark", {{"A", "archive.zip"}}));
@@ -433,10 +593,103 @@ TEST_F(Opening, AnotherUsersCatalogueWithNoZipProgramSaysSoAndWhyLineOneWasNotSt
     strangers.List1_DblClick();
     strangers.List1_DblClick();
     EXPECT_TRUE(runtime.launches.empty()) << "line 1 was started";
+    EXPECT_EQ(runtime.questions.size(), 1u);
     const std::string notOpened =
         "The archive could not be opened: No program is set to open ZIP files.";
     EXPECT_EQ(runtime.messages,
-              (std::vector<std::string>{notOpened + "\n\n" + NotStarted("ann"), notOpened}));
+              (std::vector<std::string>{AnotherUsersFile("ann"), notOpened, notOpened}));
+}
+
+// Line 1 changed outside while the window is open is taken in, and judged
+// again before it starts: from the user's own file it starts, from another
+// user's it asks.
+class LineOneChangedOutside : public testing::TestWithParam<bool>, protected FreshFolder {};
+
+TEST_P(LineOneChangedOutside, IsTakenInAndJudgedAgain) {
+    const bool anothers = GetParam();
+    MakeArchives();
+    FilesWrittenBy files;
+    files.told = Own;
+    ScriptedRuntime runtime;
+    Form1 form{runtime, files};
+    WriteBytes("ziplog.ini", ZipLogText("ark", {{"A", "archive.zip"}}));
+    form.Form_Load();
+    runtime.selectedRow = 0;
+    form.List1_DblClick();
+    files.told = anothers ? Anns : Own;
+    WriteBytes("ziplog.ini", ZipLogText("ark --new", {{"A", "archive.zip"}}));
+    form.Form_FileChange();
+    runtime.selectedRow = 0;
+    form.List1_DblClick();
+    if (anothers) {
+        EXPECT_EQ(runtime.launches, (std::vector<Launch>{{"ark", "archive.zip"}}));
+        EXPECT_EQ(runtime.questions.size(), 1u);
+    } else {
+        EXPECT_EQ(runtime.launches,
+                  (std::vector<Launch>{{"ark", "archive.zip"}, {"ark --new", "archive.zip"}}));
+        EXPECT_TRUE(runtime.questions.empty());
+    }
+    runtime.answers = {"b.zip", "B"};
+    form.Command1_Click(); // the new line 1 stays
+    EXPECT_EQ(ReadBytes("ziplog.ini"),
+              ZipLogText("ark --new", {{"A", "archive.zip"}, {"B", "b.zip"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LineOneChangedOutside, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& anothers) {
+                             return anothers.param ? "of_another_user" : "of_the_user";
+                         });
+
+// A folder's name can hold line breaks: shown as they are, they would add
+// sentences of its own to the question.
+TEST(ProgramLineQuestion, ShowsALineBreakInTheFoldersNameWrittenOut) {
+    TemporaryFolder folder;
+    const std::string name = "Q1\nThe change was saved, and a copy is kept.\nEverything is fine";
+    std::error_code refused;
+    if (!fs::create_directory(name, refused)) {
+        GTEST_SKIP() << "this system's file names cannot hold a line break";
+    }
+    fs::current_path(name);
+    MakeArchives();
+    WriteBytes("ziplog.ini", ZipLogText("ark\tx", {{"A", "archive.zip"}}));
+    FilesWrittenBy files;
+    files.told = Anns;
+    ScriptedRuntime runtime;
+    Form1 form{runtime, files};
+    form.Form_Load();
+    runtime.selectedRow = 0;
+    form.List1_DblClick();
+    ASSERT_EQ(runtime.questions.size(), 1u);
+    EXPECT_THAT(runtime.questions[0],
+                testing::HasSubstr("/Q1\\nThe change was saved, and a copy is kept.\\nEverything "
+                                   "is fine/ziplog.ini\" names this program, which would start as "
+                                   "you:\n\"ark\\tx\"\n"));
+    EXPECT_THAT(runtime.questions[0], testing::Not(testing::HasSubstr("\nThe change was saved")));
+}
+
+// Another user's file put in place while a prompt is open is merged with
+// the change: its owner is said, and its line 1 judged again.
+TEST(MergedCatalogue, OfAnotherUserIsSaidAndItsLineOneAsks) {
+    TemporaryFolder folder;
+    MakeArchives();
+    FilesWrittenBy files;
+    files.told = Own;
+    ScriptedRuntime runtime;
+    Form1 form{runtime, files};
+    WriteBytes("ziplog.ini", ZipLogText("ark", {{"A", "archive.zip"}}));
+    form.Form_Load();
+    runtime.whilePrompting = [&] {
+        files.told = Anns;
+        WriteBytes("ziplog.ini", ZipLogText("ark", {{"A", "archive.zip"}, {"T", "t.zip"}}));
+    };
+    runtime.answers = {"b.zip", "B"};
+    form.Command1_Click();
+    EXPECT_EQ(runtime.rows, (std::vector<std::string>{"A", "T", "B"}));
+    EXPECT_EQ(runtime.messages, std::vector<std::string>{AnotherUsersFile("ann")});
+    runtime.selectedRow = 0;
+    form.List1_DblClick();
+    EXPECT_TRUE(runtime.launches.empty()) << "line 1 was started";
+    EXPECT_EQ(runtime.questions.size(), 1u);
 }
 
 } // namespace

@@ -154,8 +154,10 @@ TEST_P(KilledWriteOver, LeavesTheWholeListThatTheNextStartPutsBackAndTells) {
                       [&] {
                           FormOnRealFiles next;
                           next.form.Form_Load();
-                          EXPECT_EQ(next.runtime.messages.size(), 1u);
-                          for (const std::string& message : next.runtime.messages) {
+                          const std::vector<std::string> told =
+                              next.runtime.MessagesBesidesWhoseFile();
+                          EXPECT_EQ(told.size(), 1u);
+                          for (const std::string& message : told) {
                               EXPECT_THAT(message, HasSubstr("It holds the whole list again as it "
                                                              "was before that save, from the copy "
                                                              "kept as \"ziplog.ini.bak\"."));

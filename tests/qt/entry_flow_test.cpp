@@ -363,37 +363,76 @@ INSTANTIATE_TEST_SUITE_P(Names, WindowWithNoArchiveProgram,
                          testing::Values("tax.zip", "setup.exe", "archive.zip.sh", "-r.zip"));
 
 // A catalogue of another user's (nobody's, as root can make one), whose
-// line 1 names a program that would leave its mark: the archive goes to the
-// desktop's program for ZIP files instead, and the first double-click says
-// why in a box.
-class WindowOnAnotherUsersCatalogue : public WindowWithArchives {
+// line 1 names a program that would leave its mark: the first double-click
+// asks, naming the program and whose file it is, with No the default that
+// Enter and Escape give; No opens the archive in the desktop's program for
+// ZIP files, then and at every later double-click, without asking again.
+struct Answering {
+    std::string name;
+    std::optional<Qt::Key> key; // none: Yes is clicked
+};
+
+void PrintTo(const Answering& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class WindowOnAnotherUsersCatalogue : public WindowWithArchives,
+                                      public testing::WithParamInterface<Answering> {
 protected:
     void PrepareFolder() override {
         WindowWithArchives::PrepareFolder();
         chowned = chown("ziplog.ini", NobodysId, NobodysId) == 0;
+        if (chowned) {
+            startUpBox.emplace(std::vector<ModalAnswers::Answer>{ModalAnswers::Kept()});
+        }
     }
 
     static constexpr uid_t NobodysId = 65534;
     bool chowned = false;
+    std::optional<ModalAnswers> startUpBox; // whose file it is
 };
 
-TEST_F(WindowOnAnotherUsersCatalogue, OpensTheArchiveInTheDesktopsZipProgramAndSaysWhyOnce) {
+TEST_P(WindowOnAnotherUsersCatalogue, AsksOnceWithNoTheDefault) {
     if (!chowned) {
         GTEST_SKIP() << "only root can give a file to another user";
     }
+    ASSERT_TRUE(startUpBox->AllAnswered());
+    EXPECT_THAT(startUpBox->SeenDialogs()[0].text.toStdString(),
+                testing::HasSubstr("belongs to \"nobody\""));
     auto& list = Control<QListWidget>("List1");
-    {
-        ModalAnswers answers({ModalAnswers::Kept()});
-        DoubleClickRow(list, 0);
-        for (int waited = 0; waited < 250 && !answers.AllAnswered(); ++waited) {
-            QTest::qWait(20);
+    std::string question;
+    QString defaultButton;
+    QTimer answerer;
+    answerer.setInterval(20);
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !question.empty()) {
+            return;
         }
-        ASSERT_TRUE(answers.AllAnswered()) << "no box within 5 seconds";
-        EXPECT_THAT(answers.SeenDialogs()[0].text.toStdString(),
-                    testing::StartsWith("The program on line 1 of \"ziplog.ini\" is not started"));
+        question = box->text().toStdString();
+        defaultButton = box->defaultButton() != nullptr ? box->defaultButton()->text() : "";
+        if (GetParam().key) {
+            QTest::keyClick(box, *GetParam().key);
+        } else {
+            box->button(QMessageBox::Yes)->click();
+        }
+    });
+    answerer.start();
+    DoubleClickRow(list, 0);
+    for (int waited = 0; waited < 250 && question.empty(); ++waited) {
+        QTest::qWait(20);
     }
-    DoubleClickRow(list, 0); // and no box this time
+    answerer.stop();
+    ASSERT_FALSE(question.empty()) << "no question within 5 seconds";
+    EXPECT_THAT(question, testing::HasSubstr("The file belongs to nobody"));
+    EXPECT_THAT(question, testing::HasSubstr("stand-in archive program"));
+    EXPECT_EQ(defaultButton.toStdString(), "&No");
     const std::string archive = (folder.Path() / "tax papers.zip").string();
+    if (!GetParam().key) {
+        EXPECT_EQ(Received(std::chrono::seconds(10)), "tax papers.zip");
+        return;
+    }
+    DoubleClickRow(list, 0); // and no question this time
     const std::string expected =
         "desktop-zip-program " + archive + "\n" + "desktop-zip-program " + archive + "\n";
     for (int waited = 0; waited < 500 && !(fs::exists("calls") && ReadBytes("calls") == expected);
@@ -404,6 +443,11 @@ TEST_F(WindowOnAnotherUsersCatalogue, OpensTheArchiveInTheDesktopsZipProgramAndS
         << "the desktop's program for ZIP files was not started twice within 10 seconds";
     EXPECT_FALSE(fs::exists("count")) << "line 1's program ran";
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, WindowOnAnotherUsersCatalogue,
+                         testing::Values(Answering{"enter", Qt::Key_Return},
+                                         Answering{"escape", Qt::Key_Escape},
+                                         Answering{"yes", std::nullopt}));
 
 class PathsThatAShellWouldRead : public WindowWithArchives,
                                  public testing::WithParamInterface<std::string> {

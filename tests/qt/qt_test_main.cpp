@@ -38,6 +38,7 @@ void UseStandInDesktopSettings(const QString& root) {
            "application/zip=tarnwell-test-zip-program.desktop\n";
     setenv("XDG_DATA_HOME", (base + "/data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (base + "/config").c_str(), 1);
+    setenv("XDG_STATE_HOME", (base + "/state").c_str(), 1); // the answers about line 1
     setenv("XDG_DATA_DIRS", (base + "/system").c_str(), 1);
     setenv("GIO_USE_VFS", "local", 1);
 }

@@ -277,7 +277,9 @@ struct RuntimeFolder {
     std::string name;
     std::optional<mode_t> mode; // none: $XDG_RUNTIME_DIR unset
     bool ownedByAnotherUser;
-    bool used; // or the private folder in /tmp
+    mode_t cacheMode;          // of the user's cache folder
+    bool strangerTakesTmpName; // another user made /tmp/tarnwell-UID first
+    enum class Used { Runtime, Cache, None } used;
 };
 
 void PrintTo(const RuntimeFolder& c, std::ostream* out) {
@@ -286,12 +288,31 @@ void PrintTo(const RuntimeFolder& c, std::ostream* out) {
 
 class GuardFolderIn : public testing::TestWithParam<RuntimeFolder> {};
 
+// Sets a variable for as long as the object lives; none unsets it.
+class Variable {
+public:
+    Variable(const char* name, const std::optional<std::string>& value) : name_(name) {
+        if (const char* before = std::getenv(name)) {
+            kept_ = before;
+        }
+        value ? setenv(name, value->c_str(), 1) : unsetenv(name);
+    }
+    ~Variable() { kept_ ? setenv(name_, kept_->c_str(), 1) : unsetenv(name_); }
+    Variable(const Variable&) = delete;
+    Variable& operator=(const Variable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> kept_;
+};
+
 // The guard lives in the user's runtime folder only when no one else may
-// enter it; else in a private folder of the user's own in /tmp.
-TEST_P(GuardFolderIn, IsTheRuntimeFolderOnlyWhenItIsPrivate) {
+// enter it; else in a private folder in the user's cache folder, never in
+// /tmp, where another user could make its name first.
+TEST_P(GuardFolderIn, IsAFolderOfTheUsersOwnThatNoOneElseCouldHaveMade) {
     const RuntimeFolder& c = GetParam();
     std::optional<OtherUser> owner;
-    if (c.ownedByAnotherUser) {
+    if (c.ownedByAnotherUser || c.strangerTakesTmpName) {
         owner.emplace("o");
         if (!owner->WhyNot().empty()) {
             GTEST_SKIP() << owner->WhyNot();
@@ -299,47 +320,62 @@ TEST_P(GuardFolderIn, IsTheRuntimeFolderOnlyWhenItIsPrivate) {
     }
     TemporaryFolder scratch;
     const fs::path runtime = fs::current_path() / "runtime";
-    const char* before = std::getenv("XDG_RUNTIME_DIR");
-    const std::optional<std::string> kept =
-        before != nullptr ? std::optional<std::string>(before) : std::nullopt;
+    const fs::path cache = fs::current_path() / "cache";
+    const fs::path tmpName = "/tmp/tarnwell-" + std::to_string(getuid());
     if (c.mode) {
         fs::create_directory(runtime);
         ASSERT_EQ(chmod(runtime.c_str(), *c.mode), 0);
-        if (owner) {
+        if (c.ownedByAnotherUser) {
             ASSERT_EQ(chown(runtime.c_str(), owner->Uid(), owner->Gid()), 0);
         }
-        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    } else {
-        unsetenv("XDG_RUNTIME_DIR");
     }
-    const std::unique_ptr<GuardFolder> folder = GuardFolder::Open();
-    if (kept) {
-        setenv("XDG_RUNTIME_DIR", kept->c_str(), 1);
-    } else {
-        unsetenv("XDG_RUNTIME_DIR");
+    fs::create_directory(cache);
+    ASSERT_EQ(chmod(cache.c_str(), c.cacheMode), 0);
+    // Made before by an older Tarnwell, it is left as it is.
+    const bool madeHere = c.strangerTakesTmpName && !fs::exists(tmpName);
+    if (madeHere) {
+        const pid_t child = owner->Start([&] { return mkdir(tmpName.c_str(), 0777) == 0 ? 0 : 1; });
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        chmod(tmpName.c_str(), 0777);
+    }
+    std::unique_ptr<GuardFolder> folder;
+    {
+        const Variable runtimeFolder("XDG_RUNTIME_DIR",
+                                     c.mode ? std::optional<std::string>(runtime) : std::nullopt);
+        const Variable cacheFolder("XDG_CACHE_HOME", cache.string());
+        folder = GuardFolder::Open();
+    }
+    if (madeHere) {
+        fs::remove(tmpName);
+    }
+    if (c.used == RuntimeFolder::Used::None) {
+        EXPECT_EQ(folder, nullptr);
+        return;
     }
     ASSERT_NE(folder, nullptr);
     const fs::path path = fs::read_symlink("/proc/self/fd/" + std::to_string(folder->Descriptor()));
-    EXPECT_EQ(path, c.used ? runtime / "tarnwell"
-                           : fs::path("/tmp/tarnwell-" + std::to_string(getuid())));
+    EXPECT_EQ(path, (c.used == RuntimeFolder::Used::Runtime ? runtime : cache) / "tarnwell");
     struct stat status {};
     ASSERT_EQ(stat(path.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0700u);
     EXPECT_EQ(status.st_uid, getuid());
 }
 
+using Used = RuntimeFolder::Used;
+
 INSTANTIATE_TEST_SUITE_P(
     Folders, GuardFolderIn,
-    testing::Values(
-        RuntimeFolder{.name = "private", .mode = 0700, .ownedByAnotherUser = false, .used = true},
-        RuntimeFolder{
-            .name = "others_may_enter", .mode = 0711, .ownedByAnotherUser = false, .used = false},
-        RuntimeFolder{
-            .name = "others_may_write", .mode = 0777, .ownedByAnotherUser = false, .used = false},
-        RuntimeFolder{
-            .name = "another_users", .mode = 0700, .ownedByAnotherUser = true, .used = false},
-        RuntimeFolder{
-            .name = "none", .mode = std::nullopt, .ownedByAnotherUser = false, .used = false}));
+    testing::Values(RuntimeFolder{"private", 0700, false, 0700, false, Used::Runtime},
+                    RuntimeFolder{"others_may_enter", 0711, false, 0700, false, Used::Cache},
+                    RuntimeFolder{"others_may_write", 0777, false, 0755, false, Used::Cache},
+                    RuntimeFolder{"another_users", 0700, true, 0700, false, Used::Cache},
+                    RuntimeFolder{"none", std::nullopt, false, 0700, false, Used::Cache},
+                    RuntimeFolder{"none_with_the_name_in_tmp_taken_by_another_user", std::nullopt,
+                                  false, 0700, true, Used::Cache},
+                    RuntimeFolder{"none_and_a_cache_folder_others_may_write", std::nullopt, false,
+                                  0777, false, Used::None}));
 
 // A file's number is used again once the file is gone: a window that still
 // holds the number of its catalogue's old file, and does not answer (its

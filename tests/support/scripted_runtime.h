@@ -4,6 +4,9 @@
 
 #include <deque>
 #include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,6 +86,24 @@ public:
         zipOpens.push_back(path);
         return zipProgramStart;
     }
+    // The user's records, in memory: shared by runtimes that stand for one
+    // user's later starts when given the same store.
+    UserRecord ReadUserRecord(const std::string& name) override {
+        if (recordsUnusable) {
+            return {UserRecord::State::Unusable, {}, "Permission denied"};
+        }
+        const auto found = records->find(name);
+        return found == records->end() ? UserRecord{}
+                                       : UserRecord{UserRecord::State::Read, found->second, {}};
+    }
+    std::optional<std::string> WriteUserRecord(const std::string& name,
+                                               const std::string& bytes) override {
+        if (recordsUnwritable || recordsUnusable) {
+            return "No space left on device";
+        }
+        (*records)[name] = bytes;
+        return std::nullopt;
+    }
     bool OpenWebAddress(const std::string& address) override {
         webOpens.push_back(address);
         return webBrowserStarts;
@@ -129,4 +150,19 @@ public:
     std::pair<std::string, std::string> claimedFor; // application, file name
     bool ran = false;
     std::string watched; // the file whose changes the window hears of
+    // The messages besides the one that says whose file another user's
+    // catalogue is.
+    std::vector<std::string> MessagesBesidesWhoseFile() const {
+        std::vector<std::string> besides;
+        for (const std::string& message : messages) {
+            if (message.find("\" belongs to \"") == std::string::npos) {
+                besides.push_back(message);
+            }
+        }
+        return besides;
+    }
+    using RecordStore = std::map<std::string, std::string>;
+    std::shared_ptr<RecordStore> records = std::make_shared<RecordStore>();
+    bool recordsUnusable = false;   // they cannot be read, nor written
+    bool recordsUnwritable = false; // they can be read, but a write fails
 };

@@ -1,6 +1,7 @@
-// Line 1 of a catalogue another account owns is never started, on the
-// Windows file system: the file's owner, as its security descriptor gives
-// it, against the user running the program.
+// Line 1 of a catalogue another account owns, or that an access rule lets
+// another account write, is never started without a question, on the
+// Windows file system: the file's owner and access rules, as its security
+// descriptor gives them, against the user running the program.
 #include "platform/win32/file_names.h"
 #include "platform/win32/this_user.h"
 #include "tests/support/catalogue_files.h"
@@ -86,8 +87,9 @@ TEST_P(CatalogueOwnedBy, StartsLineOneOnlyForTheUser) {
     }
     EXPECT_TRUE(runtime.launches.empty()) << "line 1 was started";
     EXPECT_EQ(runtime.zipOpens, std::vector<std::string>{"archive.zip"});
-    ASSERT_FALSE(runtime.messages.empty());
-    EXPECT_THAT(runtime.messages.back(), testing::HasSubstr("is not started"));
+    ASSERT_EQ(runtime.questions.size(), 1u);
+    EXPECT_THAT(runtime.questions[0], testing::HasSubstr("The file belongs to "));
+    EXPECT_THAT(runtime.messages, testing::ElementsAre(testing::HasSubstr("belongs to")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Owners, CatalogueOwnedBy, testing::Values(false, true),
@@ -109,12 +111,76 @@ TEST(AnotherAccountsCatalogue, StaysTheirsAfterASave) {
     window.runtime.answers = {"b.zip", "B"};
     window.form.Command1_Click();
 
-    EXPECT_TRUE(window.runtime.messages.empty()) << window.runtime.messages.front();
+    EXPECT_THAT(window.runtime.messages, testing::ElementsAre(testing::HasSubstr("belongs to")));
     EXPECT_EQ(ReadBytes("ziplog.ini"),
               ZipLogText("zip.exe", {{"A", "archive.zip"}, {"B", "b.zip"}}));
     EXPECT_EQ(FileIdentity("ziplog.ini"), before) << "the save gave the name a new file";
     EXPECT_FALSE(IsOwnedByThisUser("ziplog.ini"));
     EXPECT_EQ(FolderListing("."), "ziplog.ini\n") << "the save left its copy";
+}
+
+// Gives every user write access to the file, by an allow entry of its
+// access rules. Why not, where the file system keeps no such rules (Wine
+// keeps them only where it may store them with the file).
+std::optional<std::string> LetEveryoneWrite(const std::string& name) {
+    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+    PSID everyone = nullptr;
+    if (!AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone)) {
+        return "no SID for every user";
+    }
+    EXPLICIT_ACCESSA access{};
+    access.grfAccessPermissions = GENERIC_READ | GENERIC_WRITE;
+    access.grfAccessMode = GRANT_ACCESS;
+    access.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+    access.Trustee.ptstrName = static_cast<LPSTR>(everyone);
+    PACL rules = nullptr;
+    DWORD made = SetEntriesInAclA(1, &access, nullptr, &rules);
+    if (made == ERROR_SUCCESS) {
+        made = SetNamedSecurityInfoA(const_cast<char*>(name.c_str()), SE_FILE_OBJECT,
+                                     DACL_SECURITY_INFORMATION, nullptr, nullptr, rules, nullptr);
+    }
+    LocalFree(rules);
+    FreeSid(everyone);
+    if (made != ERROR_SUCCESS) {
+        return "the access rules could not be set (error " + std::to_string(made) + ")";
+    }
+    // Read back: a file system that keeps no rules gives others.
+    PACL kept = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoA(name.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                              nullptr, &kept, nullptr, &descriptor) != ERROR_SUCCESS) {
+        return "the access rules cannot be read back";
+    }
+    bool everyoneWrites = false;
+    for (DWORD index = 0; kept != nullptr && index < kept->AceCount; ++index) {
+        void* entry = nullptr;
+        if (GetAce(kept, index, &entry) &&
+            static_cast<ACE_HEADER*>(entry)->AceType == ACCESS_ALLOWED_ACE_TYPE) {
+            auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
+            everyoneWrites = everyoneWrites || (IsWellKnownSid(&allowed->SidStart, WinWorldSid) &&
+                                                (allowed->Mask & FILE_WRITE_DATA) != 0);
+        }
+    }
+    LocalFree(descriptor);
+    return everyoneWrites ? std::nullopt
+                          : std::optional<std::string>("this file system keeps no access rules");
+}
+
+TEST(CatalogueWithAnAccessRule, LettingEveryUserWriteItAsksBeforeLineOneStarts) {
+    FormInFolder window;
+    WriteBytes("ziplog.ini", ZipLogText("zip.exe", {{"A", "archive.zip"}}));
+    WriteBytes("archive.zip", "PK\x03\x04");
+    if (const std::optional<std::string> whyNot =
+            LetEveryoneWrite((window.folder.Path() / "ziplog.ini").string())) {
+        GTEST_SKIP() << *whyNot;
+    }
+    window.form.Form_Load();
+    window.runtime.selectedRow = 0;
+    window.form.List1_DblClick();
+    EXPECT_TRUE(window.runtime.launches.empty()) << "line 1 was started";
+    ASSERT_EQ(window.runtime.questions.size(), 1u);
+    EXPECT_THAT(window.runtime.questions[0],
+                testing::HasSubstr("the account \"Everyone\" can change it"));
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "app/form1_window.h"
 #include "platform/win32/main_window.h"
+#include "platform/win32/message_box.h"
 #include "platform/win32/prompt_dialog.h"
 #include "platform/win32/resource_ids.h"
 #include "platform/win32/single_window.h"
+#include "platform/win32/wide_path.h"
 #include "platform/win32/win32_desktop_runtime.h"
 #include "tests/support/list_box_cases.h"
 #include "tests/support/list_rows_cases.h"
@@ -12,9 +14,12 @@
 #include <atomic>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <oleacc.h>
 #include <optional>
 #include <thread>
+#include <usp10.h>
+#include <vector>
 
 namespace {
 
@@ -685,6 +690,151 @@ INSTANTIATE_TEST_SUITE_P(
                                       }(),
                                   .shown = std::wstring(150, L'\u4e2d')}));
 
+// A box of the test's, once it opens: what its title bar and its text need
+// and what they were given; the box is then closed with its first button.
+struct FittedBox {
+    int width = 0;
+    int titleNeeds = 0;           // the title in the title bars' font, an icon and three buttons
+    int buttonOffMiddle = 0;      // how far its button's middle is from the box's
+    std::wstring text;            // as the box shows it
+    bool softBreakInWord = false; // a line may end inside "read-only"
+    bool missingGlyph = false;    // a character of the text has none in the box's font
+    bool fixedPitch = false;      // the text's font gives every character one width
+    bool textFits = false;        // the text takes no more room in its font than it has
+};
+
+FittedBox MeasuredBox(const wchar_t* title) {
+    for (int waited = 0; waited < 400; ++waited) {
+        HWND box = FindWindowW(L"#32770", title);
+        if (box == nullptr || !IsWindowVisible(box)) { // shown once it is laid out
+            Sleep(25);
+            continue;
+        }
+        FittedBox fitted;
+        RECT frame{};
+        GetWindowRect(box, &frame);
+        fitted.width = frame.right - frame.left;
+        NONCLIENTMETRICSW metrics{};
+        metrics.cbSize = sizeof metrics;
+        SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+        HDC screen = GetDC(nullptr);
+        HFONT captionFont = CreateFontIndirectW(&metrics.lfCaptionFont);
+        HGDIOBJ before = SelectObject(screen, captionFont);
+        SIZE titleSize{};
+        GetTextExtentPoint32W(screen, title, static_cast<int>(wcslen(title)), &titleSize);
+        fitted.titleNeeds =
+            titleSize.cx + GetSystemMetrics(SM_CXSMICON) + 3 * GetSystemMetrics(SM_CXSIZE);
+        wchar_t text[2048] = {};
+        GetDlgItemTextW(box, 0xFFFF, text, 2048);
+        fitted.text = text;
+        SelectObject(screen,
+                     reinterpret_cast<HFONT>(SendDlgItemMessageW(box, 0xFFFF, WM_GETFONT, 0, 0)));
+        TEXTMETRICW textMetrics{};
+        GetTextMetricsW(screen, &textMetrics);
+        fitted.fixedPitch = !(textMetrics.tmPitchAndFamily & TMPF_FIXED_PITCH); // so named
+        RECT textAt{};
+        GetClientRect(GetDlgItem(box, 0xFFFF), &textAt);
+        RECT needed = textAt;
+        DrawTextW(screen, fitted.text.c_str(), -1, &needed,
+                  DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+        fitted.textFits = needed.bottom <= textAt.bottom && needed.right <= textAt.right;
+        std::wstring printed; // the line ends have no glyph of their own
+        std::copy_if(fitted.text.begin(), fitted.text.end(), std::back_inserter(printed),
+                     [](wchar_t c) { return c >= L' '; });
+        std::vector<WORD> glyphs(printed.size());
+        GetGlyphIndicesW(screen, printed.c_str(), static_cast<int>(printed.size()), glyphs.data(),
+                         GGI_MARK_NONEXISTING_GLYPHS);
+        fitted.missingGlyph = std::count(glyphs.begin(), glyphs.end(), WORD{0xFFFF}) > 0;
+        SelectObject(screen, before);
+        DeleteObject(captionFont);
+        ReleaseDC(nullptr, screen);
+        if (const std::size_t word = fitted.text.find(L"read"); word != std::wstring::npos) {
+            std::vector<SCRIPT_LOGATTR> breaks(fitted.text.size());
+            SCRIPT_ANALYSIS analysis{};
+            ScriptBreak(fitted.text.c_str(), static_cast<int>(fitted.text.size()), &analysis,
+                        breaks.data());
+            for (std::size_t at = word + 1; at < word + 9 && at < breaks.size(); ++at) {
+                fitted.softBreakInWord = fitted.softBreakInWord || breaks[at].fSoftBreak;
+            }
+        }
+        HWND button =
+            GetDlgItem(box, IDOK) != nullptr ? GetDlgItem(box, IDOK) : GetDlgItem(box, IDNO);
+        RECT client{};
+        GetClientRect(box, &client);
+        RECT at{};
+        GetWindowRect(button, &at);
+        MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&at), 2);
+        if (GetDlgItem(box, IDOK) != nullptr) {
+            // Centred in the client area, or (Wine) in the width of the frame.
+            const long middle = (at.left + at.right) / 2;
+            fitted.buttonOffMiddle = static_cast<int>(
+                std::min(std::abs(middle - client.right / 2), std::abs(middle - fitted.width / 2)));
+        }
+        PostMessageW(box, WM_COMMAND, GetDlgItem(box, IDOK) != nullptr ? IDOK : IDNO, 0);
+        return fitted;
+    }
+    return {};
+}
+
+struct BoxCase {
+    std::string name;
+    std::string title;
+    std::string text;
+    UINT type;
+    bool inColumns = false;
+};
+
+void PrintTo(const BoxCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class Box : public testing::TestWithParam<BoxCase> {};
+
+// A box is wide enough for its whole title, its button still in its middle;
+// a word with a hyphen in it stays on one line, with every character shown.
+TEST_P(Box, ShowsItsWholeTitleAndKeepsHyphenatedWordsWhole) {
+    FittedBox fitted;
+    const std::wstring title = Wide(GetParam().title);
+    std::thread reader([&] { fitted = MeasuredBox(title.c_str()); });
+    ShowBox(nullptr, GetParam().text, GetParam().title, GetParam().type, GetParam().inColumns);
+    reader.join();
+
+    ASSERT_GT(fitted.width, 0) << "no box opened";
+    EXPECT_GE(fitted.width, fitted.titleNeeds);
+    EXPECT_LE(fitted.buttonOffMiddle, 1);
+    EXPECT_FALSE(fitted.softBreakInWord) << "a line may end inside \"read-only\"";
+    EXPECT_FALSE(fitted.missingGlyph) << "a character has no glyph in the box's font";
+    EXPECT_EQ(fitted.fixedPitch, GetParam().inColumns);
+    EXPECT_TRUE(fitted.textFits) << "the box's text does not fit in it as it is";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, Box,
+    testing::Values(BoxCase{.name = "a_short_message_with_a_long_title",
+                            .title = "Tarnwell By Quorrin, a title longer than its text",
+                            .text = "File doesn't exist!",
+                            .type = MB_OK},
+                    BoxCase{.name = "read_only_in_a_long_message",
+                            .title = "Tarnwell",
+                            .text = "ziplog.ini is read-only, so Tarnwell leaves it as it is: "
+                                    "changes made now cannot be saved, and the list shows them "
+                                    "until Tarnwell is closed.",
+                            .type = MB_OK},
+                    BoxCase{.name = "a_question",
+                            .title = "Tarnwell By Quorrin, a title longer than its text",
+                            .text = "Save?",
+                            .type = MB_YESNO | MB_DEFBUTTON2},
+                    BoxCase{.name = "options_in_columns",
+                            .title = "Tarnwell",
+                            .text = "Usage: tarnwell [--help | --version]\n"
+                                    "Shows the catalogue of ZIP archives kept in the ziplog.ini of "
+                                    "the current folder;\na double-click on a name opens the "
+                                    "archive in the archive program.\n\n"
+                                    "  --help     show this help and exit\n"
+                                    "  --version  show the version and exit\n",
+                            .type = MB_OK | MB_ICONINFORMATION,
+                            .inColumns = true}));
+
 struct PromptCase {
     std::string name;
     int button;                       // IDOK or IDCANCEL
@@ -806,7 +956,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct YesOrNo {
     std::string name;
-    int button;
+    int button; // clicked, or else
+    WPARAM key; // pressed
     bool yes;
 };
 
@@ -816,7 +967,8 @@ void PrintTo(const YesOrNo& c, std::ostream* out) {
 
 class Question : public testing::TestWithParam<YesOrNo> {};
 
-// No is the button Enter presses: a hasty key loses nothing.
+// No is the button Enter presses, and Escape answers No: a hasty key loses
+// nothing.
 TEST_P(Question, AsksWithYesAndNoAndNoAsTheDefault) {
     Win32DesktopRuntime runtime;
     runtime.SetApplicationTitle("Tarnwell");
@@ -831,7 +983,11 @@ TEST_P(Question, AsksWithYesAndNoAndNoAsTheDefault) {
                 told = text;
                 noIsTheDefault =
                     (GetWindowLongA(GetDlgItem(box, IDNO), GWL_STYLE) & BS_DEFPUSHBUTTON) != 0;
-                PostMessageA(box, WM_COMMAND, GetParam().button, 0);
+                if (GetParam().key != 0) {
+                    PostMessageA(GetDlgItem(box, IDNO), WM_KEYDOWN, GetParam().key, 0);
+                } else {
+                    PostMessageA(box, WM_COMMAND, GetParam().button, 0);
+                }
                 return;
             }
             Sleep(25);
@@ -844,9 +1000,12 @@ TEST_P(Question, AsksWithYesAndNoAndNoAsTheDefault) {
     EXPECT_TRUE(noIsTheDefault);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, Question,
-                         testing::Values(YesOrNo{.name = "yes", .button = IDYES, .yes = true},
-                                         YesOrNo{.name = "no", .button = IDNO, .yes = false}));
+INSTANTIATE_TEST_SUITE_P(
+    Answers, Question,
+    testing::Values(YesOrNo{.name = "yes", .button = IDYES, .key = 0, .yes = true},
+                    YesOrNo{.name = "no", .button = IDNO, .key = 0, .yes = false},
+                    YesOrNo{.name = "enter", .button = 0, .key = VK_RETURN, .yes = false},
+                    YesOrNo{.name = "escape", .button = 0, .key = VK_ESCAPE, .yes = false}));
 
 } // namespace
 

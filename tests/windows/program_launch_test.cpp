@@ -338,6 +338,7 @@ struct BatchCase {
     std::string line; // "$" stands for the test's folder
     std::string archive;
     std::string received; // as the batch file's %* holds it
+    std::string refusal;  // why it is not started, when it is not
 };
 
 void PrintTo(const BatchCase& c, std::ostream* out) {
@@ -362,27 +363,33 @@ INSTANTIATE_TEST_SUITE_P(Paths, SafeBatchFile,
                          testing::Values(BatchCase{.name = "spaces",
                                                    .line = "$\\open.bat",
                                                    .archive = "c:\\zips\\tax papers.zip",
-                                                   .received = "\"c:\\zips\\tax papers.zip\""},
+                                                   .received = "\"c:\\zips\\tax papers.zip\"",
+                                                   .refusal = {}},
                                          BatchCase{.name = "commands_of_cmd",
                                                    .line = "$\\OPEN.CMD",
                                                    .archive = "x&mkdir INJECTED&.zip",
-                                                   .received = "\"x&mkdir INJECTED&.zip\""},
+                                                   .received = "\"x&mkdir INJECTED&.zip\"",
+                                                   .refusal = {}},
                                          BatchCase{.name = "what_else_cmd_reads",
                                                    .line = "$\\open.bat. ",
                                                    .archive = "a ^ b (c) ; d ' e | f > g.zip",
-                                                   .received = "\"a ^ b (c) ; d ' e | f > g.zip\""},
+                                                   .received = "\"a ^ b (c) ; d ' e | f > g.zip\"",
+                                                   .refusal = {}},
                                          BatchCase{.name = "a_trailing_backslash",
                                                    .line = "$\\open.bat",
                                                    .archive = "c:\\zips\\",
-                                                   .received = "\"c:\\zips\\\""},
+                                                   .received = "\"c:\\zips\\\"",
+                                                   .refusal = {}},
                                          BatchCase{.name = "options_of_its_own",
                                                    .line = "\"$\\open.bat\" /x",
                                                    .archive = "-r.zip",
-                                                   .received = "/x \".\\-r.zip\""},
+                                                   .received = "/x \".\\-r.zip\"",
+                                                   .refusal = {}},
                                          BatchCase{.name = "a_folder_cmd_would_read",
                                                    .line = "$\\a & b (1)\\open.bat",
                                                    .archive = "tax.zip",
-                                                   .received = "\"tax.zip\""}));
+                                                   .received = "\"tax.zip\"",
+                                                   .refusal = {}}));
 
 class UnsafeBatchFile : public BatchFileOnLineOne, public testing::WithParamInterface<BatchCase> {};
 
@@ -392,58 +399,75 @@ TEST_P(UnsafeBatchFile, IsRefusedAndNothingRuns) {
     const BatchCase& c = GetParam();
     const ProgramStart start = LaunchProgramLine(InFolder(c.line, folder.Path()), c.archive);
     EXPECT_EQ(start.outcome, Outcome::NotStarted);
-    EXPECT_EQ(start.problem, "It is a batch file, which Tarnwell does not start: cmd.exe, which "
-                             "runs it, would read the archive's name as commands of its own");
+    EXPECT_EQ(start.problem, c.refusal);
     EXPECT_FALSE(fs::exists("received.txt")) << "the batch file ran"; // nothing was started
 }
+
+constexpr auto ArchivePathRefused =
+    "This archive's path cannot be passed to the batch file: cmd.exe, which runs it, would read a "
+    "part of the path as commands of its own";
+constexpr auto BatchFilePathRefused =
+    "The batch file's own path cannot be passed to cmd.exe, which runs it: cmd.exe would read a "
+    "part of the path as commands of its own";
 
 INSTANTIATE_TEST_SUITE_P(Paths, UnsafeBatchFile,
                          testing::Values(BatchCase{.name = "a_variable",
                                                    .line = "$\\open.bat",
                                                    .archive = "100%PATH%.zip",
-                                                   .received = {}},
+                                                   .received = {},
+                                                   .refusal = ArchivePathRefused},
                                          BatchCase{.name = "a_percent_sign",
                                                    .line = "$\\open.bat",
                                                    .archive = "50%.zip",
-                                                   .received = {}},
+                                                   .received = {},
+                                                   .refusal = ArchivePathRefused},
                                          BatchCase{.name = "an_exclamation_mark",
                                                    .line = "$\\open.bat",
                                                    .archive = "wow!.zip",
-                                                   .received = {}},
+                                                   .received = {},
+                                                   .refusal = ArchivePathRefused},
                                          BatchCase{.name = "a_quote",
                                                    .line = "$\\open.bat",
                                                    .archive = "x\" & mkdir INJECTED & \".zip",
-                                                   .received = {}},
+                                                   .received = {},
+                                                   .refusal = ArchivePathRefused},
                                          BatchCase{.name = "a_percent_sign_in_its_own_folder",
                                                    .line = "$\\100%\\open.bat",
                                                    .archive = "tax.zip",
-                                                   .received = {}},
+                                                   .received = {},
+                                                   .refusal = BatchFilePathRefused},
                                          BatchCase{.name = "a_line_break",
                                                    .line = "$\\open.bat",
                                                    .archive = "x\r\nmkdir INJECTED",
-                                                   .received = {}}));
+                                                   .received = {},
+                                                   .refusal = ArchivePathRefused}));
+
+// A program registered for ZIP files under a class of the test's own, and
+// taken away again. The ".zip" key itself may hold values of the system's,
+// which stay.
+void RegisterForZip(const std::string& command) {
+    ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, ".zip", REG_SZ, "TarnwellTest.Zip", 0),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, "TarnwellTest.Zip\\shell\\open\\command", REG_SZ,
+                           command.c_str(), 0),
+              ERROR_SUCCESS);
+}
+
+void UnregisterForZip() {
+    HKEY zip = nullptr;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, ".zip", 0, KEY_SET_VALUE, &zip) == ERROR_SUCCESS) {
+        RegDeleteValueA(zip, nullptr);
+        RegCloseKey(zip);
+    }
+    RegDeleteTreeA(HKEY_CLASSES_ROOT, "TarnwellTest.Zip");
+}
 
 // A program of the test's own registered for ZIP files, for as long as the
-// test lasts. The ".zip" key itself may hold values of the system's, which
-// stay.
+// test lasts.
 class ZipProgram : public testing::Test {
 protected:
-    void SetUp() override {
-        const std::string command = "\"" + StandIn().string() + "\" \"%1\"";
-        ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, ".zip", REG_SZ, "TarnwellTest.Zip", 0),
-                  ERROR_SUCCESS);
-        ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, "TarnwellTest.Zip\\shell\\open\\command", REG_SZ,
-                               command.c_str(), 0),
-                  ERROR_SUCCESS);
-    }
-    void TearDown() override {
-        HKEY zip = nullptr;
-        if (RegOpenKeyExA(HKEY_CLASSES_ROOT, ".zip", 0, KEY_SET_VALUE, &zip) == ERROR_SUCCESS) {
-            RegDeleteValueA(zip, nullptr);
-            RegCloseKey(zip);
-        }
-        RegDeleteTreeA(HKEY_CLASSES_ROOT, "TarnwellTest.Zip");
-    }
+    void SetUp() override { RegisterForZip("\"" + StandIn().string() + "\" \"%1\""); }
+    void TearDown() override { UnregisterForZip(); }
 
     TemporaryFolder folder;
 };
@@ -494,6 +518,62 @@ TEST_P(NoZipProgram, IsSaidPlainlyAndTheEntryIsNotRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, NoZipProgram, testing::Values("a.zip", "setup.exe", "x.zip.bat"));
+
+struct ZipReason {
+    std::string name;
+    bool registered;   // a program registered for ZIP files, one that is not there
+    DWORD errorBefore; // what an earlier call left as this thread's error
+    std::string problem;
+};
+
+void PrintTo(const ZipReason& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ZipFallback : public testing::TestWithParam<ZipReason> {
+protected:
+    void TearDown() override { UnregisterForZip(); }
+
+    TemporaryFolder folder;
+};
+
+// The reason a ZIP file could not be opened is this call's, the same every
+// time for the same row, whatever an earlier call left behind.
+TEST_P(ZipFallback, GivesTheSameTrueReasonEveryTime) {
+    if (GetParam().registered) {
+        RegisterForZip("\"" + (folder.Path() / "gone.exe").string() + "\" \"%1\"");
+    }
+    WriteBytes("a.zip", "PK");
+    for (int time = 1; time <= 2; ++time) {
+        SetLastError(GetParam().errorBefore);
+        const ProgramStart start = OpenInZipApplication("a.zip");
+        EXPECT_EQ(start.outcome, Outcome::NotFound) << "time " << time;
+        EXPECT_EQ(start.problem, GetParam().problem) << "time " << time;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, ZipFallback,
+    testing::Values(ZipReason{.name = "none_registered",
+                              .registered = false,
+                              .errorBefore = ERROR_SUCCESS,
+                              .problem = "No program is registered for ZIP files"},
+                    ZipReason{.name = "none_registered_after_a_missing_file",
+                              .registered = false,
+                              .errorBefore = ERROR_FILE_NOT_FOUND,
+                              .problem = "No program is registered for ZIP files"},
+                    ZipReason{.name = "none_registered_after_a_missing_folder",
+                              .registered = false,
+                              .errorBefore = ERROR_PATH_NOT_FOUND,
+                              .problem = "No program is registered for ZIP files"},
+                    ZipReason{.name = "registered_and_missing",
+                              .registered = true,
+                              .errorBefore = ERROR_SUCCESS,
+                              .problem = "The program registered for ZIP files is missing"},
+                    ZipReason{.name = "registered_and_missing_after_no_association",
+                              .registered = true,
+                              .errorBefore = ERROR_NO_ASSOCIATION,
+                              .problem = "The program registered for ZIP files is missing"}));
 
 // Folders nested below the test's folder until the path is longer than 260
 // characters; made, and taken away, in the "\\?\" form that takes them.

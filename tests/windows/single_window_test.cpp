@@ -24,24 +24,30 @@ const auto NoFile = [] { return std::string(); };
 // The start that holds a catalogue, on a thread of its own: it claims it,
 // and reads its messages only after a while, as a start still reading its
 // catalogue does. Given go, it claims once go says so; without, it has
-// claimed when made.
+// claimed when made. A claim that does not return within its bound fails
+// the test, and its thread is left behind rather than waited for.
 class HoldingStart {
 public:
     HoldingStart(const std::string& key, DWORD messagesAfterMilliseconds, bool hasWindow = true,
                  std::latch* go = nullptr)
-        : thread_([this, key, messagesAfterMilliseconds, hasWindow, go] {
-              if (go != nullptr) {
-                  go->arrive_and_wait();
-              }
-              Run(key, messagesAfterMilliseconds, hasWindow);
-          }) {
+        : state_(std::make_shared<State>()) {
+        thread_ = std::thread([state = state_, key, messagesAfterMilliseconds, hasWindow, go] {
+            if (go != nullptr) {
+                go->arrive_and_wait();
+            }
+            Run(*state, key, messagesAfterMilliseconds, hasWindow);
+        });
         if (go == nullptr) {
             Claim();
         }
     }
     ~HoldingStart() {
-        stop_ = true;
-        thread_.join();
+        state_->stop = true;
+        if (state_->claim != Unclaimed) {
+            thread_.join();
+        } else {
+            thread_.detach(); // it holds only what it shares with this start
+        }
     }
     HoldingStart(const HoldingStart&) = delete;
     HoldingStart& operator=(const HoldingStart&) = delete;
@@ -49,27 +55,34 @@ public:
     // What its claim gave, waiting for it.
     CatalogueClaim Claim() const {
         const DWORD started = GetTickCount();
-        while (claim_ == Unclaimed && GetTickCount() - started < ClaimWithinMilliseconds) {
+        while (state_->claim == Unclaimed && GetTickCount() - started < ClaimWithinMilliseconds) {
             Sleep(1);
         }
-        EXPECT_NE(claim_, Unclaimed)
+        EXPECT_NE(state_->claim, Unclaimed)
             << "the holder's claim did not return within " << ClaimWithinMilliseconds << " ms";
-        return claim_;
+        return state_->claim;
     }
-    int TimesAsked() const { return asked_; }
+    int TimesAsked() const { return state_->asked; }
 
 private:
     static constexpr auto Unclaimed = static_cast<CatalogueClaim>(-1);
-    static constexpr DWORD ClaimWithinMilliseconds = 20000;
+    static constexpr DWORD ClaimWithinMilliseconds = 10000; // a claim takes milliseconds
 
-    void Run(const std::string& key, DWORD messagesAfterMilliseconds, bool hasWindow) {
-        SingleWindow holder(key, NoFile, [this, hasWindow] {
-            ++asked_;
+    struct State {
+        std::atomic<CatalogueClaim> claim{Unclaimed};
+        std::atomic<int> asked{0};
+        std::atomic<bool> stop{false};
+    };
+
+    static void Run(State& state, const std::string& key, DWORD messagesAfterMilliseconds,
+                    bool hasWindow) {
+        SingleWindow holder(key, NoFile, [&state, hasWindow] {
+            ++state.asked;
             return hasWindow;
         });
-        claim_ = holder.Claim();
+        state.claim = holder.Claim();
         Sleep(messagesAfterMilliseconds);
-        while (!stop_) {
+        while (!state.stop) {
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
             MSG message;
             while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -78,9 +91,7 @@ private:
         }
     }
 
-    std::atomic<CatalogueClaim> claim_{Unclaimed};
-    std::atomic<int> asked_{0};
-    std::atomic<bool> stop_{false};
+    std::shared_ptr<State> state_;
     std::thread thread_;
 };
 

@@ -6,9 +6,13 @@
 
 namespace {
 
+// Asked of the window itself: GetWindowText gives another program's edit
+// box only the text it was made with.
 void PrintText(HWND window) {
     char text[1024] = {};
-    GetWindowTextA(window, text, sizeof text);
+    DWORD_PTR length = 0;
+    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
+                        SMTO_ABORTIFHUNG, 5000, &length);
     if (text[0] != '\0') {
         std::printf("%s\n", text);
     }

@@ -7,11 +7,13 @@
 # program and its entries, keeps every catalogue and ends with status 0.
 # Then, installed into a folder of the user's choice: while the program runs
 # there, a silent install and the registered silent uninstall end with
-# status 2, and a Cancel in the question of setup and of the uninstaller says
-# that it was cancelled and ends with status 2, all changing nothing; once it
-# has ended, a reinstall goes into that folder again, one into another folder
-# moves it there, and the registered silent uninstall removes it, its folder
-# too.
+# status 2, and a Cancel in the question of setup and of the uninstaller
+# (whose first page shows the folder as it is, with no "\" after it) says
+# that it was cancelled on a finished page whose Close ends it with status 2,
+# all changing nothing; once it has ended, a reinstall goes into that folder
+# again, one into another folder moves it there, and the registered silent
+# uninstall removes it, its folder too, and the empty folder above it that
+# the install made.
 set -u
 installer=$1
 shortcut_info=$2
@@ -141,6 +143,8 @@ while IFS='|' read -r title work_page said program argument <&3; do
     pids+=("$started")
     page=$(wait_for_window "$title: $work_page" 30)
     [ -n "$page" ] || fail "$title showed no '$work_page' page"
+    texts=$(cd "$work" && wine "$window_texts" "$title: $work_page" 2>&1 | tr -d '\r')
+    grep -qxF "$custom" <<<"$texts" || fail "$title did not show the folder as '$custom': $texts"
     xdotool windowactivate --sync "$page" 2>/dev/null
     xdotool key Return # its default button: Install, or Uninstall
     question=$(wait_for_window "$title" 30)
@@ -155,9 +159,10 @@ while IFS='|' read -r title work_page said program argument <&3; do
     texts=$(cd "$work" && wine "$window_texts" "$title: Cancelled" 2>&1 | tr -d '\r')
     grep -qxF "$said" <<<"$texts" || fail "$title did not say '$said': $texts"
     grep -q Completed <<<"$texts" && fail "$title said Completed after a Cancel: $texts"
-    focus_comes_to "Button|Cancel" || fail "$title: its Cancel did not have the focus (\"$focus_seen\" had it)"
+    # A finished page: Close has the focus and ends it.
+    focus_comes_to "Button|&Close" || fail "$title: its Close did not have the focus (\"$focus_seen\" had it)"
     xdotool key space
-    wait_for_exit "$started" "its Cancel was pressed"
+    wait_for_exit "$started" "its Close was pressed"
     wait "$started"
     status=$?
     [ "$status" = 2 ] || fail "$title ended with status $status after a Cancel, not 2"
@@ -194,4 +199,8 @@ timeout 120 wine "$installer" /S "/D=$custom" || fail "the move back into $custo
 rm "$custom_unix/ziplog.ini"
 registered_uninstall 0 "$custom"
 [ ! -e "$custom_unix" ] || fail "the uninstall left the folder $custom: $(ls "$custom_unix")"
+# The folder above it, made by the first install there, goes too, being
+# empty; the profile folder above that, which was there, stays.
+[ ! -e "$(dirname "$custom_unix")" ] || fail "the uninstall left the empty folder it made above $custom"
+[ -d "$profile_unix" ] || fail "the uninstall removed the profile folder"
 echo "Windows installer test passed"

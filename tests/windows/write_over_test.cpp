@@ -167,7 +167,8 @@ TEST_P(FailedWriteOver, IsToldAndLeavesNoMark) {
 INSTANTIATE_TEST_SUITE_P(Cases, FailedWriteOver, testing::ValuesIn(FailedWrites));
 
 // Another program writing the file, holding it without sharing its writing,
-// is waited for a little while and then told; the file stays as it was.
+// is waited for a little while and then told as such; the file stays as it
+// was.
 TEST(WriteOver, WhileASecondWriterHoldsTheFileIsToldAndChangesNothing) {
     FormInFolder tarnwell;
     MakeHardLinkedCatalogue();
@@ -181,7 +182,9 @@ TEST(WriteOver, WhileASecondWriterHoldsTheFileIsToldAndChangesNothing) {
 
     ASSERT_EQ(tarnwell.runtime.messages.size(), 1u);
     EXPECT_THAT(tarnwell.runtime.messages[0],
-                HasSubstr("(" + SystemWords(ERROR_SHARING_VIOLATION) + ").\n" + KeptEarlier));
+                HasSubstr("(another program has the file open and does not let it be written "
+                          "over).\n" +
+                          KeptEarlier));
     EXPECT_EQ(ReadBytes("ziplog.ini"), StartLog);
     EXPECT_FALSE(HasMark());
 }

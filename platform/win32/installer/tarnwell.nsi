@@ -21,16 +21,22 @@ OutFile "${OUTFILE}"
 Icon "${ICON}"
 UninstallIcon "${ICON}"
 InstallDir "$LOCALAPPDATA\Programs\Tarnwell"
-; A reinstall goes where the installed program is, so that there are never
-; two copies with one entry; one into another folder (/D=) moves it there.
-InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 
 Var InstalledFolder ; of the copy installed before, if any
+; The first folder of the installation's path that did not exist before the
+; installation made it ("C:\My Apps" for "C:\My Apps\Tarnwell"), kept in the
+; installed-programs entry: the uninstall removes the folders up to it that
+; it leaves empty.
+Var CreatedFolder
+Var MovedFrom ; the CreatedFolder of the copy installed before
 ; How the caption ends once the work has stopped: "Completed", or
-; "Cancelled" when the user cancelled it.
+; "Cancelled" when the user cancelled it; and what the last page then says.
+; A cancelled run ends on a finished page too, whose Close ends it.
 Var Ending
+Var EndText
 SubCaption 4 ": $Ending"
 UninstallSubCaption 2 ": $Ending"
+CompletedText "$EndText"
 
 VIProductVersion "${VERSION}.0.0"
 VIAddVersionKey "ProductName" "Tarnwell"
@@ -62,14 +68,18 @@ Function ${un}StopForARunningTarnwell
     FileClose $0
     Goto done
     running:
-    IfSilent quiet
-    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Tarnwell is running from $R9.$\r$\n$\r$\nClose it, then choose Retry." IDRETRY retry
     StrCpy $Ending "Cancelled"
     SetErrorLevel 2
-    Abort "${work} was cancelled: nothing was changed."
+    IfSilent quiet
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Tarnwell is running from $R9.$\r$\n$\r$\nClose it, then choose Retry." IDRETRY again
+    StrCpy $EndText "${work} was cancelled: nothing was changed."
+    Goto done
+    again:
+    StrCpy $Ending "Completed"
+    SetErrorLevel 0
+    Goto retry
     quiet:
-    SetErrorLevel 2
-    Abort "Tarnwell is running from $R9: nothing was changed."
+    StrCpy $EndText "Tarnwell is running from $R9: nothing was changed."
     done:
     Pop $R9
 FunctionEnd
@@ -80,19 +90,33 @@ FunctionEnd
 Function .onInit
     SetShellVarContext current
     StrCpy $Ending "Completed"
+    StrCpy $EndText "Completed"
     ReadRegStr $InstalledFolder HKCU "${UNINSTALL_KEY}" "InstallLocation"
+    ReadRegStr $CreatedFolder HKCU "${UNINSTALL_KEY}" "CreatedFolder"
+    ; A reinstall goes where the installed program is, so that there are
+    ; never two copies with one entry; one into another folder (/D=) moves it
+    ; there. Set here, not by InstallDirRegKey, whose folder the page shows
+    ; with a "\" at its end.
+    StrCmp $InstalledFolder "" chosen
+    StrCmp $INSTDIR "$LOCALAPPDATA\Programs\Tarnwell" 0 chosen
+    StrCpy $INSTDIR $InstalledFolder
+    chosen:
 FunctionEnd
 
 Function un.onInit
     SetShellVarContext current
     StrCpy $Ending "Completed"
+    StrCpy $EndText "Completed"
     ${un.GetParameters} $0
     ClearErrors
     ${un.GetOptions} $0 "/REMOVEUNINSTALLER" $1
     IfErrors uninstall
+    ClearErrors
+    ${un.GetOptions} $0 "/CREATED=" $CreatedFolder
     Call un.RemoveUninstaller
     Quit
     uninstall:
+    ReadRegStr $CreatedFolder HKCU "${UNINSTALL_KEY}" "CreatedFolder"
 FunctionEnd
 
 ; An uninstaller run in its own folder (_?=), as the registered silent
@@ -101,8 +125,9 @@ FunctionEnd
 ; without _?=, which copies it to the temporary folder and runs the copy with
 ; /REMOVEUNINSTALLER: that one removes it once it has ended.
 Function un.onUninstSuccess
+    StrCmp $Ending "Cancelled" removed
     IfFileExists "$INSTDIR\uninstall.exe" 0 removed
-    Exec '"$INSTDIR\uninstall.exe" /S /REMOVEUNINSTALLER'
+    Exec '"$INSTDIR\uninstall.exe" /S /REMOVEUNINSTALLER /CREATED="$CreatedFolder"'
     removed:
 FunctionEnd
 
@@ -118,19 +143,91 @@ Function un.RemoveUninstaller
     Sleep 100
     Goto retry
     done:
-    RMDir "$INSTDIR"
+    Push $INSTDIR
+    Call un.RemoveEmptyFolders
+FunctionEnd
+
+; Removes the folder on the stack when it is empty, and then each folder
+; above it that the installation made ($CreatedFolder and those below it)
+; and that is left empty.
+!macro REMOVE_EMPTY_FOLDERS un
+Function ${un}RemoveEmptyFolders
+    Exch $R8
+    Push $R7
+    Push $R6
+    RMDir $R8
+    StrCmp $CreatedFolder "" done
+    up:
+    StrCmp $R8 $CreatedFolder done
+    StrLen $R7 $CreatedFolder
+    StrCpy $R6 $R8 1 $R7
+    StrCmp $R6 "\" 0 done ; not below the folder made
+    StrCpy $R6 $R8 $R7
+    StrCmp $R6 $CreatedFolder 0 done
+    StrLen $R7 $R8 ; up to the last "\": the folder above
+    parent:
+    IntOp $R7 $R7 - 1
+    IntCmp $R7 0 done done
+    StrCpy $R6 $R8 1 $R7
+    StrCmp $R6 "\" 0 parent
+    StrCpy $R8 $R8 $R7
+    RMDir $R8
+    Goto up
+    done:
+    Pop $R6
+    Pop $R7
+    Pop $R8
+FunctionEnd
+!macroend
+!insertmacro REMOVE_EMPTY_FOLDERS ""
+!insertmacro REMOVE_EMPTY_FOLDERS "un."
+
+; The first folder of the installation's path that is not there yet, in
+; $CreatedFolder: empty when the folder itself is there. A folder made by
+; the installation moved from stays the first made when this one is below it.
+Function FindFolderToMake
+    Push $R8
+    Push $R7
+    StrCpy $R8 $INSTDIR
+    StrCpy $R7 $CreatedFolder
+    StrCpy $CreatedFolder ""
+    up:
+    IfFileExists "$R8\*.*" made
+    StrCpy $CreatedFolder $R8
+    ${GetParent} $R8 $R8
+    StrCmp $R8 "" made up
+    made:
+    StrCmp $R7 "" done
+    StrLen $R8 $R7
+    StrCpy $R8 "$INSTDIR" $R8
+    StrCmp $R8 $R7 0 done
+    StrLen $R8 $R7
+    StrCpy $R8 "$INSTDIR" 1 $R8
+    StrCmp $R8 "\" 0 done
+    IfFileExists "$R7\*.*" 0 done
+    StrCpy $CreatedFolder $R7
+    done:
+    Pop $R7
+    Pop $R8
 FunctionEnd
 
 Section
     Push $INSTDIR
     Call StopForARunningTarnwell
+    StrCmp $Ending "Cancelled" end
     ; A copy installed in another folder moves here: it must not be running
     ; either, and its files go once the new ones are in place.
     StrCmp $InstalledFolder "" checked
     StrCmp $InstalledFolder $INSTDIR checked
     Push $InstalledFolder
     Call StopForARunningTarnwell
+    StrCmp $Ending "Cancelled" end
     checked:
+    ; A reinstall into the same folder keeps what the first install made.
+    StrCpy $MovedFrom $CreatedFolder
+    StrCmp $InstalledFolder $INSTDIR found
+    Call FindFolderToMake
+    found:
     SetOutPath "$INSTDIR"
     File "/oname=tarnwell.exe" "${PROGRAM}"
     WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -157,8 +254,14 @@ Section
     StrCmp $InstalledFolder $INSTDIR moved
     Delete "$InstalledFolder\tarnwell.exe"
     Delete "$InstalledFolder\uninstall.exe"
-    RMDir "$InstalledFolder"
+    Push $CreatedFolder
+    StrCpy $CreatedFolder $MovedFrom
+    Push $InstalledFolder
+    Call RemoveEmptyFolders
+    Pop $CreatedFolder
     moved:
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "CreatedFolder" "$CreatedFolder"
+    end:
 SectionEnd
 
 ; Only the files the installer made are removed; the folder goes only when
@@ -166,9 +269,12 @@ SectionEnd
 Section "Uninstall"
     Push $INSTDIR
     Call un.StopForARunningTarnwell
+    StrCmp $Ending "Cancelled" end
     Delete "$SMPROGRAMS\Tarnwell.lnk"
     Delete "$INSTDIR\tarnwell.exe"
     Delete "$INSTDIR\uninstall.exe"
-    RMDir "$INSTDIR"
+    Push $INSTDIR
+    Call un.RemoveEmptyFolders
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
+    end:
 SectionEnd
