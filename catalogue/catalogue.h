@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/zip_entry_table.h"
-#include "platform/file_system.h"
+#include "platform/file_writers.h"
 
 #include <optional>
 #include <string>

@@ -80,7 +80,7 @@ bool ZipLog::LoadZipLog() {
     }
     // A file saved as UTF-16 is rewritten in 8 bits: every byte changes.
     const std::optional<std::string> rewrite = WriteZipLog(catalogue_);
-    if (!rewrite || reading.unicodeMark ||
+    if (!rewrite || reading.isUtf16 ||
         (*rewrite != start.Bytes() && !SameLines(start.Bytes(), *rewrite))) {
         if (readOnly_) { // kept once the file can be written, before the first save
             backupBeforeFirstSave_ = reading;
@@ -153,6 +153,9 @@ void ZipLog::Save(Occasion occasion) {
     }
     if (const std::optional<std::string> whyNot = WhyNotSaved()) {
         ReportNotSaved(occasion, *whyNot);
+        return;
+    }
+    if (occasion == Occasion::StartUp && IsInOwnFormAsRead()) {
         return;
     }
     bool again = true;
@@ -338,7 +341,7 @@ std::unique_ptr<Catalogue> ZipLog::CatalogueIn(const ZipLogStart& start) const {
     auto outside = std::make_unique<Catalogue>();
     const ZipLogReading reading = ReadZipLog(start.Bytes(), *outside);
     const std::optional<std::string> outsideText = WriteZipLog(*outside);
-    if (!outsideText || reading.entriesLeftOut || reading.unicodeMark ||
+    if (!outsideText || reading.entriesLeftOut || reading.isUtf16 ||
         !SameLines(start.Bytes(), *outsideText) || !TakesLineOneOf(*outside)) {
         return nullptr;
     }
@@ -576,6 +579,14 @@ InPlaceWrite ZipLog::WriteInPlace(const std::string& text, const std::optional<s
 void ZipLog::RememberSaved(const std::string& text) {
     lastKnown_ = KnownFile{text, text.size()};
     unsavedChange_ = false;
+}
+
+// The start-up refresh of a file already in Tarnwell's own form writes
+// nothing, so it neither takes the writers' lock nor reads the file again: a
+// start costs its one read, and waits for no other Tarnwell's save.
+bool ZipLog::IsInOwnFormAsRead() const {
+    const std::optional<std::string> text = WriteZipLog(catalogue_);
+    return text && lastKnown_ && lastKnown_->length == text->size() && lastKnown_->start == *text;
 }
 
 bool ZipLog::IsLastKnown(const std::string& start, std::uintmax_t length) const {

@@ -18,12 +18,14 @@ class SaveLock;
 struct InPlaceWrite;
 struct NewFile;
 
-// "ziplog.ini" in the current directory: read once at start, rewritten
-// whole after every change, and only when its bytes would change. A file
-// that could not be read, or not kept safe, is left alone for the rest of
-// the run rather than overwritten; one that another program changed
-// meanwhile, or one that the rewrite would change in more than its line
-// ends, is kept as a backup first.
+// ZipLog: "ziplog.ini" in the current directory. Read at start, and again
+// when another program saved it while the list shows nothing unsaved;
+// rewritten whole after every change, under the writers' lock, and only when
+// its bytes would change. Another program's change is merged with the list's,
+// or kept as a backup first when the two conflict; so is a file that the
+// start-up rewrite would change in more than its line ends. A file that
+// could not be read, or not kept safe, is left alone for the rest of the run
+// rather than overwritten.
 class ZipLog {
 public:
     static constexpr const char* FileName = "ziplog.ini";
@@ -147,6 +149,7 @@ private:
     void ReportUnsaved(Occasion occasion, const std::string& reason,
                        const std::string& alsoTold = "", bool partWritten = false);
     bool IsLastKnown(const std::string& start, std::uintmax_t length) const;
+    bool IsInOwnFormAsRead() const;
     // Shown at once, or once the writers' lock is let go: a box waits for the
     // user, and another Tarnwell would wait with it.
     void Tell(const std::string& message);

@@ -97,9 +97,9 @@ ZipLogReading ReadZipLog(std::string_view bytes, Catalogue& catalogue) {
     // the file reads back the same once it is written; a UTF-16 text may
     // begin with a mark of its own too. Its UTF-8 is never read as UTF-16.
     bytes = AfterUtf8Marks(bytes);
-    reading.unicodeMark = IsUtf16(bytes);
-    const std::string utf16Text = reading.unicodeMark ? Utf16AsUtf8(bytes) : std::string();
-    if (reading.unicodeMark) {
+    reading.isUtf16 = IsUtf16(bytes);
+    const std::string utf16Text = reading.isUtf16 ? Utf16AsUtf8(bytes) : std::string();
+    if (reading.isUtf16) {
         bytes = AfterUtf8Marks(utf16Text);
     }
     LineReader lines(bytes);

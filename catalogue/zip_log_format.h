@@ -27,7 +27,7 @@ struct ZipLogReading {
     int firstEmptyNameLine = 0;  // the line number of the first of them
     int unpairedNameLine = 0;    // the last line, when it is a name with no path after it
     bool programMissing = false; // line 1 is empty
-    bool unicodeMark = false;    // saved as UTF-16: read as text, and written back in 8 bits
+    bool isUtf16 = false;        // saved as UTF-16: read as text, and written back in 8 bits
 };
 
 // Fills a catalogue whose slots are all free from the bytes of a zip log.

@@ -91,7 +91,7 @@ const char* const NothingSavedFromNow =
 // What the start-up read met that the rewrite changes, in plain words.
 std::string Findings(const ZipLogReading& reading) {
     std::vector<std::string> found;
-    if (reading.unicodeMark) {
+    if (reading.isUtf16) {
         found.push_back("it is saved as Unicode (UTF-16), which Tarnwell reads and writes "
                         "back as UTF-8");
     }

@@ -9,6 +9,7 @@ target_sources(tarnwell_platform INTERFACE FILE_SET HEADERS
     platform/desktop_runtime.h
     platform/event_table.h
     platform/file_system.h
+    platform/file_writers.h
     platform/temporary_names.h
     platform/window_description.h
 )

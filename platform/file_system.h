@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/file_writers.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -54,20 +56,6 @@ struct InPlaceWrite {
     // It failed once some of the new bytes were in, and the old ones could
     // not be written back: the file may hold part of each.
     bool partWritten = false;
-};
-
-// Who may have written a file besides the user running the program: the
-// facts of the file itself, and of its folder, as the system keeps them,
-// for the program to judge.
-struct FileWriters {
-    bool ownerIsThisUser = false; // or the system's own account (root)
-    std::string owner;            // the owner's name, as the system gives it
-    // Everyone else who may change the file, or put another in its place, in
-    // plain words: "every user", "the members of the group "team""...
-    std::vector<std::string> others;
-    // The owner and group as the system numbers them ("1000:1000"), for a
-    // new file put in its place; empty where there is none to give.
-    std::string ownerNumbers;
 };
 
 // The writers' lock on a catalogue, which every Tarnwell saving it takes
@@ -186,8 +174,8 @@ public:
     // the file longer, and until the write is done the copy bears a second
     // name that marks the write unfinished: should the process die midway,
     // PutBackUnfinishedWrite finds it. A read-only file is never written.
-    // Another Tarnwell writing over it at the same moment is waited for, a
-    // little while at most.
+    // The caller holds the writers' lock (LockForSaving), which keeps another
+    // Tarnwell from writing at the same moment.
     virtual InPlaceWrite RewriteInPlace(const std::string& name, std::string_view bytes,
                                         const std::string& copy) = 0;
 

@@ -433,18 +433,6 @@ bool WriteBack(int descriptor, const std::string& copy) {
     return restored;
 }
 
-// Two Tarnwells writing over one file at the same moment would leave a mix
-// of both: each holds the file's lock while it writes. A lock held longer
-// than any write takes (by another program, say) is waited for no more.
-void LockForWriting(int descriptor) {
-    for (int tried = 0; tried < 50 && flock(descriptor, LOCK_EX | LOCK_NB) != 0; ++tried) {
-        if (errno != EWOULDBLOCK && errno != EINTR) {
-            return;
-        }
-        usleep(20000);
-    }
-}
-
 // The owner, the group and the mode for a new file that stands in for one
 // read before, now gone, where this process may give them: root, given the
 // numbers of that file's owner.
@@ -492,10 +480,10 @@ unsigned NamesOfItsWriters(const std::string& file, const struct stat& status) {
     return theUsersAlone ? static_cast<unsigned>(status.st_nlink) : 1;
 }
 
-// Opens the file for writing over it where it is, unless it is read-only,
-// and holds its lock. Opened without waiting and without following a link,
-// as every read is, and checked as the file that was opened. On failure,
-// problem says why in plain words.
+// Opens the file for writing over it where it is, unless it is read-only;
+// the caller holds the writers' lock (LockForSaving). Opened without waiting and without following
+// a link, as every read is, and checked as the file that was opened. On failure, problem says why
+// in plain words.
 int OpenForWritingOver(const std::string& target, std::string& problem) {
     struct stat existing {};
     if (stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
@@ -519,7 +507,6 @@ int OpenForWritingOver(const std::string& target, std::string& problem) {
         close(descriptor);
         return -1;
     }
-    LockForWriting(descriptor);
     return descriptor;
 }
 
@@ -880,7 +867,7 @@ void PosixFileSystem::RemoveDebris(const std::string& name) {
 std::optional<UnfinishedWrite> PosixFileSystem::PutBackUnfinishedWrite(const std::string& name) {
     const std::string target = ContentName(name);
     return PutBackFromMark(
-        FindUnfinishedWrite(target),
+        FindUnfinishedWrite(target), [&] { return LockForSaving(name, PutBackLockWait); },
         [&](const FoundMark& found) { return PutBackFrom(target, found.marker); },
         [&](const FoundMark& found) { return KeepMarkedCopy(found, target); });
 }

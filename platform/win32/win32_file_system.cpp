@@ -851,7 +851,7 @@ void Win32FileSystem::RemoveDebris(const std::string& name) {
 std::optional<UnfinishedWrite> Win32FileSystem::PutBackUnfinishedWrite(const std::string& name) {
     const std::string target = ContentName(name);
     return PutBackFromMark(
-        FindUnfinishedWrite(target),
+        FindUnfinishedWrite(target), [&] { return LockForSaving(name, PutBackLockWait); },
         [&](const FoundMark& found) { return PutBackFrom(target, found.marker); },
         [&](const FoundMark& found) { return KeepMarkedCopy(found, target); });
 }

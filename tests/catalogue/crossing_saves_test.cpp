@@ -95,4 +95,17 @@ TEST_F(TwoTarnwells, ALockThatCannotBeHadIsToldAndTheNextChangeSaves) {
     EXPECT_EQ(b.runtime.messages.size(), 1u);
 }
 
+// A start on a catalogue already in Tarnwell's own form writes nothing, and
+// so waits for no other Tarnwell's save and says nothing.
+TEST_F(TwoTarnwells, AStartWhileAnotherSavesOpensWithoutAWord) {
+    std::unique_ptr<FileSystem> otherWriter = CreateFileSystem();
+    const SaveLockRequest held = otherWriter->LockForSaving("ziplog.ini", std::chrono::seconds(0));
+    ASSERT_EQ(held.outcome, SaveLockRequest::Outcome::Held) << held.problem;
+
+    Tarnwell b;
+    EXPECT_THAT(b.runtime.messages, IsEmpty());
+    EXPECT_EQ(b.runtime.rows, (std::vector<std::string>{"Seed"}));
+    EXPECT_EQ(ReadBytes("ziplog.ini"), SeedLog);
+}
+
 } // namespace

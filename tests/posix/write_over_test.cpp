@@ -3,6 +3,7 @@
 // that kills the saving process at each instant of the write, or fails one
 // of its calls. A killed save never leaves a torn catalogue behind: the next
 // start puts the whole list back from the copy, and says so.
+#include "platform/file_system.h"
 #include "platform/posix/file_names.h"
 #include "tests/support/catalogue_files.h"
 #include "tests/support/ended_process.h"
@@ -11,6 +12,7 @@
 #include "tests/support/nobody.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <gmock/gmock.h>
@@ -273,6 +275,29 @@ TEST(MarkAtStart, ThatCannotBePutBackIsToldNamingTheCopy) {
                 HasSubstr("could not be put back as it was (it is read-only): it may hold part of "
                           "two lists. The whole list as it was before that save is kept as "
                           "\"ziplog.ini.bak\"."));
+    EXPECT_EQ(ReadBytes("ziplog.ini"), Later);
+    EXPECT_EQ(ReadBytes("ziplog.ini.bak"), StartLog);
+    EXPECT_FALSE(fs::exists(mark));
+}
+
+// A mark found while another Tarnwell holds the writers' lock is not put
+// back: that save may be writing the file right now. The copy is kept and
+// named, and the mark goes, so that no later start undoes that save.
+TEST(MarkAtStart, FoundWhileAnotherTarnwellSavesIsLeftToThatSave) {
+    FormInFolder tarnwell;
+    WriteBytes("ziplog.ini", Later);
+    const std::string mark = ".ziplog.ini.bak.tarnwell-unfinished-" + ThisMachine() + "-" +
+                             std::to_string(EndedProcess()) + "-0123456789abcdef";
+    WriteBytes(mark, StartLog);
+    fs::create_hard_link(mark, "ziplog.ini.bak");
+    const std::unique_ptr<FileSystem> other = CreateFileSystem();
+    const SaveLockRequest held = other->LockForSaving("ziplog.ini", std::chrono::milliseconds(0));
+    ASSERT_EQ(held.outcome, SaveLockRequest::Outcome::Held) << held.problem;
+    tarnwell.form.Form_Load();
+
+    ASSERT_FALSE(tarnwell.runtime.messages.empty());
+    EXPECT_THAT(tarnwell.runtime.messages[0],
+                HasSubstr("could not be put back as it was (another Tarnwell was saving it)"));
     EXPECT_EQ(ReadBytes("ziplog.ini"), Later);
     EXPECT_EQ(ReadBytes("ziplog.ini.bak"), StartLog);
     EXPECT_FALSE(fs::exists(mark));
