@@ -209,6 +209,28 @@ void MoveDeletionOffEdit(const EntryList& common, std::size_t at, const EntryLis
     }
 }
 
+// Of equal entries, each side may have deleted a different copy, which its
+// list cannot tell from deleting the same one: read as the same deletion,
+// counted once, so that the copy both sides kept one of stays. The keeping
+// side is aligned again with its deletion moved onto the other side's, as
+// long as it keeps and edits as many.
+void MoveDeletionOntoOther(const EntryList& common, std::size_t at, const EntryList& keepingSide,
+                           SideChanges& keeping, const SideChanges& deleting) {
+    bool deletedElsewhere = false;
+    for (std::size_t equal = 0; equal < common.size() && !deletedElsewhere; ++equal) {
+        deletedElsewhere = equal != at && common[equal] == common[at] &&
+                           keeping.fates[equal].kind == Fate::Kind::Deleted &&
+                           deleting.fates[equal].kind != Fate::Kind::Deleted;
+    }
+    if (!deletedElsewhere) {
+        return;
+    }
+    SideChanges again = ChangesFrom(common, keepingSide, {at, true});
+    if (again.fates[at].kind == Fate::Kind::Deleted && Kinds(again) == Kinds(keeping)) {
+        keeping = std::move(again);
+    }
+}
+
 } // namespace
 
 EntryList EntriesOf(const ZipEntryTable& table) {
@@ -230,6 +252,11 @@ std::optional<EntryList> MergeEntries(const EntryList& common, const EntryList& 
             MoveDeletionOffEdit(common, at, theirs, their, mine, my);
         } else if (myKind == Fate::Kind::Deleted && theirKind == Fate::Kind::Edited) {
             MoveDeletionOffEdit(common, at, mine, my, theirs, their);
+        }
+    }
+    for (std::size_t at = 0; at < common.size(); ++at) {
+        if (their.fates[at].kind == Fate::Kind::Deleted && my.fates[at].kind == Fate::Kind::Kept) {
+            MoveDeletionOntoOther(common, at, mine, my, their);
         }
     }
     EntryList merged;

@@ -206,7 +206,17 @@ INSTANTIATE_TEST_SUITE_P(
                               .common = Entries({"A", "A", "B"}),
                               .theirs = Entries({"A", "B"}),
                               .mine = Entries({"A", "B", "M"}),
-                              .merged = Entries({"A", "B", "M"})}));
+                              .merged = Entries({"A", "B", "M"})},
+                    MergeCase{.name = "both_deleted_one_of_two_alike_they_added_first",
+                              .common = Entries({"A", "A", "B"}),
+                              .theirs = Entries({"T", "A", "B"}),
+                              .mine = Entries({"A", "B"}),
+                              .merged = Entries({"T", "A", "B"})},
+                    MergeCase{.name = "both_deleted_one_of_two_alike_each_added",
+                              .common = Entries({"A", "A", "B"}),
+                              .theirs = Entries({"T", "A", "B"}),
+                              .mine = Entries({"A", "M", "B"}),
+                              .merged = Entries({"T", "A", "M", "B"})}));
 
 // Random three-way cases, each side one to three changes from a common list
 // that may hold two equal entries; some changes made on both sides alike.
