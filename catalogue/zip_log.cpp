@@ -138,11 +138,12 @@ bool ZipLog::SaveZipLog() {
 }
 
 bool ZipLog::MayEndProgram() {
-    if (!unsavedChange_) {
+    if (!unsavedChange_ && !outsideVersionNotTakenIn_) {
         return true;
     }
     Save(Occasion::Close);
-    return !unsavedChange_ || runtime_.AskYesOrNo(ZipLogMessages::CloseAnyway(closeQuestion_));
+    return (!unsavedChange_ && !outsideVersionNotTakenIn_) ||
+           runtime_.AskYesOrNo(ZipLogMessages::CloseAnyway(closeQuestion_));
 }
 
 // Each step either hands on to the next or ends the save, having told
@@ -386,13 +387,15 @@ bool ZipLog::ReadAgainIfChangedOutside() {
         MergeUnsavedEdits(*outside);
     }
     // A version that cannot be taken in live (UTF-16, another archive
-    // program) lacks what the list shows until the next change merges it or
-    // keeps it as a backup; so does one whose dropped entries could not be
-    // kept. Close saves them, or asks.
+    // program, a blank line) lacks what the list shows until the next change
+    // merges it or keeps it as a backup; so does one whose dropped entries
+    // could not be kept. Close saves them, or asks. A later version that can
+    // be taken in still is: the list then holds nothing the file lacks.
     if (!outside || !KeepListBeforeReload(*outside)) {
-        unsavedChange_ = catalogue_.ZipEntries.SlotForRow(0).has_value();
+        outsideVersionNotTakenIn_ = catalogue_.ZipEntries.SlotForRow(0).has_value();
         return false;
     }
+    outsideVersionNotTakenIn_ = false;
     catalogue_.ZipEntries = outside->ZipEntries;
     takenIn_ = theirs;
     catalogue_.ZipProgram = outside->ZipProgram;
@@ -508,12 +511,13 @@ std::optional<std::string> ZipLog::ReplaceWhole(const std::string& text) {
                : files_.ReplaceWhole(FileName, text);
 }
 
-// A new file put in place of this one would part it from its other names
-// (hard links), which would go on showing the old list, or take it from its
-// owner and group: it is written over where it is instead. A backup of it
-// that is the file itself under another name (made for this save, or for
-// one that failed then, in this run or an earlier one) is no other name of
-// the catalogue: counted, it would have the save write over that backup too.
+// IsWrittenInPlace: whether the save writes over the catalogue where it is
+// (RewriteInPlace) rather than putting a new file in its place, which would
+// part it from its other names (hard links, which would go on showing the
+// old list) or take it from its owner and group. A backup that is the file
+// itself under another name (made for this save, or for one that failed,
+// in this run or an earlier one) does not count as another name: counted,
+// it would have the save write over that backup too.
 bool ZipLog::IsWrittenInPlace() const {
     const FileCheck check = files_.Check(FileName);
     if (check.kind != FileCheck::Kind::File) {
@@ -579,6 +583,7 @@ InPlaceWrite ZipLog::WriteInPlace(const std::string& text, const std::optional<s
 void ZipLog::RememberSaved(const std::string& text) {
     lastKnown_ = KnownFile{text, text.size()};
     unsavedChange_ = false;
+    outsideVersionNotTakenIn_ = false;
 }
 
 // The start-up refresh of a file already in Tarnwell's own form writes
