@@ -362,8 +362,9 @@ bool WasDeletePending() {
 }
 
 std::string LockFileInTheWay(const std::string& lockName, HANDLE file) {
-    const std::string owner =
-        file != INVALID_HANDLE_VALUE ? WritersOf(file).owner : "an owner Windows does not tell";
+    const std::string owner = file != INVALID_HANDLE_VALUE
+                                  ? WritersOf(file, FolderOf(lockName)).owner
+                                  : "an owner Windows does not tell";
     return "a lock file that Tarnwell cannot use is in the way: \"" + lockName + "\", owned by " +
            owner;
 }
