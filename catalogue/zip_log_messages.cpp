@@ -235,8 +235,8 @@ std::string NoCopyBeforeWritingOver(const std::string& problem) {
 }
 
 std::string SavingElsewhere(int waitedSeconds) {
-    return "another Tarnwell was saving it for longer than " + std::to_string(waitedSeconds) +
-           " seconds, the longest this one waits";
+    return "another program held its writers' lock for longer than " +
+           std::to_string(waitedSeconds) + " seconds, the longest Tarnwell waits";
 }
 
 std::string KeptAppearing() {

@@ -184,7 +184,9 @@ public:
     // can hold it. Once held, the name still leads to the locked file: one
     // that another writer's rename put in its place meanwhile is locked in
     // turn. Nothing else is kept out: readers read on, and so do programs
-    // that take no lock.
+    // that take no lock. Where the file system offers no locks, or only a
+    // reader holds a lock on the file, it is Held without keeping anyone
+    // out, and the save goes on as it did before the lock existed.
     virtual SaveLockRequest LockForSaving(const std::string& name,
                                           std::chrono::milliseconds wait) = 0;
 

@@ -13,7 +13,8 @@ namespace {
 // A write lock on the whole file, held by the open file description: a
 // process's own lock (F_SETLK) would go as soon as any other descriptor of
 // the file closed, and every read opens one. NFS and SMB mounts pass it to
-// the server, so that other machines see it too.
+// the server, so that other machines see it too. Where TryLock lets a save
+// go on without it, only the descriptor is held.
 class OpenFileLock : public SaveLock {
 public:
     explicit OpenFileLock(int descriptor) : descriptor_(descriptor) {}
@@ -25,12 +26,41 @@ private:
     int descriptor_;
 };
 
-// 0 once held, else the error: EAGAIN or EACCES while another holds it.
+bool IsHeldElsewhere(int error) {
+    return error == EAGAIN || error == EACCES || error == EINTR;
+}
+
+// Whether what keeps the lock out is only a read lock. Every Tarnwell takes
+// a write lock, and anyone who may read the file can take a read lock, so a
+// read lock's holder is no writer.
+bool OnlyReadLocked(int descriptor) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return fcntl(descriptor, F_OFD_GETLK, &lock) == 0 && lock.l_type == F_RDLCK;
+}
+
+// A file system that offers no locks (NFS without its lock service).
+bool OffersNoLocks(int error) {
+    return error == ENOLCK || error == EOPNOTSUPP;
+}
+
+// 0 once held, and also where the lock keeps no writer out: beside a reader's
+// lock and on a file system without locks the save goes on as it did before
+// the lock existed, as programs that take no lock do. Else the error: EAGAIN
+// or EACCES while another writer holds it.
 int TryLock(int descriptor) {
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
-    return fcntl(descriptor, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
+    if (fcntl(descriptor, F_OFD_SETLK, &lock) == 0) {
+        return 0;
+    }
+    const int error = errno;
+    if (OffersNoLocks(error) || (IsHeldElsewhere(error) && OnlyReadLocked(descriptor))) {
+        return 0;
+    }
+    return error;
 }
 
 // Whether the name still leads to the open file: a writer that held the lock
@@ -77,7 +107,7 @@ SaveLockRequest LockFileForSaving(const std::string& target, std::chrono::millis
                                                   : "It is not a plain file");
         }
         int error = TryLock(descriptor);
-        while ((error == EAGAIN || error == EACCES || error == EINTR) && Clock::now() < deadline) {
+        while (IsHeldElsewhere(error) && Clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             error = TryLock(descriptor);
         }
@@ -85,7 +115,7 @@ SaveLockRequest LockFileForSaving(const std::string& target, std::chrono::millis
             return {SaveLockRequest::Outcome::Held, std::make_unique<OpenFileLock>(descriptor), {}};
         }
         close(descriptor);
-        if (error == EAGAIN || error == EACCES || error == EINTR) {
+        if (IsHeldElsewhere(error)) {
             return {SaveLockRequest::Outcome::Busy, nullptr, {}};
         }
         if (error != 0) {

@@ -43,7 +43,7 @@ PutBackFromMark(const std::optional<FoundMark>& found, const std::function<SaveL
         problem = "there is no file to put back";
         break;
     case SaveLockRequest::Outcome::Busy:
-        problem = "another Tarnwell was saving it";
+        problem = "another program held its writers' lock";
         break;
     case SaveLockRequest::Outcome::Failed:
         problem = held.problem;

@@ -310,7 +310,9 @@ NewFile MoveToNewName(const std::string& temporaryName, const std::string& name)
 }
 
 // The writers' lock: a byte-range lock on a lock file of the catalogue's
-// own beside it, "NAME.lock", hidden, there only while a save holds it. Not
+// own beside it, "NAME.lock", hidden, made by the first save and deleted by
+// each as it lets go; one left behind by a save that was killed is taken
+// over by the next. Not
 // on the catalogue itself: a handle open on it, however it shares, stops the
 // move of a new file over it. SMB passes the lock to the server, so that
 // other machines see it; it goes with the handle, and so with a process that
@@ -332,10 +334,58 @@ private:
     FileHandle file_;
 };
 
+// Held also on a file system that offers no byte-range locks (a WebDAV
+// drive): that is saved as it was before the lock existed.
 bool TryLock(HANDLE file) {
     OVERLAPPED where{};
-    return LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &where) !=
-           FALSE;
+    if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &where)) {
+        return true;
+    }
+    const DWORD error = GetLastError();
+    return error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION;
+}
+
+// Whether an open that Windows refused with "access denied" met a lock
+// file that its last holder deleted while another writer still has it open:
+// that keeps its name, refusing every open, until the writer lets it go.
+// Any other refusal is a file this user may not use: one someone else made,
+// or a read-only one. Asked at once after the failed open, whose status it
+// reads.
+bool WasDeletePending() {
+    using LastStatus = LONG(WINAPI*)();
+    static const auto lastStatus = reinterpret_cast<LastStatus>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetLastNtStatus")));
+    constexpr LONG DeletePending = static_cast<LONG>(0xC0000056);
+    constexpr LONG AccessDenied = static_cast<LONG>(0xC0000022);
+    const LONG status = lastStatus != nullptr ? lastStatus() : AccessDenied;
+    return status == DeletePending;
+}
+
+std::string LockFileInTheWay(const std::string& lockName, HANDLE file) {
+    const std::string owner = file != INVALID_HANDLE_VALUE
+                                  ? WritersOf(file, FolderOf(lockName)).owner
+                                  : "an owner Windows does not tell";
+    return "a lock file that Tarnwell cannot use is in the way: \"" + lockName + "\", owned by " +
+           owner;
+}
+
+// Whether the open lock file is one this save may take and later delete: a
+// plain writable file of one name. A symbolic link or junction that another
+// user put there would have the delete reach its target; a second name would
+// stay; a read-only one is someone's choice.
+bool IsUsableLockFile(HANDLE file) {
+    constexpr DWORD Refused =
+        FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY;
+    BY_HANDLE_FILE_INFORMATION about{};
+    return GetFileInformationByHandle(file, &about) && (about.dwFileAttributes & Refused) == 0 &&
+           about.nNumberOfLinks == 1;
+}
+
+// The lock file as it is, to tell whose it is: never through a link.
+FileHandle OpenToTellOwner(const std::string& lockName) {
+    return FileHandle(CreateFileW(WidePath(lockName).c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
 }
 
 // Opened as a writer opens it, to see that this user may write it: its
@@ -730,18 +780,13 @@ SaveLockRequest Win32FileSystem::LockForSaving(const std::string& name,
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + wait;
     for (;;) {
-        FileHandle lockFile(CreateFileW(WidePath(lockName).c_str(),
-                                        GENERIC_READ | GENERIC_WRITE | DELETE,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr));
+        FileHandle lockFile(CreateFileW(
+            WidePath(lockName).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+            FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
         if (!lockFile.IsOpen()) {
             const DWORD error = GetLastError();
-            // A lock file that its last holder deleted while another writer
-            // still has it open keeps its name, refusing every open, until
-            // that writer lets it go.
-            const bool deletePending =
-                error == ERROR_ACCESS_DENIED &&
-                GetFileAttributesW(WidePath(lockName).c_str()) != INVALID_FILE_ATTRIBUTES;
+            const bool deletePending = error == ERROR_ACCESS_DENIED && WasDeletePending();
             if (deletePending && Clock::now() < deadline) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 continue;
@@ -749,7 +794,14 @@ SaveLockRequest Win32FileSystem::LockForSaving(const std::string& name,
             if (deletePending) {
                 return {SaveLockRequest::Outcome::Busy, nullptr, {}};
             }
+            if (error == ERROR_ACCESS_DENIED &&
+                GetFileAttributesW(WidePath(lockName).c_str()) != INVALID_FILE_ATTRIBUTES) {
+                return LockFailed(LockFileInTheWay(lockName, OpenToTellOwner(lockName).Get()));
+            }
             return LockFailed(CreationProblem(lockName, error));
+        }
+        if (!IsUsableLockFile(lockFile.Get())) {
+            return LockFailed(LockFileInTheWay(lockName, lockFile.Get()));
         }
         bool held = TryLock(lockFile.Get());
         while (!held && GetLastError() == ERROR_LOCK_VIOLATION && Clock::now() < deadline) {

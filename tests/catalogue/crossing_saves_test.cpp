@@ -84,7 +84,7 @@ TEST_F(TwoTarnwells, ALockThatCannotBeHadIsToldAndTheNextChangeSaves) {
     EXPECT_EQ(ReadBytes("ziplog.ini"), SeedLog);
     ASSERT_EQ(b.runtime.messages.size(), 1u);
     EXPECT_THAT(b.runtime.messages[0],
-                testing::AllOf(testing::HasSubstr("another Tarnwell was saving it"),
+                testing::AllOf(testing::HasSubstr("another program held its writers' lock"),
                                testing::HasSubstr("the file keeps its earlier content")));
     EXPECT_EQ(b.runtime.rows, (std::vector<std::string>{"Seed", "B1"}));
 

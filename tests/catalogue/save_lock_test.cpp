@@ -11,8 +11,17 @@
 #include <memory>
 #include <thread>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <gmock/gmock.h>
+#include <windows.h>
+#else
+#include "tests/support/nobody.h"
+
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -149,5 +158,124 @@ TEST_F(SaveLockFolder, ANewFileReplacesNothing) {
     EXPECT_EQ(ReadBytes("ziplog.ini"), "mine\r\n");
     EXPECT_EQ(FolderListing("."), "ziplog.ini\n") << "a temporary file stayed";
 }
+
+#ifdef _WIN32
+// A lock file that is there already, left by a save that was killed or put
+// there by someone else. One Tarnwell may use is taken over; any other is
+// told as in the way, without waiting, and left as it is, and so is the file
+// a link of it leads to.
+struct PremadeLockFile {
+    std::string name;
+    std::function<bool()> make; // false where this system cannot make it
+    bool usable;
+};
+
+void PrintTo(const PremadeLockFile& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const PremadeLockFile PremadeLockFiles[] = {
+    {"left_by_a_killed_save",
+     [] {
+         WriteBytes("ziplog.ini.lock", "");
+         return SetFileAttributesW(L"ziplog.ini.lock", FILE_ATTRIBUTE_HIDDEN) != FALSE;
+     },
+     true},
+    {"read_only",
+     [] {
+         WriteBytes("ziplog.ini.lock", "");
+         return SetFileAttributesW(L"ziplog.ini.lock",
+                                   FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN) != FALSE;
+     },
+     false},
+    {"a_folder", [] { return fs::create_directory("ziplog.ini.lock"); }, false},
+    {"a_second_name_of_another_file",
+     [] { return CreateHardLinkW(L"ziplog.ini.lock", L"victim", nullptr) != FALSE; }, false},
+    {"a_symbolic_link",
+     [] {
+         // Wine makes one, but its opens of it show no reparse point.
+         const bool wine = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version");
+         return !wine && CreateSymbolicLinkW(L"ziplog.ini.lock", L"victim",
+                                             SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != FALSE;
+     },
+     false},
+};
+
+class PremadeLock : public SaveLockFolder, public testing::WithParamInterface<PremadeLockFile> {};
+
+TEST_P(PremadeLock, IsTakenOverOrToldAsInTheWay) {
+    WriteBytes("ziplog.ini", "old\r\n");
+    WriteBytes("victim", "victim's\r\n");
+    if (!GetParam().make()) {
+        GTEST_SKIP() << "this system cannot make such a file: " << GetLastError();
+    }
+    {
+        const SaveLockRequest request = Lock(milliseconds(20000));
+        if (GetParam().usable) {
+            EXPECT_EQ(request.outcome, Outcome::Held) << request.problem;
+        } else {
+            EXPECT_EQ(request.outcome, Outcome::Failed);
+            EXPECT_THAT(request.problem,
+                        testing::StartsWith("a lock file that Tarnwell cannot use is in the way: "
+                                            "\"ziplog.ini.lock\", owned by "));
+        }
+    }
+    EXPECT_EQ(ReadBytes("victim"), "victim's\r\n");
+    EXPECT_EQ(fs::exists(fs::symlink_status("ziplog.ini.lock")), !GetParam().usable);
+    SetFileAttributesW(L"ziplog.ini.lock", FILE_ATTRIBUTE_NORMAL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PremadeLock, testing::ValuesIn(PremadeLockFiles));
+#endif
+
+#ifndef _WIN32
+// Anyone who may read the catalogue can take a read lock on it. Its holder
+// is no writer, so a save is not kept waiting for it: here a child that
+// became the user nobody holds one on a file it may only read.
+TEST_F(SaveLockFolder, AReadersLockKeepsNoSaveWaiting) {
+    WriteBytes("ziplog.ini", "old\r\n");
+    ASSERT_EQ(chmod("ziplog.ini", 0644), 0);
+    ASSERT_EQ(chmod(".", 0755), 0);
+    int locked[2];
+    int letGo[2];
+    ASSERT_EQ(pipe(locked), 0);
+    ASSERT_EQ(pipe(letGo), 0);
+    std::fflush(stdout);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(locked[0]);
+        close(letGo[1]);
+        const Nobody nobody;
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(nobody.group) != 0 || setuid(nobody.user) != 0)) {
+            _exit(2);
+        }
+        const int descriptor = open("ziplog.ini", O_RDONLY | O_CLOEXEC);
+        struct flock lock {};
+        lock.l_type = F_RDLCK;
+        lock.l_whence = SEEK_SET;
+        const char held = descriptor >= 0 && fcntl(descriptor, F_OFD_SETLK, &lock) == 0 ? 'y' : 'n';
+        char ignored = 0;
+        // Held until the test closes its end of the pipe, or ends.
+        _exit(write(locked[1], &held, 1) == 1 && read(letGo[0], &ignored, 1) >= 0 ? 0 : 3);
+    }
+    close(locked[1]);
+    close(letGo[0]);
+    char held = 0;
+    ASSERT_EQ(read(locked[0], &held, 1), 1) << "the reader ended before it took its lock";
+    ASSERT_EQ(held, 'y') << "the reader could not take its read lock";
+
+    const SaveLockRequest request = Lock(milliseconds(20000));
+    EXPECT_EQ(request.outcome, Outcome::Held) << request.problem;
+    EXPECT_NE(request.lock, nullptr);
+
+    close(letGo[1]);
+    close(locked[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader failed";
+}
+#endif
 
 } // namespace

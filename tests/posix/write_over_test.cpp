@@ -296,8 +296,9 @@ TEST(MarkAtStart, FoundWhileAnotherTarnwellSavesIsLeftToThatSave) {
     tarnwell.form.Form_Load();
 
     ASSERT_FALSE(tarnwell.runtime.messages.empty());
-    EXPECT_THAT(tarnwell.runtime.messages[0],
-                HasSubstr("could not be put back as it was (another Tarnwell was saving it)"));
+    EXPECT_THAT(
+        tarnwell.runtime.messages[0],
+        HasSubstr("could not be put back as it was (another program held its writers' lock)"));
     EXPECT_EQ(ReadBytes("ziplog.ini"), Later);
     EXPECT_EQ(ReadBytes("ziplog.ini.bak"), StartLog);
     EXPECT_FALSE(fs::exists(mark));
@@ -372,6 +373,50 @@ TEST_P(FailedWriteOver, IsToldAndLeavesNoMark) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FailedWriteOver, testing::ValuesIn(FailedCalls));
+
+// A file system that offers no locks (NFS without its lock service) is saved
+// as it was before the lock existed; any other failure of the lock is told,
+// and nothing written.
+struct FailedLock {
+    std::string name;
+    int error;
+    std::string told; // none when it saved
+};
+
+void PrintTo(const FailedLock& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const FailedLock FailedLocks[] = {
+    {"no_lock_service", ENOLCK, ""},
+    {"no_locks_at_all", EOPNOTSUPP, ""},
+    {"an_input_output_error", EIO,
+     "(it cannot be locked against other writers: Input/output error)"},
+};
+
+class LockThatFails : public testing::TestWithParam<FailedLock>, protected FormInFolder {};
+
+TEST_P(LockThatFails, SavesWithoutItOnlyWhereThereAreNoLocks) {
+    const FailedLock& c = GetParam();
+    WriteBytes("ziplog.ini", StartLog);
+    form.Form_Load();
+    FailCalls(ShimCall::Lock, 1, 1000, c.error, "ziplog.ini");
+    runtime.answers = {"c.zip", "C"};
+    form.Command1_Click();
+    Disarm();
+
+    if (c.told.empty()) {
+        EXPECT_THAT(runtime.messages, testing::IsEmpty());
+        EXPECT_EQ(ReadBytes("ziplog.ini"),
+                  ZipLogText("ark", {{"A", "a.zip"}, {"Bee", "bee.zip"}, {"C", "c.zip"}}));
+    } else {
+        ASSERT_EQ(runtime.messages.size(), 1u);
+        EXPECT_THAT(runtime.messages[0], HasSubstr(c.told));
+        EXPECT_EQ(ReadBytes("ziplog.ini"), StartLog);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LockThatFails, testing::ValuesIn(FailedLocks));
 
 // A catalogue made read-only after the start is never written over, even by
 // root, whom the file's mode alone would not stop.

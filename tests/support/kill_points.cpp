@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdarg>
 #include <cstddef>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -114,6 +115,18 @@ int Cut(const char* name, int descriptor, off_t length) {
     return real(descriptor, length);
 }
 
+// fcntl's one argument, whatever its command, is a word: an int or a
+// pointer, passed on as it came.
+int Control(const char* name, int descriptor, int command, void* argument) {
+    using Fcntl = int (*)(int, int, ...);
+    static const Fcntl real = Next<Fcntl>(name);
+    if (command == F_OFD_SETLK && IsWatched(descriptor) && Fails(ShimCall::Lock)) {
+        errno = armed.error;
+        return -1;
+    }
+    return real(descriptor, command, argument);
+}
+
 } // namespace
 
 const char* NameOf(KillPoint point) {
@@ -180,6 +193,22 @@ int posix_fallocate(int descriptor, off_t offset, off_t length) {
 
 int posix_fallocate64(int descriptor, off64_t offset, off64_t length) {
     return ReservePosix("posix_fallocate64", descriptor, offset, length);
+}
+
+int fcntl(int descriptor, int command, ...) {
+    va_list arguments;
+    va_start(arguments, command);
+    void* argument = va_arg(arguments, void*);
+    va_end(arguments);
+    return Control("fcntl", descriptor, command, argument);
+}
+
+int fcntl64(int descriptor, int command, ...) {
+    va_list arguments;
+    va_start(arguments, command);
+    void* argument = va_arg(arguments, void*);
+    va_end(arguments);
+    return Control("fcntl64", descriptor, command, argument);
 }
 
 int ftruncate(int descriptor, off_t length) noexcept {

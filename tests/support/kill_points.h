@@ -4,7 +4,7 @@
 
 // A fault shim over the C library, for the process that links it in: the
 // calls that write over a file where it is (fallocate or posix_fallocate,
-// write, ftruncate) go
+// write, ftruncate) and the writers' lock (fcntl's F_OFD_SETLK) go
 // through it, and once armed it kills the process with SIGKILL, or fails a
 // call, when they reach the one file it watches. Calls on any other file,
 // and every call while it is not armed, go straight to the C library.
@@ -22,7 +22,7 @@ const char* NameOf(KillPoint point);
 void KillAt(KillPoint point, const std::string& file);
 
 // The calls that can be made to fail.
-enum class ShimCall { Reserve, Write, Cut };
+enum class ShimCall { Reserve, Write, Cut, Lock };
 
 // From now on, calls of that kind on the named file fail with error: count
 // of them, from the first-th on (counted from 1).
