@@ -2,6 +2,7 @@
 // work could cost: reading the same file into lines, and reading what is
 // there and writing the same bytes durably.
 #include "app/form1.h"
+#include "catalogue/entry_merge.h"
 #include "catalogue/zip_log.h"
 #include "catalogue/zip_log_format.h"
 #include "launch/line_one_record.h"
@@ -9,6 +10,7 @@
 #include "platform/posix/user_records.h"
 #include "tests/support/catalogue_files.h"
 #include "tests/support/form1_probe.h"
+#include "tests/support/outside_writer.h"
 #include "tests/support/scripted_runtime.h"
 #include "tests/support/temporary_folder.h"
 
@@ -22,13 +24,17 @@
 
 namespace {
 
-std::string FullLog() {
-    Catalogue catalogue;
-    for (int slot = 0; slot < ZipEntryTable::Capacity; ++slot) {
+void Fill(Catalogue& catalogue, int entries) {
+    for (int slot = 0; slot < entries; ++slot) {
         catalogue.ZipEntries[slot] = {"Archive number " + std::to_string(slot),
                                       "/home/user/archives/2026/archive-" + std::to_string(slot) +
                                           ".zip"};
     }
+}
+
+std::string FullLog() {
+    Catalogue catalogue;
+    Fill(catalogue, ZipEntryTable::Capacity);
     return *WriteZipLog(catalogue);
 }
 
@@ -77,6 +83,73 @@ void List1_Reshow(benchmark::State& state) {
     }
 }
 BENCHMARK(List1_Reshow);
+
+// An Add that fills a catalogue of 999 entries, its path and name typed
+// into the prompts; the Delete of it again is not timed. With
+// changedOutside, another Tarnwell renames an entry in the middle and saves
+// while the first prompt is open, so the Add's save merges both changes.
+void AddToFullCatalogue(benchmark::State& state, bool changedOutside) {
+    TemporaryFolder folder;
+    const int before = ZipEntryTable::Capacity - 1;
+    Catalogue other;
+    Fill(other, before);
+    const ZipEntry middle = other.ZipEntries[before / 2];
+    WriteBytes("ziplog.ini", *WriteZipLog(other));
+    std::unique_ptr<FileSystem> files = CreateFileSystem();
+    ScriptedRuntime runtime;
+    Form1 form(runtime, *files);
+    form.Form_Load();
+    bool renamed = false;
+    for (auto _ : state) {
+        runtime.whilePrompting = [&] {
+            state.PauseTiming();
+            if (changedOutside) {
+                renamed = !renamed;
+                other.ZipEntries[before / 2].ZipName =
+                    middle.ZipName + (renamed ? ", renamed" : "");
+                SaveAsAnotherProgram(Writer::ByRename, *WriteZipLog(other));
+            }
+            state.ResumeTiming();
+        };
+        runtime.answers = {"/home/user/archives/new.zip", "New archive"};
+        form.Command1_Click();
+        state.PauseTiming();
+        const ZipEntryTable& entries = Form1Probe::CatalogueOf(form).ZipEntries;
+        if (entries[before].ZipName != "New archive" ||
+            entries[before / 2] != other.ZipEntries[before / 2]) {
+            state.SkipWithError("the Add did not keep both changes");
+            break;
+        }
+        runtime.selectedRow = before;
+        form.Command2_Click();
+        state.ResumeTiming();
+    }
+}
+
+void AddAfterOutsideSave(benchmark::State& state) {
+    AddToFullCatalogue(state, true);
+}
+BENCHMARK(AddAfterOutsideSave);
+
+void AddFloor(benchmark::State& state) {
+    AddToFullCatalogue(state, false);
+}
+BENCHMARK(AddFloor);
+
+// The merge alone in that Add: the three versions as lists of entries.
+void MergeEntriesAlone(benchmark::State& state) {
+    Catalogue catalogue;
+    Fill(catalogue, ZipEntryTable::Capacity - 1);
+    const EntryList common = EntriesOf(catalogue.ZipEntries);
+    EntryList theirs = common;
+    theirs[theirs.size() / 2].ZipName += ", renamed";
+    EntryList mine = common;
+    mine.push_back({"New archive", "/home/user/archives/new.zip"});
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(MergeEntries(common, theirs, mine));
+    }
+}
+BENCHMARK(MergeEntriesAlone);
 
 // A save first reads what the file holds, to keep what someone else wrote
 // there; then it writes the new bytes, flushes them, renames them into place
@@ -163,29 +236,32 @@ void ProgramStartFloor(benchmark::State& state) {
 }
 BENCHMARK(ProgramStartFloor);
 
-// Keeps each benchmark's median time per run, to print the ratios at the end.
+// Keeps each benchmark's median time and CPU time per run, to print the
+// ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.aggregate_name == "median") {
-                times[run.run_name.function_name +
-                      (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] =
-                    run.GetAdjustedRealTime();
+                const std::string name = run.run_name.function_name +
+                                         (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+                times[name] = run.GetAdjustedRealTime();
+                cpuTimes[name] = run.GetAdjustedCPUTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
+    std::map<std::string, double> cpuTimes;
 };
 
-void PrintRatio(const RatioReporter& reporter, const std::string& measured,
-                const std::string& floor, double goal) {
-    const auto m = reporter.times.find(measured);
-    const auto f = reporter.times.find(floor);
-    if (m != reporter.times.end() && f != reporter.times.end()) {
-        std::printf("%s / %s = %.2fx (goal <= %.1fx)\n", measured.c_str(), floor.c_str(),
-                    m->second / f->second, goal);
+void PrintRatio(const std::map<std::string, double>& times, const std::string& measured,
+                const std::string& floor, double goal, const char* what) {
+    const auto m = times.find(measured);
+    const auto f = times.find(floor);
+    if (m != times.end() && f != times.end()) {
+        std::printf("%s / %s = %.2fx %s (goal <= %.1fx)\n", measured.c_str(), floor.c_str(),
+                    m->second / f->second, what, goal);
     }
 }
 
@@ -201,9 +277,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&count, arguments.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintRatio(reporter, "LoadZipLog", "ReadLinesFloor", 2.0);
-    PrintRatio(reporter, "List1_Reshow", "DurableWriteFloor", 1.5);
+    PrintRatio(reporter.times, "LoadZipLog", "ReadLinesFloor", 2.0, "time");
+    PrintRatio(reporter.times, "List1_Reshow", "DurableWriteFloor", 1.5, "time");
+    PrintRatio(reporter.cpuTimes, "AddAfterOutsideSave", "AddFloor", 1.5, "CPU");
     // A full record's look-up beside the start it comes before.
-    PrintRatio(reporter, "DoubleClickWithRecord/1000", "ProgramStartFloor", 1.0);
+    PrintRatio(reporter.times, "DoubleClickWithRecord/1000", "ProgramStartFloor", 1.0, "time");
     benchmark::Shutdown();
 }

@@ -526,12 +526,13 @@ std::optional<std::string> ZipLog::ReplaceWhole(const std::string& text) {
                : files_.ReplaceWhole(FileName, text);
 }
 
-// A new file put in place of this one would part it from its other names
-// (hard links), which would go on showing the old list, or take it from its
-// owner and group: it is written over where it is instead. A backup of it
-// that is the file itself under another name (made for this save, or for
-// one that failed then, in this run or an earlier one) is no other name of
-// the catalogue: counted, it would have the save write over that backup too.
+// IsWrittenInPlace: whether the save writes over the catalogue where it is
+// (RewriteInPlace) rather than putting a new file in its place, which would
+// part it from its other names (hard links, which would go on showing the
+// old list) or take it from its owner and group. A backup that is the file
+// itself under another name (made for this save, or for one that failed,
+// in this run or an earlier one) does not count as another name: counted,
+// it would have the save write over that backup too.
 bool ZipLog::IsWrittenInPlace() const {
     const FileCheck check = files_.Check(FileName);
     if (check.kind != FileCheck::Kind::File) {

@@ -2,6 +2,7 @@
 
 #include "catalogue/zip_log.h"
 #include "catalogue/zip_log_format.h"
+#include "platform/shared/visible_text.h"
 
 #include <cctype>
 #include <cstdio>
@@ -10,60 +11,10 @@
 
 namespace ZipLogMessages {
 
-namespace {
-
-// The UTF-8 form of a character that breaks a line or turns the direction
-// of the text after it: U+0085, U+200E-U+200F, U+2028-U+202E, U+2066-U+2069.
-std::optional<unsigned> LayoutCharacterAt(const std::string& text, std::size_t at) {
-    const auto byte = [&](std::size_t offset) {
-        return at + offset < text.size() ? static_cast<unsigned char>(text[at + offset]) : 0u;
-    };
-    if (byte(0) == 0xC2 && byte(1) == 0x85) {
-        return 0x85;
-    }
-    if (byte(0) != 0xE2 || (byte(1) != 0x80 && byte(1) != 0x81)) {
-        return std::nullopt;
-    }
-    const unsigned character = 0x2000 + ((byte(1) & 0x3F) << 6) + (byte(2) & 0x3F);
-    if ((byte(2) & 0xC0) == 0x80 && ((character >= 0x200E && character <= 0x200F) ||
-                                     (character >= 0x2028 && character <= 0x202E) ||
-                                     (character >= 0x2066 && character <= 0x2069))) {
-        return character;
-    }
-    return std::nullopt;
-}
-
-std::string Visible(const std::string& text) {
-    std::string shown;
-    char escape[8];
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        const auto byte = static_cast<unsigned char>(text[at]);
-        if (byte == '\n') {
-            shown += "\\n";
-        } else if (byte == '\t') {
-            shown += "\\t";
-        } else if (byte == '\r') {
-            shown += "\\r";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
-            shown += escape;
-        } else if (const std::optional<unsigned> layout = LayoutCharacterAt(text, at)) {
-            std::snprintf(escape, sizeof escape, "\\u%04x", *layout);
-            shown += escape;
-            at += *layout == 0x85 ? 1 : 2;
-        } else {
-            shown += text[at];
-        }
-    }
-    return shown;
-}
-
-} // namespace
-
 std::string Quoted(const std::string& text) {
     std::string quoted = "\"";
     if (text.size() <= ShownWhole) {
-        quoted += Visible(text);
+        quoted += VisibleText(text);
         quoted += '"';
         return quoted;
     }
@@ -71,7 +22,7 @@ std::string Quoted(const std::string& text) {
     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
         --cut;
     }
-    quoted += Visible(text.substr(0, cut));
+    quoted += VisibleText(text.substr(0, cut));
     quoted += "...\" (";
     quoted += std::to_string(text.size());
     quoted += " bytes)";

@@ -30,6 +30,7 @@ target_sources(tarnwell_runtime_shared INTERFACE FILE_SET HEADERS
     platform/shared/prompt_answer.h
     platform/shared/title_bar.h
     platform/shared/twips.h
+    platform/shared/visible_text.h
     platform/shared/unfinished_write.h
 )
 

@@ -1,5 +1,7 @@
 #include "platform/posix/file_writers.h"
 
+#include "platform/shared/visible_text.h"
+
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
@@ -14,7 +16,10 @@
 namespace {
 
 std::string InQuotes(const std::string& name) {
-    return "\"" + name + "\"";
+    std::string quoted = VisibleText(name);
+    quoted.insert(quoted.begin(), '"');
+    quoted += '"';
+    return quoted;
 }
 
 // A user's name, or the number when the system has no name for it.

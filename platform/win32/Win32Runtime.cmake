@@ -6,7 +6,7 @@ add_link_options(-static -static-libgcc -static-libstdc++)
 add_library(tarnwell_files STATIC platform/win32/win32_file_system.cpp platform/win32/wide_path.cpp
   platform/win32/wide_text.cpp platform/win32/system_words.cpp platform/win32/this_machine.cpp
   platform/win32/this_user.cpp platform/win32/file_writers.cpp platform/win32/file_names.cpp
-  platform/win32/user_records.cpp)
+  platform/win32/user_records.cpp platform/win32/owner_given.cpp)
 target_link_libraries(tarnwell_files PUBLIC tarnwell_platform tarnwell_text_encoding PRIVATE advapi32 ntdll)
 
 add_library(tarnwell_win32_runtime STATIC

@@ -9,6 +9,17 @@
 
 namespace {
 
+// The account's SID as text ("S-1-5-21-..."), empty where it has none.
+std::string SidText(PSID account) {
+    char* text = nullptr;
+    if (!ConvertSidToStringSidA(account, &text)) {
+        return {};
+    }
+    std::string sid = text;
+    LocalFree(text);
+    return sid;
+}
+
 // The account's name as Windows shows it, "DOMAIN\name"; its SID when it
 // has none.
 std::string AccountName(PSID account) {
@@ -20,13 +31,8 @@ std::string AccountName(PSID account) {
     if (LookupAccountSidW(nullptr, account, name, &nameSize, domain, &domainSize, &use)) {
         return Bytes(domainSize > 0 ? std::wstring(domain) + L"\\" + name : std::wstring(name));
     }
-    char* text = nullptr;
-    if (!ConvertSidToStringSidA(account, &text)) {
-        return "an account Tarnwell cannot name";
-    }
-    std::string sid = text;
-    LocalFree(text);
-    return sid;
+    const std::string sid = SidText(account);
+    return sid.empty() ? "an account Tarnwell cannot name" : sid;
 }
 
 // The rights that let an account change the file's bytes, or its rules.
@@ -39,12 +45,16 @@ bool IsNoOneElse(PSID account) {
            IsWellKnownSid(account, WinCreatorOwnerSid);
 }
 
-// Every other account that an allow entry lets write the file.
-void AddWritersByRules(PACL rules, std::vector<std::string>& others) {
-    if (rules == nullptr) {
-        others.emplace_back("every user (it has no access rules)");
-        return;
-    }
+// The rights on a folder that let an account delete, and so rename or
+// replace, any file in it whatever the file's own rules say, or give itself
+// that right. Adding files lets it replace only a file whose own rules let
+// it delete that file, which the file's rules already count.
+constexpr ACCESS_MASK ReplaceRights = FILE_DELETE_CHILD | WRITE_DAC | WRITE_OWNER | GENERIC_ALL;
+
+// Every other account that an allow entry lets do what rights grant, each
+// named with what follows it.
+void AddAccountsByRules(PACL rules, ACCESS_MASK rights, const std::string& where,
+                        std::vector<std::string>& others) {
     for (DWORD index = 0; index < rules->AceCount; ++index) {
         void* entry = nullptr;
         if (!GetAce(rules, index, &entry)) {
@@ -56,15 +66,42 @@ void AddWritersByRules(PACL rules, std::vector<std::string>& others) {
         }
         auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
         const PSID account = &allowed->SidStart;
-        if ((allowed->Mask & WriteRights) != 0 && !IsNoOneElse(account)) {
-            others.push_back("the account \"" + AccountName(account) + "\"");
+        if ((allowed->Mask & rights) != 0 && !IsNoOneElse(account)) {
+            others.push_back("the account \"" + AccountName(account) + "\"" + where);
         }
     }
 }
 
+// Every other account that may rename or replace a file in the folder: its
+// owner, who may always change its rules, and those its rules let.
+void AddFolderWriters(const std::string& folder, std::vector<std::string>& others) {
+    PSID owner = nullptr;
+    PACL rules = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(WidePath(folder).c_str(), SE_FILE_OBJECT,
+                              OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
+                              nullptr, &rules, nullptr, &descriptor) != ERROR_SUCCESS) {
+        others.emplace_back("whoever may write its folder, which Tarnwell cannot look into");
+        return;
+    }
+    // A disk that keeps no owners is told by the file's own owner.
+    if (owner != nullptr) {
+        const std::string where = " (in the folder \"" + folder + "\")";
+        if (!IsNoOneElse(owner)) {
+            others.push_back(AccountName(owner) + ", who owns its folder \"" + folder + "\"");
+        }
+        if (rules == nullptr) {
+            others.push_back("every user" + where);
+        } else {
+            AddAccountsByRules(rules, ReplaceRights, where, others);
+        }
+    }
+    LocalFree(descriptor);
+}
+
 } // namespace
 
-FileWriters WritersOf(HANDLE file) {
+FileWriters WritersOf(HANDLE file, const std::string& folder) {
     PSID owner = nullptr;
     PACL rules = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
@@ -82,7 +119,13 @@ FileWriters WritersOf(HANDLE file) {
         writers.ownerIsThisUser =
             IsThisUsersOwner(owner) || IsWellKnownSid(owner, WinLocalSystemSid);
         writers.owner = AccountName(owner);
-        AddWritersByRules(rules, writers.others);
+        writers.ownerNumbers = SidText(owner);
+        if (rules == nullptr) {
+            writers.others.emplace_back("every user (it has no access rules)");
+        } else {
+            AddAccountsByRules(rules, WriteRights, "", writers.others);
+        }
+        AddFolderWriters(folder, writers.others);
     }
     LocalFree(descriptor);
     return writers;

@@ -2,12 +2,14 @@
 
 #include "platform/file_system.h"
 
+#include <string>
 #include <windows.h>
 
 // Who may have written the open file besides the user running the program:
 // its owner, where this user (or, for an elevated process, the
 // Administrators group its new files get) and the system's own account are
 // no one else; and every account that an allow entry of its access rules
-// lets write it, other than this user, the system and the Administrators.
-// The handle needs READ_CONTROL.
-FileWriters WritersOf(HANDLE file);
+// lets write it, other than this user, the system and the Administrators;
+// and every such account that may rename or replace a file in the folder
+// that holds it. The handle needs READ_CONTROL.
+FileWriters WritersOf(HANDLE file, const std::string& folder);

@@ -5,6 +5,7 @@
 #include "platform/win32/wide_path.h"
 
 #include <algorithm>
+#include <commctrl.h>
 #include <cwctype>
 #include <string>
 
@@ -163,8 +164,24 @@ void SetTextFont(HWND box, HFONT font) {
         reinterpret_cast<LPARAM>(&move));
 }
 
+// Escape, which the dialog manager sends as IDCANCEL, answers No. Windows's
+// own box ignores it where it has no Cancel button (Wine's takes it as
+// Cancel), so a Yes/No box would otherwise stay open.
+LRESULT CALLBACK EscapeAnswersNo(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                 DWORD_PTR) {
+    if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+        return DefSubclassProc(box, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED),
+                               reinterpret_cast<LPARAM>(GetDlgItem(box, IDNO)));
+    }
+    if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(box, EscapeAnswersNo, id);
+    }
+    return DefSubclassProc(box, message, wParam, lParam);
+}
+
 // Fits each box this thread opens while it lives: wide enough for its
-// title and, with no window to stand over, with the program's icon.
+// title and, with no window to stand over, with the program's icon; in a
+// box with No and no Cancel, Escape answers No.
 class BoxFitting {
 public:
     BoxFitting(bool withIcon, bool inColumns)
@@ -211,6 +228,10 @@ private:
                 SetTextFont(call->hwnd, self->columnsFont_);
             }
             WidenForTitle(call->hwnd);
+            if (GetDlgItem(call->hwnd, IDNO) != nullptr &&
+                GetDlgItem(call->hwnd, IDCANCEL) == nullptr) {
+                SetWindowSubclass(call->hwnd, EscapeAnswersNo, 0, 0);
+            }
         }
         return CallNextHookEx(nullptr, code, wParam, lParam);
     }

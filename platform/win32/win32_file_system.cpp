@@ -4,6 +4,7 @@
 #include "platform/temporary_names.h"
 #include "platform/win32/file_names.h"
 #include "platform/win32/file_writers.h"
+#include "platform/win32/owner_given.h"
 #include "platform/win32/system_words.h"
 #include "platform/win32/this_machine.h"
 #include "platform/win32/this_user.h"
@@ -585,7 +586,7 @@ std::optional<std::string> Win32FileSystem::ReadFromStart(const std::string& nam
         return problem;
     }
     if (writers != nullptr) {
-        *writers = WritersOf(file.Get());
+        *writers = WritersOf(file.Get(), FolderOf(ContentName(name)));
     }
     char block[65536];
     for (;;) {
@@ -644,6 +645,13 @@ bool Win32FileSystem::Remove(const std::string& name) {
 // it: the link stays.
 std::optional<std::string> Win32FileSystem::ReplaceWhole(const std::string& name,
                                                          std::string_view bytes) {
+    return ReplaceWholeAs(name, bytes, {});
+}
+
+// A file gone since it was read is made anew with the owner it had then.
+std::optional<std::string> Win32FileSystem::ReplaceWholeAs(const std::string& name,
+                                                           std::string_view bytes,
+                                                           const FileWriters& whenRead) {
     const std::string target = ContentName(name);
     const DWORD attributes = GetFileAttributesW(WidePath(target).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
@@ -654,6 +662,12 @@ std::optional<std::string> Win32FileSystem::ReplaceWhole(const std::string& name
         target, [&](HANDLE file) { return WriteAll(file, bytes); }, problem);
     if (!temporaryName) {
         return problem;
+    }
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        if (std::optional<std::string> notGiven = GiveOwnerWhenRead(*temporaryName, whenRead)) {
+            DeleteFileW(WidePath(*temporaryName).c_str());
+            return notGiven;
+        }
     }
     // The new file is what the old one was to Explorer and the indexer: a
     // hidden catalogue stays hidden.
@@ -767,16 +781,19 @@ SaveLockRequest Win32FileSystem::LockForSaving(const std::string& name,
     }
 }
 
-// A new file takes the owner that the system gives it, as ReplaceWhole's do.
+// A new file takes the owner that whenRead tells, as ReplaceWholeAs's do.
 NewFile Win32FileSystem::WriteNewFile(const std::string& name, std::string_view bytes,
                                       const FileWriters& whenRead) {
-    static_cast<void>(whenRead);
     const std::string target = ContentName(name);
     std::string problem;
     const std::optional<std::string> temporaryName = WriteTemporary(
         target, [&](HANDLE file) { return WriteAll(file, bytes); }, problem);
     if (!temporaryName) {
         return {NewFile::Outcome::Failed, problem};
+    }
+    if (const std::optional<std::string> notGiven = GiveOwnerWhenRead(*temporaryName, whenRead)) {
+        DeleteFileW(WidePath(*temporaryName).c_str());
+        return {NewFile::Outcome::Failed, *notGiven};
     }
     return MoveToNewName(*temporaryName, target);
 }

@@ -16,6 +16,8 @@ public:
     bool Remove(const std::string& name) override;
     std::optional<std::string> ReplaceWhole(const std::string& name,
                                             std::string_view bytes) override;
+    std::optional<std::string> ReplaceWholeAs(const std::string& name, std::string_view bytes,
+                                              const FileWriters& whenRead) override;
     InPlaceWrite RewriteInPlace(const std::string& name, std::string_view bytes,
                                 const std::string& copy) override;
     SaveLockRequest LockForSaving(const std::string& name, std::chrono::milliseconds wait) override;

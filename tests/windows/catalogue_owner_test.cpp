@@ -119,27 +119,64 @@ TEST(AnotherAccountsCatalogue, StaysTheirsAfterASave) {
     EXPECT_EQ(FolderListing("."), "ziplog.ini\n") << "the save left its copy";
 }
 
-// Gives every user write access to the file, by an allow entry of its
-// access rules. Why not, where the file system keeps no such rules (Wine
-// keeps them only where it may store them with the file).
-std::optional<std::string> LetEveryoneWrite(const std::string& name) {
+// A catalogue of another account's, gone before the save, is never made
+// anew as the saver's: the new file is that account's where the saver may
+// give it (an elevated administrator on Windows), or else the save says
+// why not. Wine, which runs every program with that privilege, cannot give
+// a file another Unix owner: there the save says so.
+TEST(AnotherAccountsCatalogueGone, IsNeverMadeAnewAsTheSaversOwn) {
+    FormInFolder window;
+    WriteBytes("ziplog.ini", ZipLogText("zip.exe", {{"A", "archive.zip"}}));
+    if (const std::optional<std::string> whyNot =
+            GiveToAnotherAccount((window.folder.Path() / "ziplog.ini").string())) {
+        GTEST_SKIP() << *whyNot;
+    }
+    window.form.Form_Load();
+    ASSERT_TRUE(DeleteFileA("ziplog.ini"));
+    window.runtime.answers = {"b.zip", "B"};
+    window.form.Command1_Click();
+
+    if (GetFileAttributesA("ziplog.ini") == INVALID_FILE_ATTRIBUTES) {
+        EXPECT_THAT(window.runtime.messages,
+                    testing::Contains(testing::HasSubstr("its owner could not be kept")));
+        return;
+    }
+    EXPECT_FALSE(IsOwnedByThisUser("ziplog.ini")) << "the new file is the saver's";
+    EXPECT_EQ(ReadBytes("ziplog.ini"),
+              ZipLogText("zip.exe", {{"A", "archive.zip"}, {"B", "b.zip"}}));
+}
+
+// Gives every user these rights on the file or folder, by an allow entry
+// added to its access rules, and none of those in without. Why not, where
+// the file system cannot keep that rule: Wine keeps only what a Unix mode
+// says, so that every user who may add files there may delete them too.
+std::optional<std::string> GrantEveryone(const std::string& name, ACCESS_MASK rights,
+                                         ACCESS_MASK without = 0) {
+    PACL before = nullptr;
+    PSECURITY_DESCRIPTOR beforeDescriptor = nullptr;
+    if (GetNamedSecurityInfoA(name.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                              nullptr, &before, nullptr, &beforeDescriptor) != ERROR_SUCCESS) {
+        return "the access rules cannot be read";
+    }
     SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
     PSID everyone = nullptr;
     if (!AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone)) {
+        LocalFree(beforeDescriptor);
         return "no SID for every user";
     }
     EXPLICIT_ACCESSA access{};
-    access.grfAccessPermissions = GENERIC_READ | GENERIC_WRITE;
+    access.grfAccessPermissions = rights;
     access.grfAccessMode = GRANT_ACCESS;
     access.Trustee.TrusteeForm = TRUSTEE_IS_SID;
     access.Trustee.ptstrName = static_cast<LPSTR>(everyone);
     PACL rules = nullptr;
-    DWORD made = SetEntriesInAclA(1, &access, nullptr, &rules);
+    DWORD made = SetEntriesInAclA(1, &access, before, &rules);
     if (made == ERROR_SUCCESS) {
         made = SetNamedSecurityInfoA(const_cast<char*>(name.c_str()), SE_FILE_OBJECT,
                                      DACL_SECURITY_INFORMATION, nullptr, nullptr, rules, nullptr);
     }
     LocalFree(rules);
+    LocalFree(beforeDescriptor);
     FreeSid(everyone);
     if (made != ERROR_SUCCESS) {
         return "the access rules could not be set (error " + std::to_string(made) + ")";
@@ -151,19 +188,21 @@ std::optional<std::string> LetEveryoneWrite(const std::string& name) {
                               nullptr, &kept, nullptr, &descriptor) != ERROR_SUCCESS) {
         return "the access rules cannot be read back";
     }
-    bool everyoneWrites = false;
+    bool everyoneHasThem = false;
     for (DWORD index = 0; kept != nullptr && index < kept->AceCount; ++index) {
         void* entry = nullptr;
         if (GetAce(kept, index, &entry) &&
             static_cast<ACE_HEADER*>(entry)->AceType == ACCESS_ALLOWED_ACE_TYPE) {
             auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
-            everyoneWrites = everyoneWrites || (IsWellKnownSid(&allowed->SidStart, WinWorldSid) &&
-                                                (allowed->Mask & FILE_WRITE_DATA) != 0);
+            everyoneHasThem = everyoneHasThem || (IsWellKnownSid(&allowed->SidStart, WinWorldSid) &&
+                                                  (allowed->Mask & rights) == rights &&
+                                                  (allowed->Mask & without & ~rights) == 0);
         }
     }
     LocalFree(descriptor);
-    return everyoneWrites ? std::nullopt
-                          : std::optional<std::string>("this file system keeps no access rules");
+    return everyoneHasThem
+               ? std::nullopt
+               : std::optional<std::string>("the file system does not keep this rule as given");
 }
 
 TEST(CatalogueWithAnAccessRule, LettingEveryUserWriteItAsksBeforeLineOneStarts) {
@@ -171,7 +210,8 @@ TEST(CatalogueWithAnAccessRule, LettingEveryUserWriteItAsksBeforeLineOneStarts) 
     WriteBytes("ziplog.ini", ZipLogText("zip.exe", {{"A", "archive.zip"}}));
     WriteBytes("archive.zip", "PK\x03\x04");
     if (const std::optional<std::string> whyNot =
-            LetEveryoneWrite((window.folder.Path() / "ziplog.ini").string())) {
+            GrantEveryone((window.folder.Path() / "ziplog.ini").string(),
+                          FILE_GENERIC_READ | FILE_GENERIC_WRITE)) {
         GTEST_SKIP() << *whyNot;
     }
     window.form.Form_Load();
@@ -182,5 +222,47 @@ TEST(CatalogueWithAnAccessRule, LettingEveryUserWriteItAsksBeforeLineOneStarts) 
     EXPECT_THAT(window.runtime.questions[0],
                 testing::HasSubstr("the account \"Everyone\" can change it"));
 }
+
+// Rights that every user is given on the catalogue's folder, and whether
+// they let someone else rename or replace the catalogue there.
+struct FolderRule {
+    const char* name;
+    ACCESS_MASK rights;
+    bool othersMayReplace;
+};
+
+// What lets an account delete a file in a folder, or give itself that.
+constexpr ACCESS_MASK ReplaceRights = FILE_DELETE_CHILD | WRITE_DAC | WRITE_OWNER;
+
+class CatalogueInAFolderWith : public testing::TestWithParam<FolderRule>, protected FormInFolder {};
+
+TEST_P(CatalogueInAFolderWith, AsksBeforeLineOneStartsWhereOthersMayReplaceIt) {
+    WriteBytes("ziplog.ini", ZipLogText("zip.exe", {{"A", "archive.zip"}}));
+    WriteBytes("archive.zip", "PK\x03\x04");
+    if (const std::optional<std::string> whyNot =
+            GrantEveryone(folder.Path().string(), GetParam().rights, ReplaceRights)) {
+        GTEST_SKIP() << *whyNot;
+    }
+    form.Form_Load();
+    runtime.selectedRow = 0;
+    form.List1_DblClick();
+    if (!GetParam().othersMayReplace) {
+        EXPECT_TRUE(runtime.questions.empty());
+        EXPECT_EQ(runtime.launches.size(), 1u);
+        return;
+    }
+    EXPECT_TRUE(runtime.launches.empty()) << "line 1 was started";
+    ASSERT_EQ(runtime.questions.size(), 1u);
+    EXPECT_THAT(runtime.questions[0],
+                testing::HasSubstr("the account \"Everyone\" (in the folder \""));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rights, CatalogueInAFolderWith,
+    testing::Values(FolderRule{"write_and_delete_children",
+                               FILE_GENERIC_READ | FILE_GENERIC_WRITE | FILE_DELETE_CHILD, true},
+                    FolderRule{"change_its_rules", FILE_GENERIC_READ | WRITE_DAC, true},
+                    FolderRule{"only_add_files", FILE_GENERIC_READ | FILE_ADD_FILE, false}),
+    [](const testing::TestParamInfo<FolderRule>& rule) { return std::string(rule.param.name); });
 
 } // namespace

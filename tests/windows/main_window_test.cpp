@@ -959,10 +959,52 @@ struct YesOrNo {
     int button; // clicked, or else
     WPARAM key; // pressed
     bool yes;
+    bool withAlt = false; // the key pressed with Alt, as a button's letter
 };
 
 void PrintTo(const YesOrNo& c, std::ostream* out) {
     *out << c.name;
+}
+
+// What the user at a Yes/No box titled "Tarnwell" saw, once it answered.
+struct SeenInBox {
+    std::string text;
+    bool noIsTheDefault = false;
+    bool stayedOpen = false; // for ten seconds after the answer
+};
+
+// Waits (ten seconds at most) for the box, then answers it as the case
+// says, from another thread while the box runs. A box still open ten
+// seconds after is closed with the other answer.
+std::thread AnswerTheBox(const YesOrNo& answer, SeenInBox& seen) {
+    return std::thread([answer, &seen] {
+        for (int waited = 0; waited < 400; ++waited) {
+            if (HWND box = FindWindowA("#32770", "Tarnwell")) {
+                char text[512] = {};
+                GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+                seen.text = text;
+                seen.noIsTheDefault =
+                    (GetWindowLongA(GetDlgItem(box, IDNO), GWL_STYLE) & BS_DEFPUSHBUTTON) != 0;
+                if (answer.withAlt) {
+                    // Bit 29: Alt is down.
+                    PostMessageA(GetDlgItem(box, IDNO), WM_SYSCHAR, answer.key, 1 << 29);
+                } else if (answer.key != 0) {
+                    PostMessageA(GetDlgItem(box, IDNO), WM_KEYDOWN, answer.key, 0);
+                } else {
+                    PostMessageA(box, WM_COMMAND, answer.button, 0);
+                }
+                for (int closing = 0; closing < 400 && IsWindow(box); ++closing) {
+                    Sleep(25);
+                }
+                if (IsWindow(box)) {
+                    seen.stayedOpen = true;
+                    PostMessageA(box, WM_COMMAND, answer.yes ? IDNO : IDYES, 0);
+                }
+                return;
+            }
+            Sleep(25);
+        }
+    });
 }
 
 class Question : public testing::TestWithParam<YesOrNo> {};
@@ -973,31 +1015,26 @@ TEST_P(Question, AsksWithYesAndNoAndNoAsTheDefault) {
     Win32DesktopRuntime runtime;
     runtime.SetApplicationTitle("Tarnwell");
     ASSERT_EQ(runtime.ClaimCatalogue("Tarnwell", "ziplog.ini"), CatalogueClaim::Granted);
-    std::string told;
-    bool noIsTheDefault = false;
-    std::thread user([&] {
-        for (int waited = 0; waited < 400; ++waited) {
-            if (HWND box = FindWindowA("#32770", "Tarnwell")) {
-                char text[512] = {};
-                GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-                told = text;
-                noIsTheDefault =
-                    (GetWindowLongA(GetDlgItem(box, IDNO), GWL_STYLE) & BS_DEFPUSHBUTTON) != 0;
-                if (GetParam().key != 0) {
-                    PostMessageA(GetDlgItem(box, IDNO), WM_KEYDOWN, GetParam().key, 0);
-                } else {
-                    PostMessageA(box, WM_COMMAND, GetParam().button, 0);
-                }
-                return;
-            }
-            Sleep(25);
-        }
-    });
+    SeenInBox seen;
+    std::thread user = AnswerTheBox(GetParam(), seen);
     const bool answer = runtime.AskYesOrNo("Close Tarnwell anyway?");
     user.join();
     EXPECT_EQ(answer, GetParam().yes);
-    EXPECT_EQ(told, "Close Tarnwell anyway?");
-    EXPECT_TRUE(noIsTheDefault);
+    EXPECT_FALSE(seen.stayedOpen) << "the box stayed open after the answer";
+    EXPECT_EQ(seen.text, "Close Tarnwell anyway?");
+    EXPECT_TRUE(seen.noIsTheDefault);
+}
+
+// The box itself closes with the button answered: Escape as No, where
+// Windows's own Yes/No box would ignore it and stay open.
+TEST_P(Question, BoxClosesWithTheButtonAnswered) {
+    SeenInBox seen;
+    std::thread user = AnswerTheBox(GetParam(), seen);
+    const int button =
+        ShowBox(nullptr, "Close Tarnwell anyway?", "Tarnwell", MB_YESNO | MB_DEFBUTTON2);
+    user.join();
+    EXPECT_FALSE(seen.stayedOpen) << "the box stayed open after the answer";
+    EXPECT_EQ(button, GetParam().yes ? IDYES : IDNO);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1005,7 +1042,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(YesOrNo{.name = "yes", .button = IDYES, .key = 0, .yes = true},
                     YesOrNo{.name = "no", .button = IDNO, .key = 0, .yes = false},
                     YesOrNo{.name = "enter", .button = 0, .key = VK_RETURN, .yes = false},
-                    YesOrNo{.name = "escape", .button = 0, .key = VK_ESCAPE, .yes = false}));
+                    YesOrNo{.name = "escape", .button = 0, .key = VK_ESCAPE, .yes = false},
+                    YesOrNo{
+                        .name = "alt_y", .button = 0, .key = 'y', .yes = true, .withAlt = true}));
 
 } // namespace
 
