@@ -86,8 +86,8 @@ PutBackFromMark(const std::optional<FoundMark>& found, const std::function<SaveL
 }
 
 // What a save under the writers' lock does with the marks find answers, on
-// both desktops: ends each (see FileSystem::EndUnfinishedWrites). A mark that
-// unmark could not remove is found again, and ends the look.
+// both desktops: ends each (see FileSystem::EndUnfinishedWrites). A mark
+// that could not be removed is found again, and ends the look.
 inline std::vector<std::string> EndMarks(const std::function<std::optional<FoundMark>()>& find,
                                          const CopyNaming& nameCopy,
                                          const MarkRemoval& removeMark) {
