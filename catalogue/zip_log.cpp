@@ -149,11 +149,12 @@ bool ZipLog::SaveZipLog() {
 }
 
 bool ZipLog::MayEndProgram() {
-    if (!unsavedChange_) {
+    if (!unsavedChange_ && !outsideVersionNotTakenIn_) {
         return true;
     }
     Save(Occasion::Close);
-    return !unsavedChange_ || runtime_.AskYesOrNo(ZipLogMessages::CloseAnyway(closeQuestion_));
+    return (!unsavedChange_ && !outsideVersionNotTakenIn_) ||
+           runtime_.AskYesOrNo(ZipLogMessages::CloseAnyway(closeQuestion_));
 }
 
 // Each step either hands on to the next or ends the save, having told
@@ -404,13 +405,15 @@ bool ZipLog::ReadAgainIfChangedOutside() {
         MergeUnsavedEdits(*outside);
     }
     // A version that cannot be taken in live (UTF-16, another archive
-    // program) lacks what the list shows until the next change merges it or
-    // keeps it as a backup; so does one whose dropped entries could not be
-    // kept. Close saves them, or asks.
+    // program, a blank line) lacks what the list shows until the next change
+    // merges it or keeps it as a backup; so does one whose dropped entries
+    // could not be kept. Close saves them, or asks. A later version that can
+    // be taken in still is: the list then holds nothing the file lacks.
     if (!outside || !KeepListBeforeReload(*outside)) {
-        unsavedChange_ = catalogue_.ZipEntries.SlotForRow(0).has_value();
+        outsideVersionNotTakenIn_ = catalogue_.ZipEntries.SlotForRow(0).has_value();
         return false;
     }
+    outsideVersionNotTakenIn_ = false;
     catalogue_.ZipEntries = outside->ZipEntries;
     takenIn_ = theirs;
     catalogue_.ZipProgram = outside->ZipProgram;
@@ -598,6 +601,7 @@ InPlaceWrite ZipLog::WriteInPlace(const std::string& text, const std::optional<s
 void ZipLog::RememberSaved(const std::string& text) {
     lastKnown_ = KnownFile{text, text.size()};
     unsavedChange_ = false;
+    outsideVersionNotTakenIn_ = false;
 }
 
 // The start-up refresh of a file already in Tarnwell's own form writes

@@ -161,8 +161,11 @@ private:
     bool readOnly_ = false; // when last looked at: each change looks again
     // What the start-up rewrite of a read-only file would have kept first.
     std::optional<ZipLogReading> backupBeforeFirstSave_;
-    bool startUpRefreshNext_ = false;  // the next save rewrites the file just read
-    bool unsavedChange_ = false;       // the list shows a change the file lacks
+    bool startUpRefreshNext_ = false; // the next save rewrites the file just read
+    bool unsavedChange_ = false;      // the list shows a change the file lacks
+    // The file holds a version that the list could not take in, and so
+    // lacks entries the list shows.
+    bool outsideVersionNotTakenIn_ = false;
     bool tookInOutsideChange_ = false; // since the list was last shown
     std::string closeQuestion_;        // why the last try at Close failed, as a question
     // None while there was no file. Anything else found there was written by

@@ -38,13 +38,26 @@ void ArchiveOpener::NoteProgramLine() {
         return;
     }
     const std::string& value = catalogue_.ZipProgram;
+    if (foreignThisRun_.count(value) != 0) {
+        return;
+    }
     std::string problem;
     const std::optional<std::string> bytes = ReadRecord(problem);
     // A record that cannot be read asks about every value already.
     const std::optional<LineOneRecord::Findings> found =
         bytes ? LineOneRecord::Find(*bytes, {}, value) : std::nullopt;
-    if (found && !found->foreign) {
-        ChangeRecord(*bytes, [&](LineOneRecord& record) { return record.NoteForeign(value); });
+    if (!found || found->foreign) {
+        return;
+    }
+    if (const std::optional<std::string> unwritten = ChangeRecord(
+            *bytes, [&](LineOneRecord& record) { return record.NoteForeign(value); })) {
+        foreignThisRun_.insert(value);
+        runtime_.ShowMessage("Line 1 of " + Quoted(files_.FullName(ZipLog::FileName)) +
+                             " could not be noted in " + Quoted(LineOneRecord::Name) + " (" +
+                             *unwritten + "):\n" + Quoted(value) +
+                             "\nUntil Tarnwell closes it asks before it starts from any "
+                             "catalogue; after that, a catalogue of your own that names it may "
+                             "start it without a question.");
     }
 }
 
@@ -108,10 +121,13 @@ bool ArchiveOpener::MayStartProgramLine() {
     const std::string catalogue = files_.FullName(ZipLog::FileName);
     std::string problem;
     const std::optional<std::string> bytes = ReadRecord(problem);
-    const std::optional<LineOneRecord::Findings> found =
+    std::optional<LineOneRecord::Findings> found =
         bytes ? LineOneRecord::Find(*bytes, catalogue, value) : std::nullopt;
     if (bytes && !found) {
         problem = "it is damaged";
+    }
+    if (found && foreignThisRun_.count(value) != 0) {
+        found->foreign = true;
     }
     switch (trust.Judge(found)) {
     case ProgramLineTrust::Verdict::Start:
@@ -126,19 +142,23 @@ bool ArchiveOpener::MayStartProgramLine() {
     case ProgramLineTrust::Verdict::Ask:
         break;
     }
-    return AskToStart(trust, catalogue, problem);
+    return AskToStart(trust, catalogue, problem, found && !found->foreign);
 }
 
 // Yes is kept in the record, so that it is asked once; when the record
 // cannot keep it, it holds while the program runs.
 bool ArchiveOpener::AskToStart(const ProgramLineTrust& trust, const std::string& catalogue,
-                               const std::string& recordProblem) {
+                               const std::string& recordProblem, bool mayBeForgotten) {
     const std::string& value = catalogue_.ZipProgram;
     std::string why;
     if (!trust.IsUsersOwn()) {
         std::string whoElse = trust.WhoElse();
         whoElse[0] = 'T';
         why = whoElse + ", so someone other than you could have put it there.";
+    } else if (recordProblem.empty() && mayBeForgotten) {
+        why = "You read more values from files that someone other than you could change than " +
+              Quoted(LineOneRecord::Name) +
+              " keeps, so this may have been one of them, put there by someone else.";
     } else if (recordProblem.empty()) {
         why = "You read it before from a file that someone other than you could change, so it "
               "may have been put there by someone else.";

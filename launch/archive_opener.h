@@ -22,7 +22,8 @@ public:
 
     // After the catalogue was read, or read again: a line 1 read from a file
     // that someone else could have written is noted in the user's record as
-    // such, so that no later file holding it starts it without a question.
+    // such, so that no later file holding it starts it without a question;
+    // when the record cannot be written, that holds for this run, and is said.
     void NoteProgramLine();
 
     void OpenSelected();
@@ -32,8 +33,10 @@ private:
     // Whether line 1 may start, asking the user when the record does not
     // tell.
     bool MayStartProgramLine();
+    // mayBeForgotten: the record no longer tells whether the user's own
+    // file's value was read from another's.
     bool AskToStart(const ProgramLineTrust& trust, const std::string& catalogue,
-                    const std::string& recordProblem);
+                    const std::string& recordProblem, bool mayBeForgotten);
     // The user's record as it stands, its bytes; none when it cannot be
     // read, and then problem says why.
     std::optional<std::string> ReadRecord(std::string& problem) const;
@@ -49,4 +52,7 @@ private:
     // none is asked twice while the program runs.
     std::set<std::string> agreedThisRun_;
     std::set<std::string> declinedThisRun_;
+    // Values read from a file someone else could have written that the
+    // record could not note: they ask while the program runs.
+    std::set<std::string> foreignThisRun_;
 };

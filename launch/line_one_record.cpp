@@ -8,6 +8,8 @@ constexpr std::string_view Heading = "# Tarnwell: line 1 values you agreed to, a
                                      "files others could change. Delete a line to forget it.";
 constexpr std::string_view AgreedMark = "agreed";
 constexpr std::string_view ForeignMark = "foreign";
+// The line that says foreign values were dropped to keep the record small.
+constexpr std::string_view ForgottenLine = "forgotten\tforeign";
 
 // Tabs, line ends and the backslash itself are written as escapes, so that
 // a value of any bytes stays on its line.
@@ -70,8 +72,10 @@ std::string AgreedEntry(const std::string& catalogue, const std::string& value) 
 
 // Hands each entry line of the record to take, as its kind and the rest of
 // the line: the escaped catalogue and value of an agreed one, the escaped
-// value of a foreign one. False when the bytes are not such a record.
-template <typename Take> bool Scan(std::string_view bytes, const Take& take) {
+// value of a foreign one; forgot is called at the line saying foreign values
+// were dropped. False when the bytes are not such a record.
+template <typename Take, typename Forgot>
+bool Scan(std::string_view bytes, const Take& take, const Forgot& forgot) {
     std::size_t start = 0;
     bool headed = false;
     while (start < bytes.size()) {
@@ -86,6 +90,10 @@ template <typename Take> bool Scan(std::string_view bytes, const Take& take) {
             if (!headed) {
                 return false;
             }
+            continue;
+        }
+        if (line == ForgottenLine) {
+            forgot();
             continue;
         }
         const std::size_t tab = line.find('\t');
@@ -133,15 +141,19 @@ bool LineOneRecord::Kind::Add(std::string entry) {
         bytes_ -= entries_.front().size();
         present_.erase(entries_.front());
         entries_.pop_front();
+        forgotten_ = true;
     }
     return true;
 }
 
 std::optional<LineOneRecord> LineOneRecord::Parse(const std::string& bytes) {
     LineOneRecord record;
-    const bool read = Scan(bytes, [&](bool agreed, std::string_view entry) {
-        (agreed ? record.agreed_ : record.foreign_).Add(Normalised(entry));
-    });
+    const bool read = Scan(
+        bytes,
+        [&](bool agreed, std::string_view entry) {
+            (agreed ? record.agreed_ : record.foreign_).Add(Normalised(entry));
+        },
+        [&] { record.foreign_.MarkForgotten(); });
     return read ? std::optional<LineOneRecord>(std::move(record)) : std::nullopt;
 }
 
@@ -151,15 +163,34 @@ std::optional<LineOneRecord::Findings> LineOneRecord::Find(const std::string& by
     const std::string agreedEntry = AgreedEntry(catalogue, value);
     const std::string foreignEntry = Escaped(value);
     Findings found;
-    const bool read = Scan(bytes, [&](bool agreed, std::string_view entry) {
-        found.agreed = found.agreed || (agreed && entry == agreedEntry);
-        found.foreign = found.foreign || (!agreed && entry == foreignEntry);
-    });
+    std::size_t foreignLines = 0;
+    std::size_t foreignBytes = 0;
+    // Compared as Parse keeps them, so that a line written by hand with
+    // other escapes counts as the same value.
+    const bool read = Scan(
+        bytes,
+        [&](bool agreed, std::string_view entry) {
+            const std::string normalised = Normalised(entry);
+            if (agreed) {
+                found.agreed = found.agreed || normalised == agreedEntry;
+                return;
+            }
+            ++foreignLines;
+            foreignBytes += normalised.size();
+            found.foreign = found.foreign || normalised == foreignEntry;
+        },
+        [&] { found.foreignForgotten = true; });
+    // More than the record keeps, as written by hand: Parse drops the oldest.
+    found.foreignForgotten = found.foreignForgotten || foreignLines > MostForeign ||
+                             (foreignBytes > MostBytes && foreignLines > 1);
     return read ? std::optional<Findings>(found) : std::nullopt;
 }
 
 std::string LineOneRecord::Text() const {
     std::string text = std::string(Heading) + "\n";
+    if (foreign_.Forgotten()) {
+        text.append(ForgottenLine).append("\n");
+    }
     for (const std::string& entry : agreed_.Entries()) {
         text.append(AgreedMark).append("\t").append(entry).append("\n");
     }

@@ -8,7 +8,9 @@
 // The user's own record of line 1 values: those the user agreed to start,
 // each for one catalogue, and those read from a file someone else could
 // have written, for any catalogue. Kept as text, one value a line, oldest
-// first; when a kind is full (in entries or in bytes), its oldest go.
+// first; when a kind is full (in entries or in bytes), its oldest go. Once
+// a foreign value has gone, the record says so for good: any value may then
+// have been among those forgotten.
 class LineOneRecord {
 public:
     static constexpr const char* Name = "line-1-answers";
@@ -25,6 +27,7 @@ public:
     struct Findings {
         bool agreed = false; // for the catalogue
         bool foreign = false;
+        bool foreignForgotten = false; // some foreign value was dropped
     };
     static std::optional<Findings> Find(const std::string& bytes, const std::string& catalogue,
                                         const std::string& value);
@@ -32,6 +35,7 @@ public:
 
     bool IsAgreed(const std::string& catalogue, const std::string& value) const;
     bool IsForeign(const std::string& value) const;
+    bool ForeignForgotten() const { return foreign_.Forgotten(); }
     // Each true when the record changed.
     bool Agree(const std::string& catalogue, const std::string& value);
     bool NoteForeign(const std::string& value);
@@ -45,12 +49,16 @@ private:
         bool Contains(const std::string& entry) const { return present_.count(entry) != 0; }
         bool Add(std::string entry);
         const std::deque<std::string>& Entries() const { return entries_; }
+        // Whether an entry was ever dropped to make room.
+        bool Forgotten() const { return forgotten_; }
+        void MarkForgotten() { forgotten_ = true; }
 
     private:
         std::size_t most_;
         std::deque<std::string> entries_;
         std::unordered_set<std::string> present_;
         std::size_t bytes_ = 0;
+        bool forgotten_ = false;
     };
 
     Kind agreed_{MostAgreed};

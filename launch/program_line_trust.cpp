@@ -34,7 +34,8 @@ ProgramLineTrust::Judge(const std::optional<LineOneRecord::Findings>& record) co
     if (record->agreed) {
         return Verdict::Start;
     }
-    if (IsUsersOwn() && !record->foreign) {
+    // Once foreign values were forgotten, any value may have been one.
+    if (IsUsersOwn() && !record->foreign && !record->foreignForgotten) {
         return Verdict::StartIfNoted;
     }
     return Verdict::Ask;

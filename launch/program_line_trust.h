@@ -10,7 +10,8 @@
 // value starts without a question only when the user agreed to it for this
 // catalogue, or when it was read from a file no one else could have written
 // (the user's own, or the system's, that no one else may change or replace)
-// and was never read by this user from one that someone else could have.
+// and was never read by this user from one that someone else could have,
+// as far as the record can tell: one that forgot such values asks.
 class ProgramLineTrust {
 public:
     enum class Verdict {

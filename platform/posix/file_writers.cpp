@@ -3,6 +3,7 @@
 #include "platform/shared/visible_text.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
@@ -186,9 +187,13 @@ void AddFolderWriters(const std::string& folder, std::vector<std::string>& other
     }
     const FileWriters writers = WritersOfObject(descriptor, status);
     close(descriptor);
-    const std::string where = " (in the folder " + InQuotes(folder) + ")";
+    // Named by its full path: "." or a relative name tells the user nothing.
+    char* full = realpath(folder.c_str(), nullptr);
+    const std::string named = InQuotes(full != nullptr ? full : folder);
+    std::free(full);
+    const std::string where = " (in the folder " + named + ")";
     if (!writers.ownerIsThisUser) {
-        others.push_back(writers.owner + ", who owns its folder " + InQuotes(folder));
+        others.push_back(writers.owner + ", who owns its folder " + named);
     }
     if ((status.st_mode & S_ISVTX) != 0) {
         return; // only the file's owner and the folder's may replace it there

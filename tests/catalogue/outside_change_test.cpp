@@ -473,6 +473,26 @@ TEST_F(CatalogueFolder, AnUnsavedChangeIsNotReplacedByTheFile) {
     EXPECT_EQ(runtime.rows, (std::vector<std::string>{"A", "B"}));
 }
 
+// An outside version that cannot be taken in (a blank line) does not stop
+// the window from taking in the next one that can: the list shows it, and
+// Close ends at once, leaving it in the file, with no backup.
+TEST_F(CatalogueFolder, AVersionNotTakenInStillLetsTheNextOneShow) {
+    WriteBytes("ziplog.ini", StartLog);
+    form.Form_Load();
+    WriteBytes("ziplog.ini", "ark\r\nA\r\na.zip\r\n\r\nB\r\nb.zip\r\n");
+    FireEvent(form.Events(), "Form1", WindowEvent::FileChange);
+    const std::string fixed = ZipLogText("ark", {{"A2", "a.zip"}});
+    WriteBytes("ziplog.ini", fixed);
+    FireEvent(form.Events(), "Form1", WindowEvent::FileChange);
+
+    EXPECT_EQ(runtime.rows, (std::vector<std::string>{"A2"}));
+    form.Command4_Click();
+    EXPECT_TRUE(runtime.ended);
+    EXPECT_EQ(ReadBytes("ziplog.ini"), fixed);
+    EXPECT_THAT(Backups(), testing::IsEmpty());
+    EXPECT_THAT(runtime.messages, testing::IsEmpty());
+}
+
 // A folder on a network may send no notice: each change starts from the
 // file as it is.
 TEST_F(CatalogueFolder, EachChangeStartsFromTheFileAsItIs) {

@@ -362,6 +362,7 @@ enum class Record {
     AgreedToAnother,
     AgreedElsewhere,
     Foreign,
+    Flooded, // the value noted, then pushed out by others
     Damaged,
     Unusable,
     Unwritable
@@ -421,6 +422,13 @@ protected:
             break;
         case Record::Foreign:
             record.NoteForeign(LineOne);
+            kept = record.Text();
+            break;
+        case Record::Flooded:
+            record.NoteForeign(LineOne);
+            for (int value = 0; value < 65; ++value) {
+                record.NoteForeign(std::string(65000, 'a') + std::to_string(value));
+            }
             kept = record.Text();
             break;
         case Record::Damaged:
@@ -495,6 +503,9 @@ const std::string Foreign = "The file belongs to ann, so someone other than you 
                             "there.";
 const std::string ReadBefore = "You read it before from a file that someone other than you could "
                                "change";
+const std::string MayBeForgotten = "You read more values from files that someone other than you "
+                                   "could change than \"line-1-answers\" keeps, so this may have "
+                                   "been one of them";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LineOneTrust,
@@ -516,6 +527,10 @@ INSTANTIATE_TEST_SUITE_P(
                   false, ReadBefore, false},
         TrustCase{"the_users_own_read_before_from_another_users_agreed_to", Own, Record::Foreign,
                   true, true, true, ReadBefore, true},
+        TrustCase{"the_users_own_after_a_flood_of_values_from_another_users", Own, Record::Flooded,
+                  false, true, false, MayBeForgotten, false},
+        TrustCase{"the_users_own_after_a_flood_agreed_to", Own, Record::Flooded, true, true, true,
+                  MayBeForgotten, true},
         TrustCase{"the_users_own_that_every_user_may_write",
                   {true, "me", {"every user"}, {}},
                   Record::Fresh,
@@ -578,6 +593,33 @@ TEST_F(Opening, AValueReadFromAnotherUsersFileAsksEvenFromTheUsersOwnLater) {
     EXPECT_TRUE(runtime.launches.empty()) << "line 1 was started";
     ASSERT_EQ(runtime.questions.size(), 1u);
     EXPECT_THAT(runtime.questions[0], testing::HasSubstr(ReadBefore));
+}
+
+// A value read from another user's file that the record cannot note asks
+// from the user's own file too while the window is open, and that is told.
+TEST_F(Opening, AValueFromAnotherUsersFileThatCannotBeNotedAsksForTheRun) {
+    MakeArchives();
+    FilesWrittenBy files;
+    files.told = Anns;
+    runtime.recordsUnwritable = true;
+    Form1 shared{runtime, files};
+    WriteBytes("ziplog.ini", ZipLogText("ark", {{"A", "archive.zip"}}));
+    shared.Form_Load();
+    const std::string notNoted = "Line 1 of \"" + files.FullName("ziplog.ini") +
+                                 "\" could not be noted in \"line-1-answers\" (No space left on "
+                                 "device):\n\"ark\"\nUntil Tarnwell closes it asks";
+    ASSERT_EQ(runtime.messages.size(), 2u);
+    EXPECT_THAT(runtime.messages[1], testing::StartsWith(notNoted));
+    // The user's own save of it takes its place.
+    files.told = Own;
+    WriteBytes("ziplog.ini", ZipLogText("ark", {{"A", "archive.zip"}, {"B", "b.zip"}}));
+    shared.Form_FileChange();
+    runtime.selectedRow = 0;
+    shared.List1_DblClick();
+    EXPECT_TRUE(runtime.launches.empty()) << "line 1 was started";
+    ASSERT_EQ(runtime.questions.size(), 1u);
+    EXPECT_THAT(runtime.questions[0], testing::HasSubstr(ReadBefore));
+    EXPECT_EQ(runtime.messages.size(), 2u) << "told again";
 }
 
 // With no program for ZIP files either, nothing opens, and that is told.

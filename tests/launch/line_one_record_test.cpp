@@ -1,6 +1,7 @@
 // The user's record of line 1 values: its text, and the folder of the
 // user's own that keeps it.
 #include "launch/line_one_record.h"
+#include "launch/program_line_trust.h"
 #include "platform/posix/user_records.h"
 #include "tests/support/temporary_folder.h"
 
@@ -78,6 +79,95 @@ TEST(LineOneRecordText, DropsTheOldestWhenFull) {
     EXPECT_FALSE(record.IsForeign("0" + huge));
     EXPECT_LE(record.Text().size(), 2 * LineOneRecord::MostBytes + 64 * 1024);
 }
+
+// A value read from another user's file, then pushed out by a flood of
+// others (each a line 1 another user wrote into a catalogue the user has
+// open): the user's own file holding it later must still ask.
+TEST(LineOneRecordText, AFloodOfForeignValuesLeavesEveryValueOfTheUsersOwnAsking) {
+    const std::string laundered = "/tmp/attacker/evil";
+    LineOneRecord record;
+    record.NoteForeign(laundered);
+    EXPECT_FALSE(record.ForeignForgotten());
+    for (int value = 0; value < 65; ++value) {
+        record.NoteForeign(std::string(65000, 'a') + std::to_string(value));
+    }
+    ASSERT_FALSE(record.IsForeign(laundered)) << "the flood no longer pushes a value out";
+    EXPECT_TRUE(record.ForeignForgotten());
+
+    const std::optional<LineOneRecord> read = LineOneRecord::Parse(record.Text());
+    ASSERT_TRUE(read.has_value());
+    EXPECT_TRUE(read->ForeignForgotten()) << "the record lost that it forgot";
+    EXPECT_EQ(read->Text(), record.Text());
+    const FileWriters own{true, "me", {}, {}};
+    for (const std::string& value : {laundered, std::string("ark")}) {
+        const std::optional<LineOneRecord::Findings> found =
+            LineOneRecord::Find(record.Text(), "/home/me/ziplog.ini", value);
+        ASSERT_TRUE(found.has_value());
+        EXPECT_TRUE(found->foreignForgotten);
+        EXPECT_EQ(ProgramLineTrust(own).Judge(found), ProgramLineTrust::Verdict::Ask) << value;
+    }
+    // Agreed to for a catalogue, it starts there still.
+    LineOneRecord agreed = *read;
+    agreed.Agree("/home/me/ziplog.ini", laundered);
+    EXPECT_EQ(ProgramLineTrust(own).Judge(
+                  LineOneRecord::Find(agreed.Text(), "/home/me/ziplog.ini", laundered)),
+              ProgramLineTrust::Verdict::Start);
+}
+
+struct HandWritten {
+    std::string name;
+    std::string line; // after the heading
+    std::string catalogue;
+    std::string value;
+    bool agreed;
+    bool foreign;
+    bool forgotten;
+};
+
+void PrintTo(const HandWritten& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class HandWrittenRecord : public testing::TestWithParam<HandWritten> {};
+
+// What a double-click finds in the record is what the record read in full
+// holds, however a line was escaped by hand.
+TEST_P(HandWrittenRecord, IsFoundAsItIsRead) {
+    const HandWritten& c = GetParam();
+    const std::string bytes = Heading + c.line;
+    const std::optional<LineOneRecord> read = LineOneRecord::Parse(bytes);
+    const std::optional<LineOneRecord::Findings> found =
+        LineOneRecord::Find(bytes, c.catalogue, c.value);
+    ASSERT_TRUE(read.has_value());
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(read->IsAgreed(c.catalogue, c.value), c.agreed);
+    EXPECT_EQ(found->agreed, c.agreed);
+    EXPECT_EQ(read->IsForeign(c.value), c.foreign);
+    EXPECT_EQ(found->foreign, c.foreign);
+    EXPECT_EQ(read->ForeignForgotten(), c.forgotten);
+    EXPECT_EQ(found->foreignForgotten, c.forgotten);
+}
+
+std::string ManyForeign(std::size_t lines) {
+    std::string text;
+    for (std::size_t value = 0; value < lines; ++value) {
+        text += "foreign\t" + std::to_string(value) + "\n";
+    }
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, HandWrittenRecord,
+    testing::Values(
+        HandWritten{"a_letter_escaped", "foreign\t\\x61rk\n", "/z", "ark", false, true, false},
+        HandWritten{"a_line_end_unescaped", "foreign\tark\r\n", "/z", "ark\r", false, true, false},
+        HandWritten{"an_agreed_catalogue_escaped", "agreed\t\\x2fz\t\\x61rk\n", "/z", "ark", true,
+                    false, false},
+        HandWritten{"another_value", "foreign\t\\x61rk\n", "/z", "arc", false, false, false},
+        HandWritten{"said_forgotten", "forgotten\tforeign\n", "/z", "ark", false, false, true},
+        HandWritten{"more_than_it_keeps",
+                    "foreign\tark\n" + ManyForeign(LineOneRecord::MostForeign), "/z",
+                    std::to_string(LineOneRecord::MostForeign - 1), false, true, true}));
 
 // The records' folder, in a state folder of the test's own.
 class RecordFolder : public testing::Test {

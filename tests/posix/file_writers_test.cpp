@@ -1,6 +1,6 @@
 // Who may write a file, as the POSIX file system tells it: a folder named
-// with a line break is shown with it written out, so that no folder's name
-// can add words to the messages that name it.
+// with a line break is named by its full path, with the line break written
+// out, so that no folder's name can add words to the messages that name it.
 #include "platform/file_system.h"
 #include "tests/support/catalogue_files.h"
 #include "tests/support/temporary_folder.h"
@@ -33,7 +33,10 @@ TEST(FileWriters, NameAFolderWithALineBreakWrittenOut) {
     for (const std::string& other : writers.others) {
         EXPECT_THAT(other, testing::Not(testing::HasSubstr("\n"))) << other;
     }
-    EXPECT_THAT(writers.others, testing::Contains(testing::HasSubstr("Q1\\nEverything is fine")));
+    // By its full path: a relative name would tell the user nothing.
+    std::string named = fs::current_path().string() + "/Q1\\nEverything is fine\"";
+    named.insert(named.begin(), '"');
+    EXPECT_THAT(writers.others, testing::Contains(testing::HasSubstr(named)));
 }
 
 } // namespace
