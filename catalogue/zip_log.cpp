@@ -34,11 +34,22 @@ bool ZipLog::LoadZipLog() {
     catalogue_.ZipProgram = Catalogue::DefaultZipProgram;
     catalogue_.ZipProgramWriters.reset();
     files_.RemoveDebris(FileName);
-    if (const std::optional<UnfinishedWrite> unfinished = files_.PutBackUnfinishedWrite(FileName)) {
+    // What the file holds now may be a save made since that write, by a
+    // program that takes no lock: it is kept before the copy goes over it.
+    const auto keepCurrent = [&] {
+        Backup kept = KeepInBackup(
+            [&](const std::string& name) { return files_.CopyToNewFile(FileName, name); });
+        return KeptBackup{std::move(kept.name), std::move(kept.problem)};
+    };
+    if (const std::optional<UnfinishedWrite> unfinished =
+            files_.PutBackUnfinishedWrite(FileName, keepCurrent)) {
         runtime_.ShowMessage(
-            unfinished->problem
+            unfinished->currentNotKept ? ZipLogMessages::UnfinishedWriteNotKept(
+                                             unfinished->copy, *unfinished->currentNotKept)
+            : unfinished->problem
                 ? ZipLogMessages::UnfinishedWriteNotPutBack(unfinished->copy, *unfinished->problem)
-                : ZipLogMessages::UnfinishedWritePutBack(unfinished->copy));
+                : ZipLogMessages::UnfinishedWritePutBack(unfinished->copy,
+                                                         unfinished->currentKeptAs.value_or("")));
     }
     const FileCheck check = files_.Check(FileName);
     if (check.kind == FileCheck::Kind::Absent) {
@@ -190,6 +201,13 @@ bool ZipLog::SaveUnderLock(Occasion occasion) {
     }
     saveLock_ = std::move(request.lock);
     const bool noFile = request.outcome == SaveLockRequest::Outcome::NoFile;
+    // A write cut short earlier, by any Tarnwell: its copy stays a backup,
+    // and no later start puts it back over this save.
+    if (!noFile) {
+        for (const std::string& copy : files_.EndUnfinishedWrites(FileName)) {
+            untold_.push_back(ZipLogMessages::UnfinishedWriteEnded(copy));
+        }
+    }
     const FileCheck check = files_.Check(FileName);
     if (noFile && check.kind != FileCheck::Kind::Absent) {
         return true;

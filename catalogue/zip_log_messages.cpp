@@ -206,10 +206,23 @@ std::string BackupSeriesFull(const std::string& firstName, const std::string& la
            "need.";
 }
 
-std::string UnfinishedWritePutBack(const std::string& copyName) {
+std::string UnfinishedWritePutBack(const std::string& copyName, const std::string& currentName) {
     return "A save of " + Log() + " was cut short while it wrote over the file, so the file " +
            "could have held part of two lists. It holds the whole list again as it was before " +
-           "that save, from the copy kept as " + Quoted(copyName) + ".";
+           "that save, from the copy kept as " + Quoted(copyName) + ". What it held until now " +
+           "(a save made since, perhaps) is kept as " + Quoted(currentName) + ".";
+}
+
+std::string UnfinishedWriteNotKept(const std::string& copyName, const std::string& problem) {
+    return "A save of " + Log() + " was cut short while it wrote over the file, and what the " +
+           "file holds now (part of two lists, or a save made since) could not be kept as a " +
+           "backup (" + InSentence(problem) + "), so it is left as it is. The whole list as it " +
+           "was before that save is kept as " + Quoted(copyName) + ".";
+}
+
+std::string UnfinishedWriteEnded(const std::string& copyName) {
+    return "An earlier save of " + Log() + " was cut short while it wrote over the file. The " +
+           "whole list as it was before that save is kept as " + Quoted(copyName) + ".";
 }
 
 std::string UnfinishedWriteNotPutBack(const std::string& copyName, const std::string& problem) {

@@ -34,8 +34,10 @@ std::string NotACatalogueReason();
 // At start, a write over the file that a Tarnwell never finished (it was
 // killed, or the machine stopped): the file put back from its copy, or why
 // it could not be.
-std::string UnfinishedWritePutBack(const std::string& copyName);
+std::string UnfinishedWritePutBack(const std::string& copyName, const std::string& currentName);
 std::string UnfinishedWriteNotPutBack(const std::string& copyName, const std::string& problem);
+std::string UnfinishedWriteNotKept(const std::string& copyName, const std::string& problem);
+std::string UnfinishedWriteEnded(const std::string& copyName);
 
 // At start, a read-only file: its entries show, and nothing is saved.
 std::string ReadOnly();

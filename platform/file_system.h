@@ -86,6 +86,17 @@ struct UnfinishedWrite {
     // Why the file could not be put back from the copy; none when it holds
     // that copy's bytes again.
     std::optional<std::string> problem;
+    // The backup of what the file held before it was put back: a save made
+    // since the write was cut short, perhaps.
+    std::optional<std::string> currentKeptAs;
+    // Why that backup could not be made, and so the file was not put back.
+    std::optional<std::string> currentNotKept;
+};
+
+// A backup the caller made: its name, or why it could not be made.
+struct KeptBackup {
+    std::optional<std::string> name;
+    std::string problem;
 };
 
 struct FileContent {
@@ -221,9 +232,18 @@ public:
 
     // Puts the file back as it was before a write over it that a process of
     // this machine, ended since, left unfinished: from the copy that write
-    // had marked. The copy stays, as a backup. None when no such write is
-    // found.
-    virtual std::optional<UnfinishedWrite> PutBackUnfinishedWrite(const std::string& name) = 0;
+    // had marked, once keepCurrent has kept what the file holds now (a later
+    // save's list, perhaps) as a backup; when it cannot, nothing is put back.
+    // The copy stays, as a backup. None when no such write is found.
+    virtual std::optional<UnfinishedWrite>
+    PutBackUnfinishedWrite(const std::string& name,
+                           const std::function<KeptBackup()>& keepCurrent) = 0;
+
+    // Ends every mark of an unfinished write over the file, for a save that
+    // holds the writers' lock: no write that left one is still going, and a
+    // copy put back after this save would undo it. Each copy keeps its own
+    // name, as a backup; answers those names.
+    virtual std::vector<std::string> EndUnfinishedWrites(const std::string& name) = 0;
 };
 
 // The file system of the platform this build runs on.

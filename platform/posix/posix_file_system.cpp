@@ -540,9 +540,10 @@ std::string Beside(const std::string& target, std::string_view base) {
 }
 
 // The copy of the file that the last write over it left marked unfinished,
-// when the process that wrote it has ended: a process of this machine, and
-// a mark with an owner a save gives, made for one of its backups.
-std::optional<FoundMark> FindUnfinishedWrite(const std::string& target) {
+// when the process that wrote it has ended: a process of this machine (or,
+// with anyMachine, of any, whose end a holder of the writers' lock knows),
+// and a mark with an owner a save gives, made for one of its backups.
+std::optional<FoundMark> FindUnfinishedWrite(const std::string& target, bool anyMachine) {
     const std::string folder = FolderOf(target);
     const std::string base = BaseNameOf(target);
     const std::string machine = ThisMachine();
@@ -555,14 +556,16 @@ std::optional<FoundMark> FindUnfinishedWrite(const std::string& target) {
     while (const dirent* entry = readdir(listing)) {
         const std::optional<TemporaryName> parsed =
             ParseTemporaryName(entry->d_name, UnfinishedWriteMark);
-        if (!parsed || parsed->machine != machine || parsed->madeFor.size() <= base.size() + 1 ||
-            parsed->madeFor.front() != '.' || !IsWrittenBySaveOf(parsed->madeFor.substr(1), base)) {
+        const bool ofThisMachine = parsed && parsed->machine == machine;
+        if (!parsed || (!ofThisMachine && !anyMachine) ||
+            parsed->madeFor.size() <= base.size() + 1 || parsed->madeFor.front() != '.' ||
+            !IsWrittenBySaveOf(parsed->madeFor.substr(1), base)) {
             continue;
         }
         struct stat status {};
         if (fstatat(dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(status.st_mode) || !owners.Include(status.st_uid) ||
-            !ProcessIsGone(static_cast<pid_t>(parsed->process)) ||
+            (ofThisMachine && !ProcessIsGone(static_cast<pid_t>(parsed->process))) ||
             (last && static_cast<std::uint64_t>(status.st_ctime) < last->markedAt)) {
             continue;
         }
@@ -574,23 +577,26 @@ std::optional<FoundMark> FindUnfinishedWrite(const std::string& target) {
 }
 
 // The marked copy keeps the name it was made with, which the user is told:
-// given it again when that name has gone since.
-std::string KeepMarkedCopy(const FoundMark& found, const std::string& target) {
+// given it again when that name has gone since. The mark's own name when
+// the copy can have no other.
+std::string NameMarkedCopy(const FoundMark& found, const std::string& target) {
     struct stat marker {};
     struct stat copy {};
     const bool stays = lstat(found.marker.c_str(), &marker) == 0 &&
                        lstat(found.copy.c_str(), &copy) == 0 && marker.st_dev == copy.st_dev &&
                        marker.st_ino == copy.st_ino;
     if (stays || link(found.marker.c_str(), found.copy.c_str()) == 0) {
-        unlink(found.marker.c_str());
         return found.copy;
     }
     std::string spare = SpareBackupOf(target);
     if (link(found.marker.c_str(), spare.c_str()) == 0) {
-        unlink(found.marker.c_str());
         return spare;
     }
     return found.marker;
+}
+
+void RemoveMark(const FoundMark& found) {
+    unlink(found.marker.c_str());
 }
 
 // Writes the marked copy back over the file, where it is.
@@ -864,12 +870,21 @@ void PosixFileSystem::RemoveDebris(const std::string& name) {
     }
 }
 
-std::optional<UnfinishedWrite> PosixFileSystem::PutBackUnfinishedWrite(const std::string& name) {
+std::optional<UnfinishedWrite>
+PosixFileSystem::PutBackUnfinishedWrite(const std::string& name,
+                                        const std::function<KeptBackup()>& keepCurrent) {
     const std::string target = ContentName(name);
     return PutBackFromMark(
-        FindUnfinishedWrite(target), [&] { return LockForSaving(name, PutBackLockWait); },
-        [&](const FoundMark& found) { return PutBackFrom(target, found.marker); },
-        [&](const FoundMark& found) { return KeepMarkedCopy(found, target); });
+        FindUnfinishedWrite(target, false), [&] { return LockForSaving(name, PutBackLockWait); },
+        keepCurrent, [&](const FoundMark& found) { return PutBackFrom(target, found.marker); },
+        [&](const FoundMark& found) { return NameMarkedCopy(found, target); }, RemoveMark);
+}
+
+std::vector<std::string> PosixFileSystem::EndUnfinishedWrites(const std::string& name) {
+    const std::string target = ContentName(name);
+    return EndMarks([&] { return FindUnfinishedWrite(target, true); },
+                    [&](const FoundMark& found) { return NameMarkedCopy(found, target); },
+                    RemoveMark);
 }
 
 std::unique_ptr<FileSystem> CreateFileSystem() {

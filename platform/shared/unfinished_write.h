@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 // The mark of a write over a file that a process left unfinished, as a
 // runtime finds it: the mark's own name, the name the copy was made with,
@@ -20,24 +23,51 @@ struct FoundMark {
 // How long a start waits for the writers' lock before it puts a file back.
 inline constexpr std::chrono::seconds PutBackLockWait{2};
 
+using CopyNaming = std::function<std::string(const FoundMark&)>;
+using MarkRemoval = std::function<void(const FoundMark&)>;
+
+// The copy keeps its own name (nameCopy answers the one it is kept under,
+// the mark's when it can have no other), and the mark goes once it has one.
+inline std::string Unmark(const FoundMark& found, const CopyNaming& nameCopy,
+                          const MarkRemoval& removeMark) {
+    std::string keptAs = nameCopy(found);
+    if (keptAs != found.marker) {
+        removeMark(found);
+    }
+    return keptAs;
+}
+
 // What a start does with such a mark, on both desktops: takes the writers'
 // lock, so that a save another Tarnwell is making meanwhile is neither mixed
-// with the copy nor undone by it, puts the file back from the marked copy,
-// and then, put back or not, gives the copy its own name again and removes
-// the mark, so that a later save is never undone by it. unmark answers the
-// name the copy is kept under.
+// with the copy nor undone by it, gives the copy its own name again, keeps
+// what the file holds now as a backup (a program that takes no lock may have
+// saved it since), puts the file back from the marked copy only once that
+// backup is made, and then, put back or not, removes the mark, so that a
+// later save is never undone by it.
 inline std::optional<UnfinishedWrite>
 PutBackFromMark(const std::optional<FoundMark>& found, const std::function<SaveLockRequest()>& lock,
+                const std::function<KeptBackup()>& keepCurrent,
                 const std::function<std::optional<std::string>(const FoundMark&)>& putBack,
-                const std::function<std::string(const FoundMark&)>& unmark) {
+                const CopyNaming& nameCopy, const MarkRemoval& removeMark) {
     if (!found) {
         return std::nullopt;
     }
     const SaveLockRequest held = lock();
+    // Named before the backup of the file is made, which takes the next
+    // free backup name: never the copy's own.
+    const std::string copy = nameCopy(*found);
     std::optional<std::string> problem;
+    std::optional<std::string> currentKeptAs;
+    std::optional<std::string> currentNotKept;
     switch (held.outcome) {
     case SaveLockRequest::Outcome::Held:
-        problem = putBack(*found);
+        if (KeptBackup kept = keepCurrent(); kept.name) {
+            currentKeptAs = std::move(kept.name);
+            problem = putBack(*found);
+        } else {
+            currentNotKept = std::move(kept.problem);
+            problem = currentNotKept;
+        }
         break;
     case SaveLockRequest::Outcome::NoFile:
         problem = "there is no file to put back";
@@ -49,5 +79,28 @@ PutBackFromMark(const std::optional<FoundMark>& found, const std::function<SaveL
         problem = held.problem;
         break;
     }
-    return UnfinishedWrite{unmark(*found), problem};
+    if (copy != found->marker) {
+        removeMark(*found);
+    }
+    return UnfinishedWrite{copy, problem, currentKeptAs, currentNotKept};
+}
+
+// What a save under the writers' lock does with the marks find answers, on
+// both desktops: ends each (see FileSystem::EndUnfinishedWrites). A mark
+// that could not be removed is found again, and ends the look.
+inline std::vector<std::string> EndMarks(const std::function<std::optional<FoundMark>()>& find,
+                                         const CopyNaming& nameCopy,
+                                         const MarkRemoval& removeMark) {
+    std::vector<std::string> kept;
+    std::set<std::string> seen;
+    while (const std::optional<FoundMark> found = find()) {
+        if (!seen.insert(found->marker).second) {
+            break;
+        }
+        const std::string keptAs = Unmark(*found, nameCopy, removeMark);
+        if (keptAs != found->marker) {
+            kept.push_back(keptAs);
+        }
+    }
+    return kept;
 }

@@ -526,9 +526,10 @@ std::optional<std::wstring> MarkUnfinished(const std::string& copy) {
 }
 
 // The copy of the file that the last write over it left marked unfinished,
-// when the process that wrote it has ended: a process of this machine, and
-// a mark of this user's, made for one of its backups.
-std::optional<FoundMark> FindUnfinishedWrite(const std::string& target) {
+// when the process that wrote it has ended: a process of this machine (or,
+// with anyMachine, of any, whose end a holder of the writers' lock knows),
+// and a mark of this user's, made for one of its backups.
+std::optional<FoundMark> FindUnfinishedWrite(const std::string& target, bool anyMachine) {
     const std::string::size_type slash = target.find_last_of("\\/");
     const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     const std::string baseName = target.substr(folder.size());
@@ -549,11 +550,12 @@ std::optional<FoundMark> FindUnfinishedWrite(const std::string& target) {
         const ULONGLONG markedAt =
             (static_cast<ULONGLONG>(found.ftLastWriteTime.dwHighDateTime) << 32) |
             found.ftLastWriteTime.dwLowDateTime;
-        if (parsed && parsed->machine == machine && parsed->madeFor != baseName &&
+        const bool ofThisMachine = parsed && parsed->machine == machine;
+        if (parsed && (ofThisMachine || anyMachine) && parsed->madeFor != baseName &&
             IsWrittenBySaveOf(parsed->madeFor, baseName) &&
             !(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
             IsOwnedByThisUser(path).value_or(true) &&
-            ProcessIsGone(static_cast<DWORD>(parsed->process)) &&
+            (!ofThisMachine || ProcessIsGone(static_cast<DWORD>(parsed->process))) &&
             (!last || markedAt >= last->markedAt)) {
             last = FoundMark{folder + foundName, folder + std::string(parsed->madeFor), markedAt};
         }
@@ -563,8 +565,9 @@ std::optional<FoundMark> FindUnfinishedWrite(const std::string& target) {
 }
 
 // The marked copy keeps the name it was made with, which the user is told:
-// given it again when that name has gone since.
-std::string KeepMarkedCopy(const FoundMark& found, const std::string& target) {
+// given it again when that name has gone since. The mark's own name when
+// the copy can have no other.
+std::string NameMarkedCopy(const FoundMark& found, const std::string& target) {
     const std::wstring marker = WidePath(found.marker);
     const std::string identity = FileIdentity(found.marker);
     const bool stays = !identity.empty() && identity == FileIdentity(found.copy);
@@ -575,8 +578,11 @@ std::string KeepMarkedCopy(const FoundMark& found, const std::string& target) {
             return found.marker;
         }
     }
-    DeleteFileW(marker.c_str());
     return keptAs;
+}
+
+void RemoveMark(const FoundMark& found) {
+    DeleteFileW(WidePath(found.marker).c_str());
 }
 
 // Writes the marked copy back over the file, where it is.
@@ -917,12 +923,21 @@ void Win32FileSystem::RemoveDebris(const std::string& name) {
     FindClose(search);
 }
 
-std::optional<UnfinishedWrite> Win32FileSystem::PutBackUnfinishedWrite(const std::string& name) {
+std::optional<UnfinishedWrite>
+Win32FileSystem::PutBackUnfinishedWrite(const std::string& name,
+                                        const std::function<KeptBackup()>& keepCurrent) {
     const std::string target = ContentName(name);
     return PutBackFromMark(
-        FindUnfinishedWrite(target), [&] { return LockForSaving(name, PutBackLockWait); },
-        [&](const FoundMark& found) { return PutBackFrom(target, found.marker); },
-        [&](const FoundMark& found) { return KeepMarkedCopy(found, target); });
+        FindUnfinishedWrite(target, false), [&] { return LockForSaving(name, PutBackLockWait); },
+        keepCurrent, [&](const FoundMark& found) { return PutBackFrom(target, found.marker); },
+        [&](const FoundMark& found) { return NameMarkedCopy(found, target); }, RemoveMark);
+}
+
+std::vector<std::string> Win32FileSystem::EndUnfinishedWrites(const std::string& name) {
+    const std::string target = ContentName(name);
+    return EndMarks([&] { return FindUnfinishedWrite(target, true); },
+                    [&](const FoundMark& found) { return NameMarkedCopy(found, target); },
+                    RemoveMark);
 }
 
 std::unique_ptr<FileSystem> CreateFileSystem() {

@@ -27,5 +27,8 @@ public:
     NewFile CopyToNewFile(const std::string& from, const std::string& name) override;
     NewFile KeepBeforeReplacing(const std::string& from, const std::string& name) override;
     void RemoveDebris(const std::string& name) override;
-    std::optional<UnfinishedWrite> PutBackUnfinishedWrite(const std::string& name) override;
+    std::optional<UnfinishedWrite>
+    PutBackUnfinishedWrite(const std::string& name,
+                           const std::function<KeptBackup()>& keepCurrent) override;
+    std::vector<std::string> EndUnfinishedWrites(const std::string& name) override;
 };

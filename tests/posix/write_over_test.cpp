@@ -7,6 +7,7 @@
 #include "platform/posix/file_names.h"
 #include "tests/support/catalogue_files.h"
 #include "tests/support/ended_process.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/form_in_folder.h"
 #include "tests/support/kill_points.h"
 #include "tests/support/nobody.h"
@@ -209,6 +210,9 @@ struct FoundMark {
     std::string machine;
     bool putBack;
     bool copyNameGone = false; // the copy's own name was removed since
+    // The next free backup name, which keeps what the file held (a later
+    // save) before it is put back.
+    std::string currentKeptAs = "ziplog.ini.1.bak";
 };
 
 void PrintTo(const FoundMark& c, std::ostream* out) {
@@ -223,7 +227,8 @@ const FoundMark FoundMarks[] = {
     {"of_an_ended_save", "ziplog.ini.bak", Ended, ThisMachine(), true},
     {"of_an_ended_save_whose_copy_was_renamed_since", "ziplog.ini.bak", Ended, ThisMachine(), true,
      true},
-    {"of_a_numbered_backup", "ziplog.ini.3.bak", Ended, ThisMachine(), true},
+    {"of_a_numbered_backup", "ziplog.ini.3.bak", Ended, ThisMachine(), true, false,
+     "ziplog.ini.bak"},
     {"of_a_save_still_running", "ziplog.ini.bak", Running, ThisMachine(), false},
     {"of_another_machine", "ziplog.ini.bak", Ended, "another-machine", false},
     {"made_for_the_file_itself", "ziplog.ini", Ended, ThisMachine(), false},
@@ -246,8 +251,12 @@ TEST_P(MarkAtStart, PutsTheFileBackOnlyFromAnEndedSaveOfThisMachine) {
     if (c.putBack) {
         ASSERT_EQ(runtime.messages.size(), 1u);
         EXPECT_THAT(runtime.messages[0], HasSubstr("from the copy kept as \"" + c.madeFor + "\""));
+        EXPECT_THAT(runtime.messages[0],
+                    HasSubstr("What it held until now (a save made since, perhaps) is kept as \"" +
+                              c.currentKeptAs + "\"."));
         EXPECT_EQ(ReadBytes("ziplog.ini"), StartLog);
         EXPECT_EQ(ReadBytes(c.madeFor), StartLog);
+        EXPECT_EQ(ReadBytes(c.currentKeptAs), Later) << "the later save is lost";
         EXPECT_FALSE(fs::exists(mark));
     } else {
         EXPECT_EQ(ReadBytes("ziplog.ini"), Later);
@@ -303,6 +312,85 @@ TEST(MarkAtStart, FoundWhileAnotherTarnwellSavesIsLeftToThatSave) {
     EXPECT_EQ(ReadBytes("ziplog.ini.bak"), StartLog);
     EXPECT_FALSE(fs::exists(mark));
 }
+
+// What the file holds may be a later save of a program that takes no lock:
+// when it cannot be kept as a backup, the file is not put back, and the
+// copy is named all the same.
+TEST(MarkAtStart, IsNotPutBackWhenWhatTheFileHoldsCannotBeKept) {
+    TemporaryFolder folder;
+    FaultyFileSystem files;
+    ScriptedRuntime runtime;
+    Form1 form{runtime, files};
+    WriteBytes("ziplog.ini", Later);
+    const std::string mark = ".ziplog.ini.bak.tarnwell-unfinished-" + ThisMachine() + "-" +
+                             std::to_string(EndedProcess()) + "-0123456789abcdef";
+    WriteBytes(mark, StartLog);
+    fs::create_hard_link(mark, "ziplog.ini.bak");
+    files.newFilesFail = true;
+    form.Form_Load();
+
+    ASSERT_FALSE(runtime.messages.empty());
+    EXPECT_THAT(runtime.messages[0],
+                HasSubstr("could not be kept as a backup (no space left on device), so it is left "
+                          "as it is. The whole list as it was before that save is kept as "
+                          "\"ziplog.ini.bak\"."));
+    EXPECT_EQ(ReadBytes("ziplog.ini"), Later);
+    EXPECT_EQ(ReadBytes("ziplog.ini.bak"), StartLog);
+    EXPECT_FALSE(fs::exists(mark));
+}
+
+// A mark that a save holding the writers' lock finds is of a write that
+// no longer runs: the save ends it, keeping the copy as a backup, so that
+// the start of the machine that left it never puts that copy back over
+// this save. A mark of a save still running stays.
+struct MarkAtSave {
+    const char* name;
+    std::string machine;
+    std::function<std::string()> process;
+    bool ended;
+};
+
+void PrintTo(const MarkAtSave& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const MarkAtSave MarksAtSave[] = {
+    {"of_another_machine", "another-machine", Ended, true},
+    {"of_an_ended_save_of_this_machine", ThisMachine(), Ended, true},
+    {"of_a_save_still_running", ThisMachine(), Running, false},
+};
+
+class MarkFoundBySave : public testing::TestWithParam<MarkAtSave>, protected FormInFolder {};
+
+TEST_P(MarkFoundBySave, EndsItSoThatNoStartUndoesTheSave) {
+    const MarkAtSave& c = GetParam();
+    WriteBytes("ziplog.ini", StartLog);
+    form.Form_Load();
+    const std::string mark = ".ziplog.ini.bak.tarnwell-unfinished-" + c.machine + "-" +
+                             c.process() + "-0123456789abcdef";
+    WriteBytes(mark, ZipLogText("ark", {{"Old", "old.zip"}}));
+    fs::create_hard_link(mark, "ziplog.ini.bak");
+    runtime.answers = {"c.zip", "C"};
+    form.Command1_Click();
+    ASSERT_EQ(ReadBytes("ziplog.ini"), Later);
+
+    if (!c.ended) {
+        EXPECT_TRUE(fs::exists(mark));
+        return;
+    }
+    EXPECT_FALSE(fs::exists(mark)) << FolderListing(".");
+    EXPECT_EQ(ReadBytes("ziplog.ini.bak"), ZipLogText("ark", {{"Old", "old.zip"}}));
+    EXPECT_THAT(runtime.messages, testing::Contains(HasSubstr(
+                                      "An earlier save of \"ziplog.ini\" was cut short "
+                                      "while it wrote over the file. The whole list as it "
+                                      "was before that save is kept as \"ziplog.ini.bak\".")));
+    // The next start of the machine that left the mark.
+    const std::unique_ptr<FileSystem> next = CreateFileSystem();
+    EXPECT_FALSE(next->PutBackUnfinishedWrite("ziplog.ini", [] { return KeptBackup{}; }));
+    EXPECT_EQ(ReadBytes("ziplog.ini"), Later) << "put back over a later save";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MarkFoundBySave, testing::ValuesIn(MarksAtSave));
 
 TEST(MarkAtStart, OfAStrangerIsLeftAlone) {
     if (geteuid() != 0) {

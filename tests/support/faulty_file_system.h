@@ -110,8 +110,13 @@ public:
         return real_->KeepBeforeReplacing(from, name);
     }
     void RemoveDebris(const std::string& name) override { real_->RemoveDebris(name); }
-    std::optional<UnfinishedWrite> PutBackUnfinishedWrite(const std::string& name) override {
-        return real_->PutBackUnfinishedWrite(name);
+    std::optional<UnfinishedWrite>
+    PutBackUnfinishedWrite(const std::string& name,
+                           const std::function<KeptBackup()>& keepCurrent) override {
+        return real_->PutBackUnfinishedWrite(name, keepCurrent);
+    }
+    std::vector<std::string> EndUnfinishedWrites(const std::string& name) override {
+        return real_->EndUnfinishedWrites(name);
     }
 
     std::optional<std::size_t> unreadableFrom; // reading from this byte on fails

@@ -100,11 +100,48 @@ TEST_P(KilledWriteOver, LeavesTheWholeListThatTheNextStartPutsBackAndTells) {
     EXPECT_THAT(next.runtime.messages[0],
                 HasSubstr("It holds the whole list again as it was before that save, from the "
                           "copy kept as \"ziplog.ini.bak\"."));
+    // What the file held is kept before it is put back: it could be a
+    // save made since by a program that takes no lock.
+    EXPECT_THAT(next.runtime.messages[0],
+                HasSubstr("What it held until now (a save made since, perhaps) is kept as "
+                          "\"ziplog.ini.1.bak\"."));
+    const std::string held = ReadBytes("ziplog.ini.1.bak");
+    EXPECT_EQ(held == StartLog, c.fileWholeWhenKilled) << held;
     EXPECT_THAT(next.runtime.rows, ElementsAre("A", "Bee"));
     EXPECT_EQ(ReadBytes("ziplog.ini"), StartLog);
     EXPECT_EQ(ReadBytes("ziplog.ini.bak"), StartLog);
     EXPECT_FALSE(HasMark()) << FolderListing(".");
     EXPECT_TRUE(fs::equivalent("ziplog.ini", SecondName));
+}
+
+// A mark of another machine's save, which only that machine's start would
+// put back, is ended by a save here that holds the writers' lock: the copy
+// stays a backup, and no start puts it back over this save.
+TEST(MarkFoundBySave, EndsItSoThatNoStartUndoesTheSave) {
+    FormInFolder tarnwell;
+    WriteBytes("ziplog.ini", StartLog);
+    tarnwell.form.Form_Load();
+    const std::string mark =
+        "ziplog.ini.bak.tarnwell-unfinished-another-machine-4242-0123456789abcdef";
+    const std::string old = ZipLogText("ark", {{"Old", "old.zip"}});
+    WriteBytes(mark, old);
+    fs::create_hard_link(mark, "ziplog.ini.bak");
+    tarnwell.runtime.answers = {"c.zip", "C"};
+    tarnwell.form.Command1_Click();
+    const std::string saved =
+        ZipLogText("ark", {{"A", "a.zip"}, {"Bee", "bee.zip"}, {"C", "c.zip"}});
+    ASSERT_EQ(ReadBytes("ziplog.ini"), saved);
+
+    EXPECT_FALSE(HasMark()) << FolderListing(".");
+    EXPECT_EQ(ReadBytes("ziplog.ini.bak"), old);
+    EXPECT_THAT(
+        tarnwell.runtime.messages,
+        testing::Contains(HasSubstr("An earlier save of \"ziplog.ini\" was cut short "
+                                    "while it wrote over the file. The whole list as it "
+                                    "was before that save is kept as \"ziplog.ini.bak\".")));
+    const std::unique_ptr<FileSystem> next = CreateFileSystem();
+    EXPECT_FALSE(next->PutBackUnfinishedWrite("ziplog.ini", [] { return KeptBackup{}; }));
+    EXPECT_EQ(ReadBytes("ziplog.ini"), saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KilledWriteOver, testing::ValuesIn(KillCases));
