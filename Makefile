@@ -131,10 +131,8 @@ package: package-deps windows
 # under AddressSanitizer and UndefinedBehaviorSanitizer (where a test that
 # starts a second program, several times slower there, may run out of time
 # on a busy machine, so a failed one is run once more, as a failed Windows
-# test is, since Wine may take keys and clicks late there, and the Windows
-# window tests' two starts at once now and then leave one claim unanswered,
-# a fault still open), and clang-tidy's checks of the Linux and the Windows
-# sources.
+# test is, since Wine may take keys, clicks and messages late there), and
+# clang-tidy's checks of the Linux and the Windows sources.
 test: test-deps format-check package
 	cmake --preset release $(WARNINGS_AS_ERRORS)
 	cmake --build --preset release -j $(JOBS)

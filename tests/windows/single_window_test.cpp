@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <latch>
 #include <limits>
 #include <memory>
 #include <sddl.h>
@@ -21,6 +20,30 @@ namespace {
 
 const auto NoFile = [] { return std::string(); };
 
+// StartingGate: lets its starts through together, once all have come, as
+// std::latch would; on a Windows event, since under Wine the C++ library's
+// latch now and then never woke a waiter, which then never claimed.
+class StartingGate {
+public:
+    explicit StartingGate(int starts)
+        : waiting_(starts), open_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    ~StartingGate() { CloseHandle(open_); }
+    StartingGate(const StartingGate&) = delete;
+    StartingGate& operator=(const StartingGate&) = delete;
+
+    // Waits for the other starts, 10 s at most.
+    void ArriveAndWait() {
+        if (--waiting_ == 0) {
+            SetEvent(open_);
+        }
+        WaitForSingleObject(open_, 10000);
+    }
+
+private:
+    std::atomic<int> waiting_;
+    HANDLE open_;
+};
+
 // The start that holds a catalogue, on a thread of its own: it claims it,
 // and reads its messages only after a while, as a start still reading its
 // catalogue does. Given go, it claims once go says so; without, it has
@@ -29,11 +52,11 @@ const auto NoFile = [] { return std::string(); };
 class HoldingStart {
 public:
     HoldingStart(const std::string& key, DWORD messagesAfterMilliseconds, bool hasWindow = true,
-                 std::latch* go = nullptr)
+                 StartingGate* go = nullptr)
         : state_(std::make_shared<State>()) {
         thread_ = std::thread([state = state_, key, messagesAfterMilliseconds, hasWindow, go] {
             if (go != nullptr) {
-                go->arrive_and_wait();
+                go->ArriveAndWait();
             }
             Run(*state, key, messagesAfterMilliseconds, hasWindow);
         });
@@ -156,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Starts, SecondStart,
 TEST(TwoStartsAtOnce, OneHoldsTheCatalogueAndTheOtherIsHandedOver) {
     for (int round = 0; round < 20; ++round) {
         const std::string key = "Tarnwell test race " + std::to_string(round);
-        std::latch go(2);
+        StartingGate go(2);
         const HoldingStart one(key, 0, true, &go);
         const HoldingStart two(key, 0, true, &go);
         const std::multiset<CatalogueClaim> claims{one.Claim(), two.Claim()};
