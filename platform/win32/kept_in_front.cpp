@@ -42,8 +42,8 @@ bool IsInputMessage(UINT message) {
 void BringForward(HWND box, bool callForAttention) {
     // Wine asks the window manager for a raise only when its own order
     // changes, which it does not for a box already above this program's
-    // windows; above every window for a moment, and back among them, it is
-    // raised wherever it was.
+    // windows; made topmost and back, it is raised wherever it was. (Wine 8
+    // leaves the window manager's "above" state on until the box closes.)
     SetWindowPos(box, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SetWindowPos(box, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (callForAttention) {
