@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# The prompts and boxes over the window as a desktop user expects them, on a
+# private X display: each is a dialog of the window (transient for it), with
+# no task-bar entry of its own, a frame that offers neither resizing nor
+# maximising (nor minimising, but openbox offers that to every window), and
+# a minimise undone at once; the two prompts of an Add open at one place, and
+# so does the next Add's. A full catalogue makes the Add end with its box.
+# Usage: prompts_test.sh PROGRAM WINDOW_MANAGER
+set -u
+program=$1
+window_manager=$2
+needed_tools=xev
+source "$(dirname "$0")/private_display.sh"
+
+place_of() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x "," y}'
+}
+
+# Waits for the active window to be a shown dialog, framed, and prints its id.
+wait_for_dialog() { # WHAT
+    local active
+    for _ in $(seq 100); do
+        active=$(xdotool getactivewindow 2>/dev/null)
+        if [ -n "$active" ] && [ "$active" != "$window" ] &&
+            xprop -id "$active" WM_TRANSIENT_FOR >/dev/null 2>&1 &&
+            xwininfo -id "$active" 2>/dev/null | grep -q IsViewable; then
+            wait_until_framed "$active" >&2
+            echo "$active"
+            return
+        fi
+        sleep 0.1
+    done
+    fail "$1: no dialog became the active window within 10 s"
+}
+
+check_dialog_of_window() { # WHAT DIALOG
+    local owner state actions
+    owner=$(xprop -id "$2" WM_TRANSIENT_FOR | sed -n 's/.*# //p')
+    [ "$((owner))" = "$window" ] || fail "$1: transient for '$owner', not the window $window"
+    state=$(xprop -id "$2" _NET_WM_STATE)
+    [[ $state == *_NET_WM_STATE_SKIP_TASKBAR* ]] || fail "$1: it has a task-bar entry: $state"
+    actions=$(xprop -id "$2" _NET_WM_ALLOWED_ACTIONS)
+    local refused=(RESIZE MAXIMIZE_HORZ MAXIMIZE_VERT)
+    [ "$window_manager" = openbox ] || refused+=(MINIMIZE)
+    for action in "${refused[@]}"; do
+        [[ $actions != *_NET_WM_ACTION_${action},* && $actions != *_NET_WM_ACTION_${action} ]] ||
+            fail "$1: the frame offers $action: $actions"
+    done
+}
+
+# Runs a command that closes this dialog and opens the next (Qt makes a new
+# X window for each), waits until the first is unmapped, and prints the id of
+# the next once it is the active window.
+next_dialog() { # WHAT DIALOG COMMAND...
+    local what=$1 dialog=$2
+    shift 2
+    stdbuf -oL xev -id "$dialog" -event structure >"$work/mapping" 2>&1 &
+    local spy=$!
+    pids+=("$spy")
+    for _ in $(seq 50); do # for xev to be listening
+        grep -q 'Outer window' "$work/mapping" && break
+        sleep 0.1
+    done
+    "$@"
+    for _ in $(seq 100); do
+        grep -q '^UnmapNotify' "$work/mapping" && break
+        sleep 0.1
+    done
+    kill "$spy"
+    grep -q '^UnmapNotify' "$work/mapping" || fail "$what: the dialog before it did not close within 10 s"
+    wait_for_dialog "$what" ""
+}
+
+# Minimised as the frame's button asks: the window manager hides it (seen in
+# its WM_STATE), and it is soon shown again.
+check_minimise_undone() { # WHAT DIALOG
+    stdbuf -oL xev -id "$2" -event property >"$work/changes" 2>&1 &
+    local spy=$!
+    pids+=("$spy")
+    for _ in $(seq 50); do # for xev to be listening
+        grep -q 'Outer window' "$work/changes" && break
+        sleep 0.1
+    done
+    xdotool windowminimize "$2"
+    for _ in $(seq 100); do
+        grep -q '(WM_STATE)' "$work/changes" && break
+        sleep 0.1
+    done
+    grep -q '(WM_STATE)' "$work/changes" || fail "$1: the window manager did not minimise it within 10 s"
+    local state
+    for _ in $(seq 100); do
+        state=$(xprop -id "$2" _NET_WM_STATE WM_STATE)
+        [[ $state != *HIDDEN* && $state != *Iconic* ]] &&
+            xwininfo -id "$2" | grep -q IsViewable && break
+        sleep 0.1
+    done
+    kill "$spy"
+    [[ $state != *HIDDEN* && $state != *Iconic* ]] || fail "$1: still minimised after 10 s: $state"
+}
+
+# A full catalogue: the Add's two prompts, then "Out of zip file room!".
+mkdir "$work/catalogue"
+{
+    printf '/usr/bin/file-roller\r\n'
+    for entry in $(seq 0 999); do
+        printf 'Archive %d\r\n/home/user/archive-%d.zip\r\n' "$entry" "$entry"
+    done
+} >"$work/catalogue/ziplog.ini"
+(cd "$work/catalogue" && exec timeout 80 "$program") >"$work/program.log" 2>&1 &
+pids+=($!)
+window=$(wait_for_window "Tarnwell By Quorrin" 30)
+[ -n "$window" ] || fail "no window appeared: $(cat "$work/program.log")"
+wait_until_framed "$window"
+
+xdotool mousemove --window "$window" 40 20 click 1 # Add...
+name_prompt=$(wait_for_dialog "the name prompt")
+check_dialog_of_window "the name prompt" "$name_prompt"
+first_place=$(place_of "$name_prompt")
+if [ "$window_manager" = openbox ]; then # icewm refuses it
+    check_minimise_undone "the name prompt" "$name_prompt"
+fi
+[ "$(place_of "$name_prompt")" = "$first_place" ] ||
+    fail "the name prompt moved from $first_place to $(place_of "$name_prompt") when shown again"
+xdotool windowactivate --sync "$name_prompt" type "Archive 1000"
+path_prompt=$(next_dialog "the path prompt" "$name_prompt" xdotool key Return)
+check_dialog_of_window "the path prompt" "$path_prompt"
+[ "$(place_of "$path_prompt")" = "$first_place" ] ||
+    fail "the path prompt opened at $(place_of "$path_prompt"), the name prompt at $first_place"
+xdotool type "/home/user/archive-1000.zip"
+box=$(next_dialog "the box" "$path_prompt" xdotool key Return)
+check_dialog_of_window "the box" "$box"
+# Enter closes the box; once it has gone, Add... again.
+close_and_add() {
+    xdotool key Return
+    for _ in $(seq 100); do
+        xwininfo -id "$box" 2>/dev/null | grep -q IsViewable || break
+        sleep 0.1
+    done
+    xdotool mousemove --window "$window" 40 20 click 1
+}
+next_prompt=$(next_dialog "the next Add's prompt" "$box" close_and_add)
+[ "$(place_of "$next_prompt")" = "$first_place" ] ||
+    fail "the next Add's prompt opened at $(place_of "$next_prompt"), the first at $first_place"
+xdotool key Escape
+
+echo "prompts test passed under $window_manager"
