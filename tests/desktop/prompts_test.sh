@@ -16,7 +16,7 @@ place_of() {
     xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x "," y}'
 }
 
-# Waits for the active window to be a shown dialog, framed, and prints its id.
+# Waits for the active window to be a shown dialog, framed: its id is $dialog.
 wait_for_dialog() { # WHAT
     local active
     for _ in $(seq 100); do
@@ -24,8 +24,8 @@ wait_for_dialog() { # WHAT
         if [ -n "$active" ] && [ "$active" != "$window" ] &&
             xprop -id "$active" WM_TRANSIENT_FOR >/dev/null 2>&1 &&
             xwininfo -id "$active" 2>/dev/null | grep -q IsViewable; then
-            wait_until_framed "$active" >&2
-            echo "$active"
+            wait_until_framed "$active"
+            dialog=$active
             return
         fi
         sleep 0.1
@@ -49,44 +49,20 @@ check_dialog_of_window() { # WHAT DIALOG
 }
 
 # Runs a command that closes this dialog and opens the next (Qt makes a new
-# X window for each), waits until the first is unmapped, and prints the id of
-# the next once it is the active window.
+# X window for each), waits until the first is unmapped and the next is the
+# active window: its id is $dialog.
 next_dialog() { # WHAT DIALOG COMMAND...
-    local what=$1 dialog=$2
+    local what=$1 before=$2
     shift 2
-    stdbuf -oL xev -id "$dialog" -event structure >"$work/mapping" 2>&1 &
-    local spy=$!
-    pids+=("$spy")
-    for _ in $(seq 50); do # for xev to be listening
-        grep -q 'Outer window' "$work/mapping" && break
-        sleep 0.1
-    done
-    "$@"
-    for _ in $(seq 100); do
-        grep -q '^UnmapNotify' "$work/mapping" && break
-        sleep 0.1
-    done
-    kill "$spy"
-    grep -q '^UnmapNotify' "$work/mapping" || fail "$what: the dialog before it did not close within 10 s"
-    wait_for_dialog "$what" ""
+    event_after "$before" structure '^UnmapNotify' "$what: the dialog before it did not close" "$@"
+    wait_for_dialog "$what"
 }
 
 # Minimised as the frame's button asks: the window manager hides it (seen in
 # its WM_STATE), and it is soon shown again.
 check_minimise_undone() { # WHAT DIALOG
-    stdbuf -oL xev -id "$2" -event property >"$work/changes" 2>&1 &
-    local spy=$!
-    pids+=("$spy")
-    for _ in $(seq 50); do # for xev to be listening
-        grep -q 'Outer window' "$work/changes" && break
-        sleep 0.1
-    done
-    xdotool windowminimize "$2"
-    for _ in $(seq 100); do
-        grep -q '(WM_STATE)' "$work/changes" && break
-        sleep 0.1
-    done
-    grep -q '(WM_STATE)' "$work/changes" || fail "$1: the window manager did not minimise it within 10 s"
+    event_after "$2" property '(WM_STATE)' "$1: the window manager did not minimise it" \
+        xdotool windowminimize "$2"
     local state
     for _ in $(seq 100); do
         state=$(xprop -id "$2" _NET_WM_STATE WM_STATE)
@@ -94,7 +70,6 @@ check_minimise_undone() { # WHAT DIALOG
             xwininfo -id "$2" | grep -q IsViewable && break
         sleep 0.1
     done
-    kill "$spy"
     [[ $state != *HIDDEN* && $state != *Iconic* ]] || fail "$1: still minimised after 10 s: $state"
 }
 
@@ -113,7 +88,8 @@ window=$(wait_for_window "Tarnwell By Quorrin" 30)
 wait_until_framed "$window"
 
 xdotool mousemove --window "$window" 40 20 click 1 # Add...
-name_prompt=$(wait_for_dialog "the name prompt")
+wait_for_dialog "the name prompt"
+name_prompt=$dialog
 check_dialog_of_window "the name prompt" "$name_prompt"
 first_place=$(place_of "$name_prompt")
 if [ "$window_manager" = openbox ]; then # icewm refuses it
@@ -122,12 +98,14 @@ fi
 [ "$(place_of "$name_prompt")" = "$first_place" ] ||
     fail "the name prompt moved from $first_place to $(place_of "$name_prompt") when shown again"
 xdotool windowactivate --sync "$name_prompt" type "Archive 1000"
-path_prompt=$(next_dialog "the path prompt" "$name_prompt" xdotool key Return)
+next_dialog "the path prompt" "$name_prompt" xdotool key Return
+path_prompt=$dialog
 check_dialog_of_window "the path prompt" "$path_prompt"
 [ "$(place_of "$path_prompt")" = "$first_place" ] ||
     fail "the path prompt opened at $(place_of "$path_prompt"), the name prompt at $first_place"
 xdotool type "/home/user/archive-1000.zip"
-box=$(next_dialog "the box" "$path_prompt" xdotool key Return)
+next_dialog "the box" "$path_prompt" xdotool key Return
+box=$dialog
 check_dialog_of_window "the box" "$box"
 # Enter closes the box; once it has gone, Add... again.
 close_and_add() {
@@ -138,7 +116,8 @@ close_and_add() {
     done
     xdotool mousemove --window "$window" 40 20 click 1
 }
-next_prompt=$(next_dialog "the next Add's prompt" "$box" close_and_add)
+next_dialog "the next Add's prompt" "$box" close_and_add
+next_prompt=$dialog
 [ "$(place_of "$next_prompt")" = "$first_place" ] ||
     fail "the next Add's prompt opened at $(place_of "$next_prompt"), the first at $first_place"
 xdotool key Escape
