@@ -92,7 +92,7 @@ public:
     // A folder of the test's, the archives a catalogue there names in it.
     fs::path Folder(const std::string& name, fs::perms mode, const OtherUser* owner = nullptr,
                     gid_t group = 0) {
-        const fs::path made = SharedFolder(name, mode, owner);
+        fs::path made = SharedFolder(name, mode, owner);
         if (group != 0) {
             EXPECT_EQ(chown(made.c_str(), owner != nullptr ? owner->Uid() : 0, group), 0);
             fs::permissions(made, mode);
@@ -108,6 +108,23 @@ public:
         WriteBytes(catalogue, text);
         EXPECT_EQ(chown(catalogue.c_str(), owner.Uid(), group), 0);
         fs::permissions(catalogue, mode);
+    }
+    // The user's own catalogue, that no one else may write, in a sticky
+    // folder of root's.
+    void UsersOwnInASticky() {
+        Folder("sticky", Sticky);
+        Catalogue(ZipLogText("ark", {{"A", "archive.zip"}}), victim, victimsOwn.Gid(),
+                  ReadOnlyForOthers);
+    }
+    // An access list on the catalogue that lets the stranger write it, the
+    // group read it and others do as given.
+    void NameTheStrangerInTheAccessList(std::uint16_t others) {
+        ASSERT_TRUE(SetAcl(catalogue, {{UserObject, ReadWrite, NoId},
+                                       {NamedUser, ReadWrite, stranger.Uid()},
+                                       {GroupObject, ReadOnly, NoId},
+                                       {Mask, ReadWrite, NoId},
+                                       {Others, others, NoId}}))
+            << "this file system keeps no access control lists";
     }
     std::string Attack() const { return ZipLogText(lineOne.string(), {{"A", "archive.zip"}}); }
     void AsStranger(const std::function<bool()>& act, const std::vector<gid_t>& alsoIn = {}) {
@@ -305,15 +322,8 @@ WindowAttack Laundering(const std::string& name, bool groupFolder, Who savedBy) 
 WindowAttack NamedInTheAccessList() {
     return {"an_access_list_entry_lets_the_stranger_write_the_users_own_file",
             [](Attacked& a) {
-                a.Folder("sticky", Sticky);
-                a.Catalogue(ZipLogText("ark", {{"A", "archive.zip"}}), a.victim, a.victimsOwn.Gid(),
-                            ReadOnlyForOthers);
-                ASSERT_TRUE(SetAcl(a.catalogue, {{UserObject, ReadWrite, NoId},
-                                                 {NamedUser, ReadWrite, a.stranger.Uid()},
-                                                 {GroupObject, ReadOnly, NoId},
-                                                 {Mask, ReadWrite, NoId},
-                                                 {Others, ReadOnly, NoId}}))
-                    << "this file system keeps no access control lists";
+                a.UsersOwnInASticky();
+                a.NameTheStrangerInTheAccessList(ReadOnly);
                 a.AsStranger([&] {
                     WriteBytes(a.catalogue, a.Attack()); // written where it is, by the access list
                     return ReadBytes(a.catalogue) == a.Attack();
@@ -426,15 +436,8 @@ const WindowAttack Attacks[] = {
      }},
     {"a_save_keeps_the_access_list_that_names_a_colleague",
      [](Attacked& a) {
-         a.Folder("sticky", Sticky);
-         a.Catalogue(ZipLogText("ark", {{"A", "archive.zip"}}), a.victim, a.victimsOwn.Gid(),
-                     ReadOnlyForOthers);
-         ASSERT_TRUE(SetAcl(a.catalogue, {{UserObject, ReadWrite, NoId},
-                                          {NamedUser, ReadWrite, a.stranger.Uid()},
-                                          {GroupObject, ReadOnly, NoId},
-                                          {Mask, ReadWrite, NoId},
-                                          {Others, 0, NoId}}))
-             << "this file system keeps no access control lists";
+         a.UsersOwnInASticky();
+         a.NameTheStrangerInTheAccessList(0);
          a.aclBefore = AccessListOf(a.catalogue);
      },
      {{Who::Victim, {"add=b.zip,B"}, {}, {}}},
@@ -449,9 +452,7 @@ const WindowAttack Attacks[] = {
      }},
     {"the_guards_name_in_tmp_taken_by_the_stranger_without_a_runtime_folder",
      [](Attacked& a) {
-         a.Folder("sticky", Sticky);
-         a.Catalogue(ZipLogText("ark", {{"A", "archive.zip"}}), a.victim, a.victimsOwn.Gid(),
-                     ReadOnlyForOthers);
+         a.UsersOwnInASticky();
          const std::string taken = "/tmp/tarnwell-" + std::to_string(a.victim.Uid());
          a.AsStranger(
              [&] { return mkdir(taken.c_str(), 0777) == 0 && chmod(taken.c_str(), 0777) == 0; });
@@ -491,9 +492,7 @@ const WindowAttack Attacks[] = {
      false},
     {"a_readers_lock_on_the_users_catalogue",
      [](Attacked& a) {
-         a.Folder("sticky", Sticky);
-         a.Catalogue(ZipLogText("ark", {{"A", "archive.zip"}}), a.victim, a.victimsOwn.Gid(),
-                     ReadOnlyForOthers);
+         a.UsersOwnInASticky();
          int held[2], letGo[2];
          ASSERT_EQ(pipe(held), 0);
          ASSERT_EQ(pipe(letGo), 0);
