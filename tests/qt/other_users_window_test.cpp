@@ -454,6 +454,9 @@ const WindowAttack Attacks[] = {
      [](Attacked& a) {
          a.UsersOwnInASticky();
          const std::string taken = "/tmp/tarnwell-" + std::to_string(a.victim.Uid());
+         // The user is new: one there is left by an earlier user of that number.
+         std::error_code ignored;
+         fs::remove_all(taken, ignored);
          a.AsStranger(
              [&] { return mkdir(taken.c_str(), 0777) == 0 && chmod(taken.c_str(), 0777) == 0; });
      },
