@@ -1,11 +1,11 @@
 #include "catalogue/zip_log.h"
 
+#include "catalogue/backup_names.h"
 #include "catalogue/entry_merge.h"
 #include "catalogue/zip_log_format.h"
 #include "catalogue/zip_log_messages.h"
 #include "platform/desktop_runtime.h"
 #include "platform/file_system.h"
-#include "platform/temporary_names.h"
 
 #include <algorithm>
 #include <chrono>
@@ -33,16 +33,17 @@ ZipLog::~ZipLog() = default;
 bool ZipLog::LoadZipLog() {
     catalogue_.ZipProgram = Catalogue::DefaultZipProgram;
     catalogue_.ZipProgramWriters.reset();
-    files_.RemoveDebris(FileName);
+    files_.RemoveDebris(Catalogue::FileName);
     // What the file holds now may be a save made since that write, by a
     // program that takes no lock: it is kept before the copy goes over it.
     const auto keepCurrent = [&] {
-        Backup kept = KeepInBackup(
-            [&](const std::string& name) { return files_.CopyToNewFile(FileName, name); });
+        Backup kept = KeepInBackup([&](const std::string& name) {
+            return files_.CopyToNewFile(Catalogue::FileName, name);
+        });
         return KeptBackup{std::move(kept.name), std::move(kept.problem)};
     };
     if (const std::optional<UnfinishedWrite> unfinished =
-            files_.PutBackUnfinishedWrite(FileName, keepCurrent)) {
+            files_.PutBackUnfinishedWrite(Catalogue::FileName, keepCurrent)) {
         runtime_.ShowMessage(
             unfinished->currentNotKept ? ZipLogMessages::UnfinishedWriteNotKept(
                                              unfinished->copy, *unfinished->currentNotKept)
@@ -51,7 +52,7 @@ bool ZipLog::LoadZipLog() {
                 : ZipLogMessages::UnfinishedWritePutBack(unfinished->copy,
                                                          unfinished->currentKeptAs.value_or("")));
     }
-    const FileCheck check = files_.Check(FileName);
+    const FileCheck check = files_.Check(Catalogue::FileName);
     if (check.kind == FileCheck::Kind::Absent) {
         return false;
     }
@@ -66,7 +67,8 @@ bool ZipLog::LoadZipLog() {
     const std::optional<std::string> problem =
         check.kind == FileCheck::Kind::File
             ? files_.ReadFromStart(
-                  FileName, [&](std::string_view block) { return start.Take(block); }, &writers)
+                  Catalogue::FileName, [&](std::string_view block) { return start.Take(block); },
+                  &writers)
             : check.problem;
     if (problem) {
         runtime_.ShowMessage(ZipLogMessages::NotReadAtStart(*problem));
@@ -108,12 +110,12 @@ bool ZipLog::LoadZipLog() {
 // cannot be deleted (another user's, in a sticky folder) and is not the
 // user's is never written into: what the user adds would be that user's.
 void ZipLog::LeaveEmptyFileOfAnother() {
-    if (files_.Remove(FileName)) {
+    if (files_.Remove(Catalogue::FileName)) {
         return;
     }
     FileWriters writers;
     if (files_.ReadFromStart(
-            FileName, [](std::string_view) { return false; }, &writers) ||
+            Catalogue::FileName, [](std::string_view) { return false; }, &writers) ||
         !writers.ownerIsThisUser) {
         runtime_.ShowMessage(ZipLogMessages::EmptyFileOfAnother(writers.owner));
         LeaveFileAlone(ZipLogMessages::EmptyFileOfAnotherReason());
@@ -187,7 +189,8 @@ void ZipLog::Save(Occasion occasion) {
 // write, no other Tarnwell writes the file: each waits for the lock in turn,
 // and takes in what the one before it saved.
 bool ZipLog::SaveUnderLock(Occasion occasion) {
-    SaveLockRequest request = files_.LockForSaving(FileName, std::chrono::seconds(LockWaitSeconds));
+    SaveLockRequest request =
+        files_.LockForSaving(Catalogue::FileName, std::chrono::seconds(LockWaitSeconds));
     switch (request.outcome) {
     case SaveLockRequest::Outcome::Busy:
         ReportUnsaved(occasion, ZipLogMessages::SavingElsewhere(LockWaitSeconds));
@@ -204,11 +207,11 @@ bool ZipLog::SaveUnderLock(Occasion occasion) {
     // A write cut short earlier, by any Tarnwell: its copy stays a backup,
     // and no later start puts it back over this save.
     if (!noFile) {
-        for (const std::string& copy : files_.EndUnfinishedWrites(FileName)) {
+        for (const std::string& copy : files_.EndUnfinishedWrites(Catalogue::FileName)) {
             untold_.push_back(ZipLogMessages::UnfinishedWriteEnded(copy));
         }
     }
-    const FileCheck check = files_.Check(FileName);
+    const FileCheck check = files_.Check(Catalogue::FileName);
     if (noFile && check.kind != FileCheck::Kind::Absent) {
         return true;
     }
@@ -231,7 +234,7 @@ ZipLog::PrepareReplacement(Occasion occasion, const std::string& text, const Fil
         return Replacement{};
     }
     const std::size_t limit = std::max(lastKnown_ ? lastKnown_->start.size() : 0, text.size());
-    const FileContent current = files_.ReadUpTo(FileName, limit);
+    const FileContent current = files_.ReadUpTo(Catalogue::FileName, limit);
     if (!current.read) {
         ReportUnsaved(occasion, ZipLogMessages::NotReadBeforeSave(current.problem));
         return std::nullopt;
@@ -336,7 +339,8 @@ std::optional<ZipLog::Replacement> ZipLog::KeepOutsideChange(Occasion occasion,
 std::optional<ZipLogStart> ZipLog::ReadStartOfFile(FileWriters* writers) const {
     ZipLogStart start;
     if (files_.ReadFromStart(
-            FileName, [&](std::string_view block) { return start.Take(block); }, writers)) {
+            Catalogue::FileName, [&](std::string_view block) { return start.Take(block); },
+            writers)) {
         return std::nullopt;
     }
     return start;
@@ -388,7 +392,7 @@ bool ZipLog::ReadAgainIfChangedOutside() {
         return false;
     }
     // A file gone meanwhile is written again by the next change.
-    const FileCheck check = files_.Check(FileName);
+    const FileCheck check = files_.Check(Catalogue::FileName);
     if (check.kind != FileCheck::Kind::File) {
         return false;
     }
@@ -476,7 +480,7 @@ bool ZipLog::Replace(Occasion occasion, const std::string& tableText,
         // Made where there was none, it never replaces a file that another
         // program made meanwhile: that one is read at the next turn.
         const NewFile made = files_.WriteNewFile(
-            FileName, text, catalogue_.ZipProgramWriters.value_or(FileWriters{}));
+            Catalogue::FileName, text, catalogue_.ZipProgramWriters.value_or(FileWriters{}));
         if (made.outcome == NewFile::Outcome::NameTaken) {
             return false;
         }
@@ -508,7 +512,7 @@ bool ZipLog::Replace(Occasion occasion, const std::string& tableText,
 // close() failing after the bytes were written and flushed, or the flush of
 // the folder after the rename. What the user is told is what the file holds.
 bool ZipLog::FileHolds(const std::string& text) const {
-    const FileContent now = files_.ReadUpTo(FileName, text.size());
+    const FileContent now = files_.ReadUpTo(Catalogue::FileName, text.size());
     return now.read && now.bytes == text;
 }
 
@@ -516,7 +520,7 @@ bool ZipLog::FileHolds(const std::string& text) const {
 // undone, is this window's own: the next save writes over it without
 // calling it a change made outside Tarnwell.
 void ZipLog::RememberTornWrite() {
-    const FileCheck check = files_.Check(FileName);
+    const FileCheck check = files_.Check(Catalogue::FileName);
     if (const std::optional<ZipLogStart> start = ReadStartOfFile()) {
         lastKnown_ = KnownFile{start->Bytes(), check.length};
     }
@@ -525,8 +529,8 @@ void ZipLog::RememberTornWrite() {
 // A file gone since it was read is made anew with the owner it had then.
 std::optional<std::string> ZipLog::ReplaceWhole(const std::string& text) {
     return catalogue_.ZipProgramWriters
-               ? files_.ReplaceWholeAs(FileName, text, *catalogue_.ZipProgramWriters)
-               : files_.ReplaceWhole(FileName, text);
+               ? files_.ReplaceWholeAs(Catalogue::FileName, text, *catalogue_.ZipProgramWriters)
+               : files_.ReplaceWhole(Catalogue::FileName, text);
 }
 
 // IsWrittenInPlace: whether the save writes over the catalogue where it is
@@ -537,23 +541,23 @@ std::optional<std::string> ZipLog::ReplaceWhole(const std::string& text) {
 // in this run or an earlier one) does not count as another name: counted,
 // it would have the save write over that backup too.
 bool ZipLog::IsWrittenInPlace() const {
-    const FileCheck check = files_.Check(FileName);
+    const FileCheck check = files_.Check(Catalogue::FileName);
     if (check.kind != FileCheck::Kind::File) {
         return false;
     }
-    const FileTies ties = files_.TiesOf(FileName);
+    const FileTies ties = files_.TiesOf(Catalogue::FileName);
     if (!ties.ownerPassesToNewFile) {
         return true;
     }
     unsigned names = ties.names;
     const auto leaveOutIfTheFile = [&](const std::string& backup) {
-        names -= names > 1 && files_.AreOneFile(FileName, backup) ? 1 : 0;
+        names -= names > 1 && files_.AreOneFile(Catalogue::FileName, backup) ? 1 : 0;
     };
     if (linkedBackup_) {
         leaveOutIfTheFile(*linkedBackup_);
     }
     // Past a backup the user deleted too: the series goes on after the gap.
-    const std::string holder = files_.ContentName(FileName);
+    const std::string holder = files_.ContentName(Catalogue::FileName);
     for (int number = 0, absent = 0;
          names > 1 && number <= LastBackupNumber && absent < LongestGapInBackups; ++number) {
         const std::string backup = BackupOf(holder, number);
@@ -586,7 +590,7 @@ InPlaceWrite ZipLog::WriteInPlace(const std::string& text, const std::optional<s
         copy = kept.name;
         copyTold = std::move(kept.told);
     }
-    InPlaceWrite written = files_.RewriteInPlace(FileName, text, *copy);
+    InPlaceWrite written = files_.RewriteInPlace(Catalogue::FileName, text, *copy);
     if (keptAs) {
         return written;
     }
@@ -626,8 +630,8 @@ ZipLog::Backup ZipLog::KeepBackup(bool replacedNext) {
     // one written over would change the backup with it.
     replacedNext = replacedNext && !IsWrittenInPlace();
     Backup kept = KeepInBackup([&](const std::string& name) {
-        return replacedNext ? files_.KeepBeforeReplacing(FileName, name)
-                            : files_.CopyToNewFile(FileName, name);
+        return replacedNext ? files_.KeepBeforeReplacing(Catalogue::FileName, name)
+                            : files_.CopyToNewFile(Catalogue::FileName, name);
     });
     if (kept.name && replacedNext) {
         linkedBackup_ = kept.name;
@@ -636,7 +640,7 @@ ZipLog::Backup ZipLog::KeepBackup(bool replacedNext) {
 }
 
 ZipLog::Backup ZipLog::KeepInBackup(const KeepAs& keep) {
-    const std::string holder = files_.ContentName(FileName);
+    const std::string holder = files_.ContentName(Catalogue::FileName);
     for (int number = 0; number <= LastBackupNumber; ++number) {
         const std::string name = BackupOf(holder, number);
         if (files_.Check(name).kind != FileCheck::Kind::Absent) {
@@ -677,7 +681,7 @@ std::optional<ZipLog::Backup> ZipLog::KeepBackupAs(const std::string& name, cons
 // A file made writable since (chmod u+w, attrib -r) is saved from now on,
 // and kept first if the start-up rewrite would have kept it.
 void ZipLog::LookAgainWhetherReadOnly() {
-    const FileCheck check = files_.Check(FileName);
+    const FileCheck check = files_.Check(Catalogue::FileName);
     if (check.kind == FileCheck::Kind::File && !check.writable) {
         return;
     }
@@ -728,7 +732,7 @@ void ZipLog::ReportUnsaved(Occasion occasion, const std::string& reason,
         if (partWritten) {
             return FileLeft::PartWritten;
         }
-        switch (files_.Check(FileName).kind) {
+        switch (files_.Check(Catalogue::FileName).kind) {
         case FileCheck::Kind::Absent:
             return FileLeft::Absent;
         case FileCheck::Kind::NotAFile:

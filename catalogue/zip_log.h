@@ -28,8 +28,6 @@ struct NewFile;
 // rather than overwritten.
 class ZipLog {
 public:
-    static constexpr const char* FileName = "ziplog.ini";
-
     // How long a save waits for another Tarnwell's save of the same file.
     static constexpr int LockWaitSeconds = 5;
 

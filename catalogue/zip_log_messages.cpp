@@ -1,6 +1,6 @@
 #include "catalogue/zip_log_messages.h"
 
-#include "catalogue/zip_log.h"
+#include "catalogue/catalogue.h"
 #include "catalogue/zip_log_format.h"
 #include "platform/shared/visible_text.h"
 
@@ -32,7 +32,7 @@ std::string Quoted(const std::string& text) {
 namespace {
 
 std::string Log() {
-    return Quoted(ZipLog::FileName);
+    return Quoted(Catalogue::FileName);
 }
 
 const char* const NothingSavedFromNow =

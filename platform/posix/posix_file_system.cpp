@@ -1,5 +1,6 @@
 #include "platform/posix/posix_file_system.h"
 
+#include "catalogue/backup_names.h"
 #include "platform/posix/file_names.h"
 #include "platform/posix/file_writers.h"
 #include "platform/posix/writers_lock.h"

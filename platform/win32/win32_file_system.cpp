@@ -1,5 +1,6 @@
 #include "platform/win32/win32_file_system.h"
 
+#include "catalogue/backup_names.h"
 #include "platform/shared/unfinished_write.h"
 #include "platform/temporary_names.h"
 #include "platform/win32/file_names.h"
