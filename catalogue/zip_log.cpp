@@ -3,8 +3,6 @@
 #include "catalogue/backup_names.h"
 #include "catalogue/entry_merge.h"
 #include "catalogue/zip_log_format.h"
-#include "catalogue/zip_log_messages.h"
-#include "platform/desktop_runtime.h"
 #include "platform/file_system.h"
 
 #include <algorithm>
@@ -23,34 +21,51 @@ constexpr int LongestGapInBackups = 32;
 // turn; only a folder where files keep appearing and going needs more.
 constexpr int MostSaveTurns = 8;
 
+SaveProblem Problem(SaveProblem::Kind kind, std::string problem = {}) {
+    SaveProblem made;
+    made.kind = kind;
+    made.problem = std::move(problem);
+    return made;
+}
+
+SaveProblem SystemProblem(std::string problem) {
+    return Problem(SaveProblem::Kind::WriteFailed, std::move(problem));
+}
+
+// A save that stopped at a backup it could not make.
+SaveProblem BackupFailed(SaveProblem::Kind kind, Backup backup) {
+    SaveProblem made = Problem(kind);
+    made.backup = std::move(backup);
+    return made;
+}
+
 } // namespace
 
-ZipLog::ZipLog(Catalogue& catalogue, FileSystem& files, DesktopRuntime& runtime)
-    : catalogue_(catalogue), files_(files), runtime_(runtime) {}
+ZipLog::ZipLog(Catalogue& catalogue, FileSystem& files) : catalogue_(catalogue), files_(files) {}
 
 ZipLog::~ZipLog() = default;
 
-bool ZipLog::LoadZipLog() {
+LoadOutcome ZipLog::LoadZipLog() {
+    const bool read = Load();
+    return {read, std::exchange(notices_, {})};
+}
+
+bool ZipLog::Load() {
     catalogue_.ZipProgram = Catalogue::DefaultZipProgram;
     catalogue_.ZipProgramWriters.reset();
     files_.RemoveDebris(Catalogue::FileName);
     // What the file holds now may be a save made since that write, by a
     // program that takes no lock: it is kept before the copy goes over it.
+    std::optional<Backup> current;
     const auto keepCurrent = [&] {
-        Backup kept = KeepInBackup([&](const std::string& name) {
+        current = KeepInBackup([&](const std::string& name) {
             return files_.CopyToNewFile(Catalogue::FileName, name);
         });
-        return KeptBackup{std::move(kept.name), std::move(kept.problem)};
+        return KeptBackup{current->name, current->problem};
     };
-    if (const std::optional<UnfinishedWrite> unfinished =
+    if (std::optional<UnfinishedWrite> unfinished =
             files_.PutBackUnfinishedWrite(Catalogue::FileName, keepCurrent)) {
-        runtime_.ShowMessage(
-            unfinished->currentNotKept ? ZipLogMessages::UnfinishedWriteNotKept(
-                                             unfinished->copy, *unfinished->currentNotKept)
-            : unfinished->problem
-                ? ZipLogMessages::UnfinishedWriteNotPutBack(unfinished->copy, *unfinished->problem)
-                : ZipLogMessages::UnfinishedWritePutBack(unfinished->copy,
-                                                         unfinished->currentKeptAs.value_or("")));
+        Tell(ZipLogNotice::UnfinishedWriteFound{*std::move(unfinished), std::move(current)});
     }
     const FileCheck check = files_.Check(Catalogue::FileName);
     if (check.kind == FileCheck::Kind::Absent) {
@@ -71,13 +86,13 @@ bool ZipLog::LoadZipLog() {
                   &writers)
             : check.problem;
     if (problem) {
-        runtime_.ShowMessage(ZipLogMessages::NotReadAtStart(*problem));
-        LeaveFileAlone(ZipLogMessages::NotReadAtStartReason());
+        Tell(ZipLogNotice::NotReadAtStart{*problem});
+        LeaveFileAlone(LeftAlone::NotReadAtStart);
         return false;
     }
     if (start.HasOverlongLine()) {
-        runtime_.ShowMessage(ZipLogMessages::OverlongLine());
-        LeaveFileAlone(ZipLogMessages::NotACatalogueReason());
+        Tell(ZipLogNotice::OverlongLine{});
+        LeaveFileAlone(LeftAlone::NotACatalogue);
         return false;
     }
     lastKnown_ = KnownFile{start.Bytes(), check.length};
@@ -89,7 +104,7 @@ bool ZipLog::LoadZipLog() {
     TellWhoseFile(writers);
     readOnly_ = !check.writable;
     if (readOnly_) {
-        runtime_.ShowMessage(ZipLogMessages::ReadOnly());
+        Tell(ZipLogNotice::ReadOnly{});
     }
     // A file saved as UTF-16 is rewritten in 8 bits: every byte changes.
     const std::optional<std::string> rewrite = WriteZipLog(catalogue_);
@@ -117,8 +132,8 @@ void ZipLog::LeaveEmptyFileOfAnother() {
     if (files_.ReadFromStart(
             Catalogue::FileName, [](std::string_view) { return false; }, &writers) ||
         !writers.ownerIsThisUser) {
-        runtime_.ShowMessage(ZipLogMessages::EmptyFileOfAnother(writers.owner));
-        LeaveFileAlone(ZipLogMessages::EmptyFileOfAnotherReason());
+        Tell(ZipLogNotice::EmptyFileOfAnother{writers.owner});
+        LeaveFileAlone(LeftAlone::EmptyFileOfAnother);
     }
 }
 
@@ -129,47 +144,46 @@ void ZipLog::TellWhoseFile(const FileWriters& writers) {
         toldOwner_.reset();
     } else if (toldOwner_ != writers.owner) {
         toldOwner_ = writers.owner;
-        Tell(ZipLogMessages::AnotherUsersFile(writers.owner));
+        Tell(ZipLogNotice::AnotherUsersFile{writers.owner});
     }
 }
 
 void ZipLog::KeepBeforeRewrite(const ZipLogReading& reading, bool rewritten) {
-    std::string notice = ZipLogMessages::NotAsTarnwellWrites(reading);
-    const Backup backup = KeepBackup(rewritten);
+    Backup backup = KeepBackup(rewritten);
     if (!backup.name) {
-        notice += ZipLogMessages::NoBackupBeforeRewrite(backup.problem);
-        LeaveFileAlone(ZipLogMessages::NoBackupBeforeRewriteReason());
-    } else {
-        notice += ZipLogMessages::KeptBeforeRewrite(*backup.name) + backup.told;
+        LeaveFileAlone(LeftAlone::NoBackupBeforeRewrite);
     }
-    Tell(notice);
+    Tell(ZipLogNotice::NotAsTarnwellWrites{reading, std::move(backup)});
 }
 
-bool ZipLog::SaveZipLog() {
-    Save(std::exchange(startUpRefreshNext_, false) ? Occasion::StartUp : Occasion::Change);
-    return std::exchange(tookInOutsideChange_, false);
+SaveOutcome ZipLog::SaveZipLog() {
+    Save(std::exchange(startUpRefreshNext_, false) ? SaveOccasion::StartUp : SaveOccasion::Change);
+    return {std::exchange(tookInOutsideChange_, false), std::exchange(notices_, {})};
 }
 
-bool ZipLog::MayEndProgram() {
+CloseOutcome ZipLog::SaveBeforeEnd() {
     if (!unsavedChange_ && !outsideVersionNotTakenIn_) {
-        return true;
+        return {};
     }
-    Save(Occasion::Close);
-    return (!unsavedChange_ && !outsideVersionNotTakenIn_) ||
-           runtime_.AskYesOrNo(ZipLogMessages::CloseAnyway(closeQuestion_));
+    Save(SaveOccasion::Close);
+    CloseOutcome outcome{std::exchange(notices_, {}), std::nullopt};
+    if (unsavedChange_ || outsideVersionNotTakenIn_) {
+        outcome.refusal = closeRefusal_.value_or(CloseRefusal{});
+    }
+    return outcome;
 }
 
 // Each step either hands on to the next or ends the save, having told
 // the user whatever went wrong.
-void ZipLog::Save(Occasion occasion) {
-    if (readOnly_ && occasion != Occasion::StartUp) {
+void ZipLog::Save(SaveOccasion occasion) {
+    if (readOnly_ && occasion != SaveOccasion::StartUp) {
         LookAgainWhetherReadOnly();
     }
-    if (const std::optional<std::string> whyNot = WhyNotSaved()) {
+    if (const std::optional<LeftAlone> whyNot = WhyNotSaved()) {
         ReportNotSaved(occasion, *whyNot);
         return;
     }
-    if (occasion == Occasion::StartUp && IsInOwnFormAsRead()) {
+    if (occasion == SaveOccasion::StartUp && IsInOwnFormAsRead()) {
         return;
     }
     bool again = true;
@@ -177,26 +191,27 @@ void ZipLog::Save(Occasion occasion) {
         again = SaveUnderLock(occasion);
         saveLock_.reset();
     }
-    for (const std::string& message : std::exchange(untold_, {})) {
-        runtime_.ShowMessage(message);
-    }
     if (again) {
-        ReportUnsaved(occasion, ZipLogMessages::KeptAppearing());
+        ReportUnsaved(occasion, Problem(SaveProblem::Kind::KeptAppearing));
     }
 }
 
 // From the read that looks for another program's change to the end of the
 // write, no other Tarnwell writes the file: each waits for the lock in turn,
 // and takes in what the one before it saved.
-bool ZipLog::SaveUnderLock(Occasion occasion) {
+bool ZipLog::SaveUnderLock(SaveOccasion occasion) {
     SaveLockRequest request =
         files_.LockForSaving(Catalogue::FileName, std::chrono::seconds(LockWaitSeconds));
     switch (request.outcome) {
     case SaveLockRequest::Outcome::Busy:
-        ReportUnsaved(occasion, ZipLogMessages::SavingElsewhere(LockWaitSeconds));
+        ReportUnsaved(occasion, [] {
+            SaveProblem busy = Problem(SaveProblem::Kind::LockBusy);
+            busy.waitedSeconds = LockWaitSeconds;
+            return busy;
+        }());
         return false;
     case SaveLockRequest::Outcome::Failed:
-        ReportUnsaved(occasion, ZipLogMessages::NotLocked(request.problem));
+        ReportUnsaved(occasion, Problem(SaveProblem::Kind::LockFailed, request.problem));
         return false;
     case SaveLockRequest::Outcome::Held:
     case SaveLockRequest::Outcome::NoFile:
@@ -208,7 +223,7 @@ bool ZipLog::SaveUnderLock(Occasion occasion) {
     // and no later start puts it back over this save.
     if (!noFile) {
         for (const std::string& copy : files_.EndUnfinishedWrites(Catalogue::FileName)) {
-            untold_.push_back(ZipLogMessages::UnfinishedWriteEnded(copy));
+            Tell(ZipLogNotice::UnfinishedWriteEnded{copy});
         }
     }
     const FileCheck check = files_.Check(Catalogue::FileName);
@@ -217,7 +232,7 @@ bool ZipLog::SaveUnderLock(Occasion occasion) {
     }
     const std::optional<std::string> text = WriteZipLog(catalogue_);
     if (!text) {
-        ReportUnsaved(occasion, ZipLogMessages::CatalogueNotWritable());
+        ReportUnsaved(occasion, Problem(SaveProblem::Kind::NotWritable));
         return false;
     }
     const std::optional<Replacement> replacement = PrepareReplacement(occasion, *text, check);
@@ -229,14 +244,14 @@ bool ZipLog::SaveUnderLock(Occasion occasion) {
 // the file is replaced. Only as much is read as tells it apart from the
 // text to write and from what was last known.
 std::optional<ZipLog::Replacement>
-ZipLog::PrepareReplacement(Occasion occasion, const std::string& text, const FileCheck& check) {
+ZipLog::PrepareReplacement(SaveOccasion occasion, const std::string& text, const FileCheck& check) {
     if (check.kind != FileCheck::Kind::File) {
         return Replacement{};
     }
     const std::size_t limit = std::max(lastKnown_ ? lastKnown_->start.size() : 0, text.size());
     const FileContent current = files_.ReadUpTo(Catalogue::FileName, limit);
     if (!current.read) {
-        ReportUnsaved(occasion, ZipLogMessages::NotReadBeforeSave(current.problem));
+        ReportUnsaved(occasion, Problem(SaveProblem::Kind::NotReadBeforeSave, current.problem));
         return std::nullopt;
     }
     if (current.bytes == text) { // a file merely being read is never replaced
@@ -249,9 +264,8 @@ ZipLog::PrepareReplacement(Occasion occasion, const std::string& text, const Fil
     // At Close a merge would change the entries under a list that the
     // question leaves as it is: there the other version is kept as a backup.
     if (std::optional<std::string> merged =
-            occasion != Occasion::Close ? MergeOutsideChange(check.length) : std::nullopt) {
-        return Replacement{
-            .text = std::move(merged), .outsideChangeKeptAs = std::nullopt, .told = {}};
+            occasion != SaveOccasion::Close ? MergeOutsideChange(check.length) : std::nullopt) {
+        return Replacement{.text = std::move(merged), .outsideChangeKept = std::nullopt};
     }
     return KeepOutsideChange(occasion, KnownFile{current.bytes, check.length});
 }
@@ -312,16 +326,15 @@ std::optional<std::string> ZipLog::MergeOutsideChange(std::uintmax_t length) {
     return WriteZipLog(catalogue_);
 }
 
-std::optional<ZipLog::Replacement> ZipLog::KeepOutsideChange(Occasion occasion,
+std::optional<ZipLog::Replacement> ZipLog::KeepOutsideChange(SaveOccasion occasion,
                                                              KnownFile outsideChange) {
-    const Backup backup = KeepBackup(true);
+    Backup backup = KeepBackup(true);
     if (!backup.name) {
-        const std::string reason = ZipLogMessages::OutsideChangeNotKept(backup.problem);
-        if (occasion == Occasion::Close) {
-            ReportUnsaved(occasion, reason);
+        if (occasion == SaveOccasion::Close) {
+            ReportUnsaved(occasion, BackupFailed(SaveProblem::Kind::OutsideChangeNotKept, backup));
         } else {
-            unsavedChange_ = occasion == Occasion::Change || unsavedChange_;
-            Tell(ZipLogMessages::SavedWithNextChange(reason));
+            unsavedChange_ = occasion == SaveOccasion::Change || unsavedChange_;
+            Tell(ZipLogNotice::SavedWithNextChange{std::move(backup)});
         }
         return std::nullopt;
     }
@@ -332,8 +345,7 @@ std::optional<ZipLog::Replacement> ZipLog::KeepOutsideChange(Occasion occasion,
         outsideChange.start = start->Bytes();
     }
     lastKnown_ = std::move(outsideChange);
-    return Replacement{
-        .text = std::nullopt, .outsideChangeKeptAs = backup.name, .told = backup.told};
+    return Replacement{.text = std::nullopt, .outsideChangeKept = std::move(backup)};
 }
 
 std::optional<ZipLogStart> ZipLog::ReadStartOfFile(FileWriters* writers) const {
@@ -387,7 +399,12 @@ bool ZipLog::TakesLineOneOf(const Catalogue& outside) const {
     return common->ZipProgram == catalogue_.ZipProgram;
 }
 
-bool ZipLog::ReadAgainIfChangedOutside() {
+ReloadOutcome ZipLog::ReadAgainIfChangedOutside() {
+    const bool changed = Reload();
+    return {changed, std::exchange(notices_, {})};
+}
+
+bool ZipLog::Reload() {
     if (unsavedChange_ || leftAloneBecause_) {
         return false;
     }
@@ -460,22 +477,21 @@ bool ZipLog::KeepListBeforeReload(const Catalogue& outside) {
     if (!text) {
         return false;
     }
-    const Backup backup =
+    Backup backup =
         KeepInBackup([&](const std::string& name) { return files_.WriteNewFile(name, *text, {}); });
     if (!backup.name) {
         return false;
     }
-    Tell(ZipLogMessages::ListKeptBeforeReload(ownDropped.size(), *backup.name) + backup.told);
+    Tell(ZipLogNotice::ListKeptBeforeReload{ownDropped.size(), std::move(backup)});
     return true;
 }
 
-bool ZipLog::Replace(Occasion occasion, const std::string& tableText,
+bool ZipLog::Replace(SaveOccasion occasion, const std::string& tableText,
                      const Replacement& replacement, bool newFile) {
-    const std::optional<std::string>& keptAs = replacement.outsideChangeKeptAs;
+    const std::optional<Backup>& kept = replacement.outsideChangeKept;
     const std::string& text = replacement.text.value_or(tableText);
-    std::string alsoTold =
-        keptAs ? ZipLogMessages::OutsideChangeAlsoKept(*keptAs) + replacement.told : "";
-    InPlaceWrite written;
+    AlsoKept also{.outsideChange = kept, .earlierContent = std::nullopt};
+    Written written;
     if (newFile) {
         // Made where there was none, it never replaces a file that another
         // program made meanwhile: that one is read at the next turn.
@@ -485,25 +501,26 @@ bool ZipLog::Replace(Occasion occasion, const std::string& tableText,
             return false;
         }
         if (made.outcome == NewFile::Outcome::Failed) {
-            written.problem = made.problem;
+            written.problem = SystemProblem(made.problem);
         }
-    } else {
-        written = IsWrittenInPlace() ? WriteInPlace(text, keptAs, alsoTold)
-                                     : InPlaceWrite{ReplaceWhole(text)};
+    } else if (IsWrittenInPlace()) {
+        written = WriteInPlace(text, kept ? kept->name : std::nullopt, also);
+    } else if (const std::optional<std::string> problem = ReplaceWhole(text)) {
+        written.problem = SystemProblem(*problem);
     }
     if (written.problem && !FileHolds(text)) {
         if (written.partWritten) {
             RememberTornWrite();
         }
-        ReportUnsaved(occasion, *written.problem, alsoTold, written.partWritten);
+        ReportUnsaved(occasion, *written.problem, also, written.partWritten);
         return true;
     }
     linkedBackup_.reset(); // the name has a file of its own now
     RememberSaved(text);
     if (written.problem) {
-        Tell(ZipLogMessages::SavedThoughTold(*written.problem) + alsoTold);
-    } else if (keptAs) {
-        Tell(ZipLogMessages::OutsideChangeKeptAndReplaced(*keptAs) + replacement.told);
+        Tell(ZipLogNotice::SavedThoughReported{*written.problem, also});
+    } else if (kept) {
+        Tell(ZipLogNotice::OutsideChangeKeptAndReplaced{*kept});
     }
     return true;
 }
@@ -578,28 +595,29 @@ bool ZipLog::IsWrittenInPlace() const {
 // start-up clean-up takes for a leftover. It goes once the write is done, or
 // has failed leaving the file as it was. A backup of the outside change made
 // for this save is that copy already.
-InPlaceWrite ZipLog::WriteInPlace(const std::string& text, const std::optional<std::string>& keptAs,
-                                  std::string& alsoTold) {
-    std::optional<std::string> copy = keptAs;
-    std::string copyTold;
-    if (!copy) {
-        Backup kept = KeepBackup(false);
-        if (!kept.name) {
-            return {ZipLogMessages::NoCopyBeforeWritingOver(kept.problem), false};
+ZipLog::Written ZipLog::WriteInPlace(const std::string& text,
+                                     const std::optional<std::string>& keptAs, AlsoKept& also) {
+    std::optional<Backup> copy;
+    if (!keptAs) {
+        copy = KeepBackup(false);
+        if (!copy->name) {
+            return {BackupFailed(SaveProblem::Kind::NoCopyBeforeWritingOver, *std::move(copy)),
+                    false};
         }
-        copy = kept.name;
-        copyTold = std::move(kept.told);
     }
-    InPlaceWrite written = files_.RewriteInPlace(Catalogue::FileName, text, *copy);
-    if (keptAs) {
-        return written;
+    const std::string copyName = keptAs ? *keptAs : *copy->name;
+    const InPlaceWrite written = files_.RewriteInPlace(Catalogue::FileName, text, copyName);
+    Written outcome{written.problem ? SystemProblem(*written.problem)
+                                    : std::optional<SaveProblem>(),
+                    written.partWritten};
+    if (!keptAs) {
+        if (written.partWritten) {
+            also.earlierContent = std::move(copy);
+        } else {
+            files_.Remove(copyName);
+        }
     }
-    if (written.partWritten) {
-        alsoTold += ZipLogMessages::EarlierContentKept(*copy) + copyTold;
-    } else {
-        files_.Remove(*copy);
-    }
-    return written;
+    return outcome;
 }
 
 void ZipLog::RememberSaved(const std::string& text) {
@@ -625,7 +643,7 @@ bool ZipLog::IsLastKnown(const std::string& start, std::uintmax_t length) const 
 // as private as that file's own folder keeps it. When every numbered name is
 // taken (by another user, perhaps), a name of its own that no one can
 // foretell keeps it all the same, and the user is told.
-ZipLog::Backup ZipLog::KeepBackup(bool replacedNext) {
+Backup ZipLog::KeepBackup(bool replacedNext) {
     // The file itself as the backup only when a new file takes its place:
     // one written over would change the backup with it.
     replacedNext = replacedNext && !IsWrittenInPlace();
@@ -639,39 +657,42 @@ ZipLog::Backup ZipLog::KeepBackup(bool replacedNext) {
     return kept;
 }
 
-ZipLog::Backup ZipLog::KeepInBackup(const KeepAs& keep) {
+Backup ZipLog::KeepInBackup(const KeepAs& keep) {
     const std::string holder = files_.ContentName(Catalogue::FileName);
     for (int number = 0; number <= LastBackupNumber; ++number) {
         const std::string name = BackupOf(holder, number);
         if (files_.Check(name).kind != FileCheck::Kind::Absent) {
             continue;
         }
-        if (std::optional<Backup> kept = KeepBackupAs(name, keep, {})) {
+        if (std::optional<Backup> kept = KeepBackupAs(name, keep)) {
             return *std::move(kept);
         }
     }
-    const std::string lastName = BackupOf(holder, LastBackupNumber);
+    Backup seriesTaken;
+    seriesTaken.seriesFirst = BackupOf(holder, 0);
+    seriesTaken.seriesLast = BackupOf(holder, LastBackupNumber);
     // Names of their own are never taken this many times in a row.
     for (int attempt = 0; attempt < 64; ++attempt) {
-        if (std::optional<Backup> kept =
-                KeepBackupAs(SpareBackupOf(holder), keep,
-                             ZipLogMessages::BackupSeriesFull(BackupOf(holder, 0), lastName))) {
+        if (std::optional<Backup> kept = KeepBackupAs(SpareBackupOf(holder), keep)) {
+            if (kept->name) {
+                kept->seriesFirst = seriesTaken.seriesFirst;
+                kept->seriesLast = seriesTaken.seriesLast;
+            }
             return *std::move(kept);
         }
     }
-    return {std::nullopt, ZipLogMessages::EveryBackupNameTaken(lastName), {}};
+    return seriesTaken;
 }
 
 // The backup under this name, its failure, or nothing when the name was
 // taken meanwhile.
-std::optional<ZipLog::Backup> ZipLog::KeepBackupAs(const std::string& name, const KeepAs& keep,
-                                                   std::string told) {
+std::optional<Backup> ZipLog::KeepBackupAs(const std::string& name, const KeepAs& keep) {
     const NewFile written = keep(name);
     switch (written.outcome) {
     case NewFile::Outcome::Written:
-        return Backup{name, {}, std::move(told)};
+        return Backup{name, {}, std::nullopt, std::nullopt};
     case NewFile::Outcome::Failed:
-        return Backup{std::nullopt, written.problem, {}};
+        return Backup{std::nullopt, written.problem, std::nullopt, std::nullopt};
     case NewFile::Outcome::NameTaken:
         break;
     }
@@ -695,39 +716,38 @@ void ZipLog::LookAgainWhetherReadOnly() {
     }
 }
 
-std::optional<std::string> ZipLog::WhyNotSaved() const {
+std::optional<LeftAlone> ZipLog::WhyNotSaved() const {
     if (leftAloneBecause_) {
         return leftAloneBecause_;
     }
     if (readOnly_) {
-        return ZipLogMessages::ReadOnlyReason();
+        return LeftAlone::ReadOnly;
     }
     return std::nullopt;
 }
 
 // What the list shows and the file lacks is never lost without a word: each
 // change says it is not saved, and Close asks.
-void ZipLog::ReportNotSaved(Occasion occasion, const std::string& whyNotSaved) {
+void ZipLog::ReportNotSaved(SaveOccasion occasion, LeftAlone whyNotSaved) {
     switch (occasion) {
-    case Occasion::StartUp: // told as the file was read
+    case SaveOccasion::StartUp: // told as the file was read
         return;
-    case Occasion::Change:
+    case SaveOccasion::Change:
         unsavedChange_ = true;
-        Tell(ZipLogMessages::ChangeNotSaved(whyNotSaved));
+        Tell(ZipLogNotice::ChangeNotSaved{whyNotSaved});
         return;
-    case Occasion::Close:
-        closeQuestion_ = ZipLogMessages::ChangeNotSavedAtClose(whyNotSaved);
+    case SaveOccasion::Close:
+        closeRefusal_ = whyNotSaved;
         return;
     }
 }
 
-void ZipLog::LeaveFileAlone(std::string whyNotSaved) {
-    leftAloneBecause_ = std::move(whyNotSaved);
+void ZipLog::LeaveFileAlone(LeftAlone whyNotSaved) {
+    leftAloneBecause_ = whyNotSaved;
 }
 
-void ZipLog::ReportUnsaved(Occasion occasion, const std::string& reason,
-                           const std::string& alsoTold, bool partWritten) {
-    using ZipLogMessages::FileLeft;
+void ZipLog::ReportUnsaved(SaveOccasion occasion, const SaveProblem& problem, const AlsoKept& also,
+                           bool partWritten) {
     const auto left = [&] {
         if (partWritten) {
             return FileLeft::PartWritten;
@@ -743,24 +763,15 @@ void ZipLog::ReportUnsaved(Occasion occasion, const std::string& reason,
         }
         return FileLeft::AsItWas;
     };
-    switch (occasion) {
-    case Occasion::StartUp:
-        Tell(ZipLogMessages::NotRewrittenAtStart(reason, alsoTold, left()));
-        return;
-    case Occasion::Change:
-        unsavedChange_ = true;
-        Tell(ZipLogMessages::NotSaved(reason, alsoTold, left()));
-        return;
-    case Occasion::Close:
-        closeQuestion_ = ZipLogMessages::NotSavedAtClose(reason, alsoTold, left());
+    const ZipLogNotice::NotSaved notSaved{occasion, problem, also, left()};
+    if (occasion == SaveOccasion::Close) {
+        closeRefusal_ = notSaved;
         return;
     }
+    unsavedChange_ = unsavedChange_ || occasion == SaveOccasion::Change;
+    Tell(notSaved);
 }
 
-void ZipLog::Tell(const std::string& message) {
-    if (saveLock_) {
-        untold_.push_back(message);
-    } else {
-        runtime_.ShowMessage(message);
-    }
+void ZipLog::Tell(ZipLogNotice::Any notice) {
+    notices_.push_back(std::move(notice));
 }

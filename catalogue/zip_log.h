@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "catalogue/zip_log_format.h"
+#include "catalogue/zip_log_outcome.h"
 
-class DesktopRuntime;
 class FileSystem;
 struct FileCheck;
 class SaveLock;
@@ -25,52 +25,41 @@ struct NewFile;
 // or kept as a backup first when the two conflict; so is a file that the
 // start-up rewrite would change in more than its line ends. A file that
 // could not be read, or not kept safe, is left alone for the rest of the run
-// rather than overwritten.
+// rather than overwritten. Each step answers what it did as an outcome, and
+// shows nothing itself.
 class ZipLog {
 public:
     // How long a save waits for another Tarnwell's save of the same file.
     static constexpr int LockWaitSeconds = 5;
 
-    ZipLog(Catalogue& catalogue, FileSystem& files, DesktopRuntime& runtime);
+    ZipLog(Catalogue& catalogue, FileSystem& files);
     ~ZipLog();
     ZipLog(const ZipLog&) = delete;
     ZipLog& operator=(const ZipLog&) = delete;
 
     // Reads the zip log into the catalogue, whose slots must all be free.
-    // True when the file had content, so the start-up refresh should show
+    // Read when the file had content, so the start-up refresh should show
     // it and bring the file into the program's form; an empty file is
     // deleted.
-    bool LoadZipLog();
+    LoadOutcome LoadZipLog();
 
-    // Rewrites the zip log from the catalogue. A failure is told to the user
-    // and leaves the file as it was; the next save tries again. True when the
-    // catalogue took in what another Tarnwell or an editor saved meanwhile,
-    // so that the list must show it.
-    bool SaveZipLog();
+    // Rewrites the zip log from the catalogue. A failure leaves the file as
+    // it was, and the next save tries again.
+    SaveOutcome SaveZipLog();
 
     // Reads the file again when another program changed it since it was
     // last read or written, while the list shows nothing the file lacks.
     // Only a catalogue in Tarnwell's own form is taken in, its line 1 too
     // when only the outside changed it; anything else waits for the next change, which keeps it
-    // as a backup. Nothing is written. True when the catalogue changed.
-    bool ReadAgainIfChangedOutside();
+    // as a backup. Nothing is written.
+    ReloadOutcome ReadAgainIfChangedOutside();
 
-    // Whether the program may end now: the list shows nothing that the file
-    // lacks, or the save tried once more has failed and the user chose to
-    // close all the same.
-    bool MayEndProgram();
+    // Before the program ends: when the list shows a change that the file
+    // lacks, the save is tried once more; the refusal says why it failed,
+    // for the question whether to end all the same.
+    CloseOutcome SaveBeforeEnd();
 
 private:
-    enum class Occasion {
-        StartUp, // the rewrite of what was just read: the user changed nothing
-        Change,  // after a change that the list shows
-        Close,   // the last try before the program ends
-    };
-    struct Backup {
-        std::optional<std::string> name; // the file the bytes are kept in
-        std::string problem;             // why there is none
-        std::string told;                // what the message naming it adds
-    };
     // What the file held when it was last read or written: its length, and
     // its bytes as far as they were read (all of them, unless the start-up
     // stopped at what a full catalogue holds).
@@ -83,21 +72,28 @@ private:
     // backup that keeps what another program wrote there, if it did.
     struct Replacement {
         std::optional<std::string> text; // the merged catalogue's, when not the table's as it was
-        std::optional<std::string> outsideChangeKeptAs;
-        std::string told; // what the message naming that backup adds
+        std::optional<Backup> outsideChangeKept;
+    };
+    // What became of a write: why it failed, and whether it left part of
+    // the new bytes in.
+    struct Written {
+        std::optional<SaveProblem> problem;
+        bool partWritten = false;
     };
 
-    void Save(Occasion occasion);
+    bool Load();
+    bool Reload();
+    void Save(SaveOccasion occasion);
     // One try under the writers' lock; true when it must be tried again: a
     // file appeared where none was locked.
-    bool SaveUnderLock(Occasion occasion);
+    bool SaveUnderLock(SaveOccasion occasion);
     // What must happen before the file is replaced, or nothing when the save
     // ends here: the file holds the text already, or it could not be read or
     // kept.
     // check: the look at the file taken under the writers' lock.
-    std::optional<Replacement> PrepareReplacement(Occasion occasion, const std::string& text,
+    std::optional<Replacement> PrepareReplacement(SaveOccasion occasion, const std::string& text,
                                                   const FileCheck& check);
-    std::optional<Replacement> KeepOutsideChange(Occasion occasion, KnownFile outsideChange);
+    std::optional<Replacement> KeepOutsideChange(SaveOccasion occasion, KnownFile outsideChange);
     std::optional<std::string> MergeOutsideChange(std::uintmax_t length);
     // The file as it stands, read as a catalogue, when it is one in Tarnwell's
     // own form whose line 1 the window may take.
@@ -110,8 +106,8 @@ private:
     // writers, when given, is told who may have written the file read.
     std::optional<ZipLogStart> ReadStartOfFile(FileWriters* writers = nullptr) const;
     // False when there was no file and one appeared meanwhile.
-    bool Replace(Occasion occasion, const std::string& tableText, const Replacement& replacement,
-                 bool newFile);
+    bool Replace(SaveOccasion occasion, const std::string& tableText,
+                 const Replacement& replacement, bool newFile);
     std::optional<std::string> ReplaceWhole(const std::string& text);
     // Keeps the list as it stands in a backup before a reload drops some of
     // its entries; false when it could not be kept.
@@ -120,8 +116,9 @@ private:
     // file never held: a double-click's trim.
     void MergeUnsavedEdits(Catalogue& outside) const;
     bool IsWrittenInPlace() const;
-    InPlaceWrite WriteInPlace(const std::string& text, const std::optional<std::string>& keptAs,
-                              std::string& alsoTold);
+    // also is told of the copy kept, when the write left part of it in.
+    Written WriteInPlace(const std::string& text, const std::optional<std::string>& keptAs,
+                         AlsoKept& also);
     void RememberSaved(const std::string& text); // the file holds text, and so does the list
     bool FileHolds(const std::string& text) const;
     void RememberTornWrite();
@@ -133,29 +130,27 @@ private:
     // Makes a backup under a name through keep, in the same series.
     using KeepAs = std::function<NewFile(const std::string& name)>;
     Backup KeepInBackup(const KeepAs& keep);
-    std::optional<Backup> KeepBackupAs(const std::string& name, const KeepAs& keep,
-                                       std::string told);
+    std::optional<Backup> KeepBackupAs(const std::string& name, const KeepAs& keep);
     // Keeps the file as it was read before the start-up rewrite changes more
     // than its line ends, and tells what was found.
     void KeepBeforeRewrite(const ZipLogReading& reading, bool rewritten);
-    void LeaveFileAlone(std::string whyNotSaved);
+    void LeaveFileAlone(LeftAlone whyNotSaved);
     void LeaveEmptyFileOfAnother();
     void TellWhoseFile(const FileWriters& writers);
     void LookAgainWhetherReadOnly();
-    std::optional<std::string> WhyNotSaved() const; // none while a save may be tried
-    void ReportNotSaved(Occasion occasion, const std::string& whyNotSaved);
-    void ReportUnsaved(Occasion occasion, const std::string& reason,
-                       const std::string& alsoTold = "", bool partWritten = false);
+    std::optional<LeftAlone> WhyNotSaved() const; // none while a save may be tried
+    void ReportNotSaved(SaveOccasion occasion, LeftAlone whyNotSaved);
+    void ReportUnsaved(SaveOccasion occasion, const SaveProblem& problem, const AlsoKept& also = {},
+                       bool partWritten = false);
     bool IsLastKnown(const std::string& start, std::uintmax_t length) const;
     bool IsInOwnFormAsRead() const;
-    // Shown at once, or once the writers' lock is let go: a box waits for the
-    // user, and another Tarnwell would wait with it.
-    void Tell(const std::string& message);
+    // Told by the outcome of the step that runs, once it ends: a box waits
+    // for the user, and another Tarnwell waiting for the lock with it.
+    void Tell(ZipLogNotice::Any notice);
 
     Catalogue& catalogue_;
     FileSystem& files_;
-    DesktopRuntime& runtime_;
-    std::optional<std::string> leftAloneBecause_;
+    std::optional<LeftAlone> leftAloneBecause_;
     bool readOnly_ = false; // when last looked at: each change looks again
     // What the start-up rewrite of a read-only file would have kept first.
     std::optional<ZipLogReading> backupBeforeFirstSave_;
@@ -164,8 +159,8 @@ private:
     // The file holds a version that the list could not take in, and so
     // lacks entries the list shows.
     bool outsideVersionNotTakenIn_ = false;
-    bool tookInOutsideChange_ = false; // since the list was last shown
-    std::string closeQuestion_;        // why the last try at Close failed, as a question
+    bool tookInOutsideChange_ = false;         // since the list was last shown
+    std::optional<CloseRefusal> closeRefusal_; // why the last try at Close failed
     // None while there was no file. Anything else found there was written by
     // someone else.
     std::optional<KnownFile> lastKnown_;
@@ -176,6 +171,6 @@ private:
     // a reload or a merge): any other in the list is this window's own.
     std::vector<ZipEntry> takenIn_;
     std::unique_ptr<SaveLock> saveLock_;   // while a save runs
-    std::vector<std::string> untold_;      // what that save has to tell
+    ZipLogNotices notices_;                // what the step running has to tell
     std::optional<std::string> toldOwner_; // of another user's file, told once
 };
