@@ -1,0 +1,32 @@
+#pragma once
+
+#include "catalogue/entry_merge.h"
+#include "catalogue/file_memory.h"
+#include "catalogue/zip_log_format.h"
+
+#include <memory>
+#include <optional>
+
+class Catalogue;
+class FileSystem;
+struct FileWriters;
+
+// The file's start, as far as a catalogue can use it; none when it could
+// not be read. writers, when given, is told who may have written the file
+// read.
+std::optional<ZipLogStart> ReadStartOfFile(const FileSystem& files, FileWriters* writers = nullptr);
+
+// Another program's version of the file, read as a catalogue when it is one
+// in Tarnwell's own form whose line 1 the window may take: changed outside
+// alone, the outside line 1 is taken; changed here too, the version is not.
+std::unique_ptr<Catalogue> CatalogueIn(const ZipLogStart& start, const Catalogue& shown,
+                                       const std::optional<KnownFile>& lastKnown);
+
+// The list shown and another program's version brought together, from the
+// version last known as their common start; none when they conflict or
+// hold more than the table can.
+std::optional<EntryList> MergedWith(const Catalogue& outside, const Catalogue& shown,
+                                    const std::optional<KnownFile>& lastKnown);
+
+// Puts the entries in the table's first slots, and frees the others.
+void FillTable(ZipEntryTable& table, const EntryList& entries);
