@@ -27,8 +27,7 @@ void BackupSeries::FileReplaced() {
 // itself under another name (made for this save, or for one that failed,
 // in this run or an earlier one) does not count as another name: counted,
 // it would have the save write over that backup too.
-bool BackupSeries::IsWrittenInPlace() const {
-    const FileCheck check = files_.Check(Catalogue::FileName);
+bool BackupSeries::IsWrittenInPlace(const FileCheck& check) const {
     if (check.kind != FileCheck::Kind::File) {
         return false;
     }
@@ -65,9 +64,6 @@ bool BackupSeries::IsWrittenInPlace() const {
 // taken (by another user, perhaps), a name of its own that no one can
 // foretell keeps it all the same, and the user is told.
 Backup BackupSeries::KeepFile(bool replacedNext) {
-    // The file itself as the backup only when a new file takes its place:
-    // one written over would change the backup with it.
-    replacedNext = replacedNext && !IsWrittenInPlace();
     Backup kept = Keep([&](const std::string& name) {
         return replacedNext ? files_.KeepBeforeReplacing(Catalogue::FileName, name)
                             : files_.CopyToNewFile(Catalogue::FileName, name);

@@ -7,6 +7,7 @@
 #include <string>
 
 class FileSystem;
+struct FileCheck;
 struct NewFile;
 
 // The catalogue's backups: "ziplog.ini.bak", then "ziplog.ini.1.bak",
@@ -22,11 +23,13 @@ public:
     using KeepAs = std::function<NewFile(const std::string& name)>;
     Backup Keep(const KeepAs& keep);
 
-    // Keeps the file as it stands. A backup of a file that the save
+    // Keeps the file as it stands. A backup of a file that a new file
     // replaces next needs no copy: the file itself takes the backup's name.
+    // One written over where it is would change the backup with it.
     Backup KeepFile(bool replacedNext);
 
-    bool IsWrittenInPlace() const;
+    // check: of the catalogue, just taken.
+    bool IsWrittenInPlace(const FileCheck& check) const;
 
     // A save gave the catalogue's name a new file: the last backup kept as
     // the file itself is no longer one of its names.

@@ -90,7 +90,7 @@ SaveTurn SaveTransaction::Run() {
         return std::move(turn_);
     }
     if (const std::optional<Replacement> replacement = PrepareReplacement(*text, check)) {
-        Replace(*text, *replacement, check.kind == FileCheck::Kind::Absent);
+        Replace(*text, *replacement, check);
     }
     return std::move(turn_);
 }
@@ -103,25 +103,39 @@ SaveTransaction::PrepareReplacement(const std::string& text, const FileCheck& ch
     if (check.kind != FileCheck::Kind::File) {
         return Replacement{};
     }
-    const std::optional<KnownFile>& lastKnown = memory_.lastKnown;
-    const std::size_t limit = std::max(lastKnown ? lastKnown->start.size() : 0, text.size());
-    const FileContent current = files_.ReadUpTo(Catalogue::FileName, limit);
-    if (!current.read) {
-        Fail(Problem(SaveProblem::Kind::NotReadBeforeSave, current.problem));
+    // A file that a look tells unchanged since it was last read or written
+    // is not read again: a big catalogue costs no read at each change.
+    if (memory_.IsUnchanged(check)) {
+        const KnownFile& known = *memory_.lastKnown;
+        if (known.length == text.size() && known.start == text) {
+            Saved(text, check.stamp);
+            return std::nullopt;
+        }
+        return Replacement{};
+    }
+    // The one read of the save: what it finds tells an outside change, and
+    // is what a merge takes in or a backup remembers.
+    ZipLogStart current;
+    FileWriters writers;
+    if (const std::optional<std::string> problem = files_.ReadFromStart(
+            Catalogue::FileName, [&](std::string_view block) { return current.Take(block); },
+            &writers)) {
+        Fail(Problem(SaveProblem::Kind::NotReadBeforeSave, *problem));
         return std::nullopt;
     }
-    if (current.bytes == text) { // a file merely being read is never replaced
-        Saved(text);
+    const std::string& bytes = current.Bytes();
+    if (check.length == text.size() && bytes == text) { // a file merely read is never replaced
+        Saved(text, check.stamp);
         return std::nullopt;
     }
-    if (memory_.IsLastKnown(current.bytes, check.length) || current.bytes.empty()) {
+    if (memory_.IsLastKnown(bytes, check.length) || bytes.empty()) {
         return Replacement{};
     }
     if (std::optional<std::string> merged =
-            closing_ ? std::nullopt : MergeOutsideChange(check.length)) {
+            closing_ ? std::nullopt : MergeOutsideChange(current, writers, check)) {
         return Replacement{.text = std::move(merged), .outsideChangeKept = std::nullopt};
     }
-    return KeepOutsideChange(KnownFile{current.bytes, check.length});
+    return KeepOutsideChange(KnownFile{bytes, check.length, check.stamp}, check);
 }
 
 // Another Tarnwell (on another machine, through a share or a sync tool) or a
@@ -129,11 +143,10 @@ SaveTransaction::PrepareReplacement(const std::string& text, const FileCheck& ch
 // both sides' changes are kept, and the list shows them. Only a catalogue in
 // Tarnwell's own form, whose line 1 changed on one side at most, is merged;
 // anything else is kept as a backup instead.
-std::optional<std::string> SaveTransaction::MergeOutsideChange(std::uintmax_t length) {
-    FileWriters writers;
-    const std::optional<ZipLogStart> start = ReadStartOfFile(files_, &writers);
-    const std::unique_ptr<Catalogue> outside =
-        start ? CatalogueIn(*start, catalogue_, memory_.lastKnown) : nullptr;
+std::optional<std::string> SaveTransaction::MergeOutsideChange(const ZipLogStart& start,
+                                                               const FileWriters& writers,
+                                                               const FileCheck& check) {
+    const std::unique_ptr<Catalogue> outside = CatalogueIn(start, catalogue_, memory_.lastKnown);
     if (!outside) {
         return std::nullopt;
     }
@@ -149,15 +162,15 @@ std::optional<std::string> SaveTransaction::MergeOutsideChange(std::uintmax_t le
     }
     // The table holds that version now: should this save fail, the next one
     // finds nothing new there.
-    memory_.lastKnown = KnownFile{start->Bytes(), length};
+    memory_.lastKnown = KnownFile{start.Bytes(), check.length, check.stamp};
     memory_.takenIn = EntriesOf(outside->ZipEntries);
     turn_.tookInOutsideChange = true;
     return WriteZipLog(catalogue_);
 }
 
 std::optional<SaveTransaction::Replacement>
-SaveTransaction::KeepOutsideChange(KnownFile outsideChange) {
-    Backup backup = backups_.KeepFile(true);
+SaveTransaction::KeepOutsideChange(KnownFile outsideChange, const FileCheck& check) {
+    Backup backup = backups_.KeepFile(!WrittenInPlace(check));
     if (!backup.name) {
         if (closing_) {
             Fail(BackupFailed(SaveProblem::Kind::OutsideChangeNotKept, backup));
@@ -170,15 +183,13 @@ SaveTransaction::KeepOutsideChange(KnownFile outsideChange) {
     // Safe in the backup: replacing it loses nothing. All of it that a
     // catalogue can hold is remembered, so that should this save fail, a
     // later change anywhere in it is seen.
-    if (const std::optional<ZipLogStart> start = ReadStartOfFile(files_)) {
-        outsideChange.start = start->Bytes();
-    }
     memory_.lastKnown = std::move(outsideChange);
     return Replacement{.text = std::nullopt, .outsideChangeKept = std::move(backup)};
 }
 
 void SaveTransaction::Replace(const std::string& tableText, const Replacement& replacement,
-                              bool newFile) {
+                              const FileCheck& check) {
+    const bool newFile = check.kind == FileCheck::Kind::Absent;
     const std::optional<Backup>& kept = replacement.outsideChangeKept;
     const std::string& text = replacement.text.value_or(tableText);
     AlsoKept also{.outsideChange = kept, .earlierContent = std::nullopt};
@@ -195,7 +206,7 @@ void SaveTransaction::Replace(const std::string& tableText, const Replacement& r
         if (made.outcome == NewFile::Outcome::Failed) {
             written.problem = SystemProblem(made.problem);
         }
-    } else if (backups_.IsWrittenInPlace()) {
+    } else if (WrittenInPlace(check)) {
         written = WriteInPlace(text, kept ? kept->name : std::nullopt, also);
     } else if (const std::optional<std::string> problem = ReplaceWhole(text)) {
         written.problem = SystemProblem(*problem);
@@ -208,7 +219,7 @@ void SaveTransaction::Replace(const std::string& tableText, const Replacement& r
         return;
     }
     backups_.FileReplaced();
-    Saved(text);
+    Saved(text, StampOfWritten(text.size()));
     if (written.problem) {
         turn_.notices.emplace_back(ZipLogNotice::SavedThoughReported{*written.problem, also});
     } else if (kept) {
@@ -230,7 +241,7 @@ bool SaveTransaction::FileHolds(const std::string& text) const {
 void SaveTransaction::RememberTornWrite() {
     const FileCheck check = files_.Check(Catalogue::FileName);
     if (const std::optional<ZipLogStart> start = ReadStartOfFile(files_)) {
-        memory_.lastKnown = KnownFile{start->Bytes(), check.length};
+        memory_.lastKnown = KnownFile{start->Bytes(), check.length, check.stamp};
     }
 }
 
@@ -272,8 +283,24 @@ SaveTransaction::Written SaveTransaction::WriteInPlace(const std::string& text,
     return outcome;
 }
 
-void SaveTransaction::Saved(const std::string& text) {
-    memory_.lastKnown = KnownFile{text, text.size()};
+// Asked once a save: the answer takes a look at the file's other names.
+bool SaveTransaction::WrittenInPlace(const FileCheck& check) {
+    if (!writtenInPlace_) {
+        writtenInPlace_ = backups_.IsWrittenInPlace(check);
+    }
+    return *writtenInPlace_;
+}
+
+// The file as this save left it, looked at while the lock still keeps every
+// other Tarnwell's save out: the watch then knows it without reading it.
+FileStamp SaveTransaction::StampOfWritten(std::size_t length) const {
+    const FileCheck after = files_.Check(Catalogue::FileName);
+    return after.kind == FileCheck::Kind::File && after.length == length ? after.stamp
+                                                                         : FileStamp{};
+}
+
+void SaveTransaction::Saved(const std::string& text, const FileStamp& stamp) {
+    memory_.lastKnown = KnownFile{text, text.size(), stamp};
     turn_.result = SaveTurn::Result::Saved;
 }
 

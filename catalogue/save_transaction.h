@@ -9,7 +9,9 @@
 class BackupSeries;
 class Catalogue;
 class FileSystem;
+class ZipLogStart;
 struct FileCheck;
+struct FileWriters;
 
 // What one turn of a save did.
 struct SaveTurn {
@@ -65,16 +67,24 @@ private:
     // turn ends here: the file holds the text already, or it could not be
     // read or kept. check: the look at the file taken under the lock.
     std::optional<Replacement> PrepareReplacement(const std::string& text, const FileCheck& check);
-    std::optional<std::string> MergeOutsideChange(std::uintmax_t length);
-    std::optional<Replacement> KeepOutsideChange(KnownFile outsideChange);
-    void Replace(const std::string& tableText, const Replacement& replacement, bool newFile);
+    // start, writers: the file as the save read it.
+    std::optional<std::string> MergeOutsideChange(const ZipLogStart& start,
+                                                  const FileWriters& writers,
+                                                  const FileCheck& check);
+    std::optional<Replacement> KeepOutsideChange(KnownFile outsideChange, const FileCheck& check);
+    void Replace(const std::string& tableText, const Replacement& replacement,
+                 const FileCheck& check);
+    bool WrittenInPlace(const FileCheck& check);
     std::optional<std::string> ReplaceWhole(const std::string& text);
     // also is told of the copy kept, when the write left part of it in.
     Written WriteInPlace(const std::string& text, const std::optional<std::string>& keptAs,
                          AlsoKept& also);
     bool FileHolds(const std::string& text) const;
     void RememberTornWrite();
-    void Saved(const std::string& text); // the file holds text, and so does the list
+    // The file holds text, and so does the list; stamp: the file's as it
+    // holds it.
+    void Saved(const std::string& text, const FileStamp& stamp);
+    FileStamp StampOfWritten(std::size_t length) const;
     void Fail(const SaveProblem& problem, const AlsoKept& also = {}, bool partWritten = false);
 
     Catalogue& catalogue_;
@@ -82,6 +92,7 @@ private:
     BackupSeries& backups_;
     FileMemory& memory_;
     const bool closing_;
+    std::optional<bool> writtenInPlace_;
     SaveTurn turn_;
 };
 

@@ -71,7 +71,7 @@ bool ZipLog::Load() {
         LeaveFileAlone(LeftAlone::NotACatalogue);
         return false;
     }
-    memory_.lastKnown = KnownFile{start.Bytes(), check.length};
+    memory_.lastKnown = KnownFile{start.Bytes(), check.length, check.stamp};
     startUpRefreshNext_ = true;
 
     const ZipLogReading reading = ReadZipLog(start.Bytes(), catalogue_);
@@ -91,7 +91,7 @@ bool ZipLog::Load() {
         } else {
             // A catalogue that cannot be written is never replaced: its
             // backup must be a copy of its own.
-            KeepBeforeRewrite(reading, rewrite.has_value());
+            KeepBeforeRewrite(reading, rewrite.has_value() && !backups_.IsWrittenInPlace(check));
         }
     }
     return true;
@@ -121,8 +121,8 @@ void ZipLog::TellWhoseFile(const FileWriters& writers) {
     }
 }
 
-void ZipLog::KeepBeforeRewrite(const ZipLogReading& reading, bool rewritten) {
-    Backup backup = backups_.KeepFile(rewritten);
+void ZipLog::KeepBeforeRewrite(const ZipLogReading& reading, bool replacedNext) {
+    Backup backup = backups_.KeepFile(replacedNext);
     if (!backup.name) {
         LeaveFileAlone(LeftAlone::NoBackupBeforeRewrite);
     }
@@ -215,9 +215,10 @@ bool ZipLog::Reload() {
     if (unsavedChange_ || leftAloneBecause_) {
         return false;
     }
-    // A file gone meanwhile is written again by the next change.
+    // A file gone meanwhile is written again by the next change; one that
+    // the look tells unchanged (Tarnwell's own save, most often) is not read.
     const FileCheck check = files_.Check(Catalogue::FileName);
-    if (check.kind != FileCheck::Kind::File) {
+    if (check.kind != FileCheck::Kind::File || memory_.IsUnchanged(check)) {
         return false;
     }
     // Most often the file is as this window last saw it, which its bytes
@@ -247,7 +248,7 @@ bool ZipLog::Reload() {
     catalogue_.ZipProgram = outside->ZipProgram;
     catalogue_.ZipProgramWriters = writers; // of the file taken in, judged again
     TellWhoseFile(writers);
-    memory_.lastKnown = KnownFile{start->Bytes(), check.length};
+    memory_.lastKnown = KnownFile{start->Bytes(), check.length, check.stamp};
     backupBeforeFirstSave_.reset(); // what it would have kept is gone from the file
     return true;
 }
@@ -311,7 +312,7 @@ void ZipLog::LookAgainWhetherReadOnly() {
     }
     if (backupBeforeFirstSave_) {
         KeepBeforeRewrite(*std::exchange(backupBeforeFirstSave_, std::nullopt),
-                          WriteZipLog(catalogue_).has_value());
+                          WriteZipLog(catalogue_).has_value() && !backups_.IsWrittenInPlace(check));
     }
 }
 

@@ -59,8 +59,9 @@ private:
     // file never held: a double-click's trim.
     void MergeUnsavedEdits(Catalogue& outside) const;
     // Keeps the file as it was read before the start-up rewrite changes more
-    // than its line ends, and tells what was found.
-    void KeepBeforeRewrite(const ZipLogReading& reading, bool rewritten);
+    // than its line ends, and tells what was found. replacedNext: a new
+    // file takes its place at that rewrite.
+    void KeepBeforeRewrite(const ZipLogReading& reading, bool replacedNext);
     void LeaveFileAlone(LeftAlone whyNotSaved);
     void LeaveEmptyFileOfAnother();
     void TellWhoseFile(const FileWriters& writers);

@@ -11,6 +11,19 @@
 #include <string_view>
 #include <vector>
 
+// What tells a file unchanged since an earlier look, with its length: which
+// file it is (device and inode; volume serial and file index) and when it
+// last changed (its change time, which every write, rename and change of
+// mode moves on; in nanoseconds since 1970). Unknown where the system tells
+// no change time.
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    std::int64_t changed = 0;
+    bool IsKnown() const { return changed != 0; }
+    bool operator==(const FileStamp&) const = default;
+};
+
 // What a look-up found under a name, without opening or creating anything.
 struct FileCheck {
     enum class Kind {
@@ -27,6 +40,7 @@ struct FileCheck {
     // for every user, root and administrators included.
     bool writable = false;
     std::string problem; // for NotAFile and Inaccessible, in plain words
+    FileStamp stamp;     // for a File
 };
 
 // What ties an existing file to others, which a new file put in its place

@@ -623,24 +623,33 @@ FileCheck PosixFileSystem::Check(const std::string& name) const {
     std::string problem;
     const std::optional<std::string> target = ResolveLinks(name, problem);
     if (!target) {
-        return {FileCheck::Kind::Inaccessible, 0, false, false, problem};
+        return {FileCheck::Kind::Inaccessible, 0, false, false, problem, {}};
     }
     struct stat status {};
     if (stat(target->c_str(), &status) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
-            return {FileCheck::Kind::Absent, 0, false, false, {}};
+            return {FileCheck::Kind::Absent, 0, false, false, {}, {}};
         }
-        return {FileCheck::Kind::Inaccessible, 0, false, false, Reason(errno)};
+        return {FileCheck::Kind::Inaccessible, 0, false, false, Reason(errno), {}};
     }
     if (S_ISREG(status.st_mode)) {
+        constexpr std::int64_t NanosecondsPerSecond = 1'000'000'000;
         return {FileCheck::Kind::File,
                 static_cast<std::uintmax_t>(status.st_size),
                 access(target->c_str(), R_OK) == 0,
                 PermitsWriting(*target, status),
-                {}};
+                {},
+                {static_cast<std::uint64_t>(status.st_dev),
+                 static_cast<std::uint64_t>(status.st_ino),
+                 static_cast<std::int64_t>(status.st_ctim.tv_sec) * NanosecondsPerSecond +
+                     status.st_ctim.tv_nsec}};
     }
-    return {FileCheck::Kind::NotAFile, 0, false, false,
-            S_ISDIR(status.st_mode) ? "It is a folder" : NotAPlainFile};
+    return {FileCheck::Kind::NotAFile,
+            0,
+            false,
+            false,
+            S_ISDIR(status.st_mode) ? "It is a folder" : NotAPlainFile,
+            {}};
 }
 
 // A file whose other names anyone may have given it is replaced as before,
