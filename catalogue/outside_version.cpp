@@ -6,8 +6,10 @@
 #include <string>
 #include <string_view>
 
-std::optional<ZipLogStart> ReadStartOfFile(const FileSystem& files, FileWriters* writers) {
+std::optional<ZipLogStart> ReadStartOfFile(const FileSystem& files, std::uintmax_t length,
+                                           FileWriters* writers) {
     ZipLogStart start;
+    start.Reserve(length);
     if (files.ReadFromStart(
             Catalogue::FileName, [&](std::string_view block) { return start.Take(block); },
             writers)) {

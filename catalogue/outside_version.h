@@ -4,6 +4,7 @@
 #include "catalogue/file_memory.h"
 #include "catalogue/zip_log_format.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -12,9 +13,10 @@ class FileSystem;
 struct FileWriters;
 
 // The file's start, as far as a catalogue can use it; none when it could
-// not be read. writers, when given, is told who may have written the file
-// read.
-std::optional<ZipLogStart> ReadStartOfFile(const FileSystem& files, FileWriters* writers = nullptr);
+// not be read. length: the file's, as a look told it. writers, when given,
+// is told who may have written the file read.
+std::optional<ZipLogStart> ReadStartOfFile(const FileSystem& files, std::uintmax_t length,
+                                           FileWriters* writers = nullptr);
 
 // Another program's version of the file, read as a catalogue when it is one
 // in Tarnwell's own form whose line 1 the window may take: changed outside

@@ -116,6 +116,7 @@ SaveTransaction::PrepareReplacement(const std::string& text, const FileCheck& ch
     // The one read of the save: what it finds tells an outside change, and
     // is what a merge takes in or a backup remembers.
     ZipLogStart current;
+    current.Reserve(check.length);
     FileWriters writers;
     if (const std::optional<std::string> problem = files_.ReadFromStart(
             Catalogue::FileName, [&](std::string_view block) { return current.Take(block); },
@@ -135,7 +136,7 @@ SaveTransaction::PrepareReplacement(const std::string& text, const FileCheck& ch
             closing_ ? std::nullopt : MergeOutsideChange(current, writers, check)) {
         return Replacement{.text = std::move(merged), .outsideChangeKept = std::nullopt};
     }
-    return KeepOutsideChange(KnownFile{bytes, check.length, check.stamp}, check);
+    return KeepOutsideChange(KnownFile{current.TakeBytes(), check.length, check.stamp}, check);
 }
 
 // Another Tarnwell (on another machine, through a share or a sync tool) or a
@@ -143,7 +144,7 @@ SaveTransaction::PrepareReplacement(const std::string& text, const FileCheck& ch
 // both sides' changes are kept, and the list shows them. Only a catalogue in
 // Tarnwell's own form, whose line 1 changed on one side at most, is merged;
 // anything else is kept as a backup instead.
-std::optional<std::string> SaveTransaction::MergeOutsideChange(const ZipLogStart& start,
+std::optional<std::string> SaveTransaction::MergeOutsideChange(ZipLogStart& start,
                                                                const FileWriters& writers,
                                                                const FileCheck& check) {
     const std::unique_ptr<Catalogue> outside = CatalogueIn(start, catalogue_, memory_.lastKnown);
@@ -162,7 +163,7 @@ std::optional<std::string> SaveTransaction::MergeOutsideChange(const ZipLogStart
     }
     // The table holds that version now: should this save fail, the next one
     // finds nothing new there.
-    memory_.lastKnown = KnownFile{start.Bytes(), check.length, check.stamp};
+    memory_.lastKnown = KnownFile{start.TakeBytes(), check.length, check.stamp};
     memory_.takenIn = EntriesOf(outside->ZipEntries);
     turn_.tookInOutsideChange = true;
     return WriteZipLog(catalogue_);
@@ -240,7 +241,7 @@ bool SaveTransaction::FileHolds(const std::string& text) const {
 // calling it a change made outside Tarnwell.
 void SaveTransaction::RememberTornWrite() {
     const FileCheck check = files_.Check(Catalogue::FileName);
-    if (const std::optional<ZipLogStart> start = ReadStartOfFile(files_)) {
+    if (const std::optional<ZipLogStart> start = ReadStartOfFile(files_, check.length)) {
         memory_.lastKnown = KnownFile{start->Bytes(), check.length, check.stamp};
     }
 }

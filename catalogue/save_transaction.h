@@ -68,8 +68,7 @@ private:
     // read or kept. check: the look at the file taken under the lock.
     std::optional<Replacement> PrepareReplacement(const std::string& text, const FileCheck& check);
     // start, writers: the file as the save read it.
-    std::optional<std::string> MergeOutsideChange(const ZipLogStart& start,
-                                                  const FileWriters& writers,
+    std::optional<std::string> MergeOutsideChange(ZipLogStart& start, const FileWriters& writers,
                                                   const FileCheck& check);
     std::optional<Replacement> KeepOutsideChange(KnownFile outsideChange, const FileCheck& check);
     void Replace(const std::string& tableText, const Replacement& replacement,

@@ -54,6 +54,7 @@ bool ZipLog::Load() {
     // Read no further than a full catalogue goes: the rest of a huge file
     // is copied into the backup as it stands, never held here.
     ZipLogStart start;
+    start.Reserve(check.length);
     FileWriters writers;
     const std::optional<std::string> problem =
         check.kind == FileCheck::Kind::File
@@ -71,10 +72,11 @@ bool ZipLog::Load() {
         LeaveFileAlone(LeftAlone::NotACatalogue);
         return false;
     }
-    memory_.lastKnown = KnownFile{start.Bytes(), check.length, check.stamp};
+    memory_.lastKnown = KnownFile{start.TakeBytes(), check.length, check.stamp};
     startUpRefreshNext_ = true;
+    const std::string& bytes = memory_.lastKnown->start;
 
-    const ZipLogReading reading = ReadZipLog(start.Bytes(), catalogue_);
+    const ZipLogReading reading = ReadZipLog(bytes, catalogue_);
     memory_.takenIn = EntriesOf(catalogue_.ZipEntries);
     catalogue_.ZipProgramWriters = writers; // of the file these bytes came from
     TellWhoseFile(writers);
@@ -84,8 +86,7 @@ bool ZipLog::Load() {
     }
     // A file saved as UTF-16 is rewritten in 8 bits: every byte changes.
     const std::optional<std::string> rewrite = WriteZipLog(catalogue_);
-    if (!rewrite || reading.isUtf16 ||
-        (*rewrite != start.Bytes() && !SameLines(start.Bytes(), *rewrite))) {
+    if (!rewrite || reading.isUtf16 || (*rewrite != bytes && !SameLines(bytes, *rewrite))) {
         if (readOnly_) { // kept once the file can be written, before the first save
             backupBeforeFirstSave_ = reading;
         } else {
@@ -224,7 +225,7 @@ bool ZipLog::Reload() {
     // Most often the file is as this window last saw it, which its bytes
     // tell before its entries are read out of them.
     FileWriters writers;
-    const std::optional<ZipLogStart> start = ReadStartOfFile(files_, &writers);
+    std::optional<ZipLogStart> start = ReadStartOfFile(files_, check.length, &writers);
     if (!start || memory_.IsLastKnown(start->Bytes(), check.length)) {
         return false;
     }
@@ -248,7 +249,7 @@ bool ZipLog::Reload() {
     catalogue_.ZipProgram = outside->ZipProgram;
     catalogue_.ZipProgramWriters = writers; // of the file taken in, judged again
     TellWhoseFile(writers);
-    memory_.lastKnown = KnownFile{start->Bytes(), check.length, check.stamp};
+    memory_.lastKnown = KnownFile{start->TakeBytes(), check.length, check.stamp};
     backupBeforeFirstSave_.reset(); // what it would have kept is gone from the file
     return true;
 }
