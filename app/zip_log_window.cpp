@@ -6,32 +6,26 @@
 ZipLogWindow::ZipLogWindow(Catalogue& catalogue, FileSystem& files, DesktopRuntime& runtime)
     : zipLog_(catalogue, files), runtime_(runtime) {}
 
+template <typename Outcome> Outcome ZipLogWindow::Shown(Outcome outcome) {
+    for (const ZipLogNotice::Any& notice : outcome.notices) {
+        runtime_.ShowMessage(ZipLogMessages::Told(notice));
+    }
+    return outcome;
+}
+
 bool ZipLogWindow::LoadZipLog() {
-    const LoadOutcome outcome = zipLog_.LoadZipLog();
-    Show(outcome.notices);
-    return outcome.read;
+    return Shown(zipLog_.LoadZipLog()).read;
 }
 
 bool ZipLogWindow::SaveZipLog() {
-    const SaveOutcome outcome = zipLog_.SaveZipLog();
-    Show(outcome.notices);
-    return outcome.tookInOutsideChange;
+    return Shown(zipLog_.SaveZipLog()).tookInOutsideChange;
 }
 
 bool ZipLogWindow::ReadAgainIfChangedOutside() {
-    const ReloadOutcome outcome = zipLog_.ReadAgainIfChangedOutside();
-    Show(outcome.notices);
-    return outcome.changed;
+    return Shown(zipLog_.ReadAgainIfChangedOutside()).changed;
 }
 
 bool ZipLogWindow::MayEndProgram() {
-    const CloseOutcome outcome = zipLog_.SaveBeforeEnd();
-    Show(outcome.notices);
+    const CloseOutcome outcome = Shown(zipLog_.SaveBeforeEnd());
     return !outcome.refusal || runtime_.AskYesOrNo(ZipLogMessages::CloseAnyway(*outcome.refusal));
-}
-
-void ZipLogWindow::Show(const ZipLogNotices& notices) {
-    for (const ZipLogNotice::Any& notice : notices) {
-        runtime_.ShowMessage(ZipLogMessages::Told(notice));
-    }
 }

@@ -23,7 +23,8 @@ public:
     bool MayEndProgram();
 
 private:
-    void Show(const ZipLogNotices& notices);
+    // Shows what the outcome tells, and hands it on.
+    template <typename Outcome> Outcome Shown(Outcome outcome);
 
     ZipLog zipLog_;
     DesktopRuntime& runtime_;
