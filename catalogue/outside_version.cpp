@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 std::optional<ZipLogStart> ReadStartOfFile(const FileSystem& files, std::uintmax_t length,
                                            FileWriters* writers) {
@@ -56,10 +57,10 @@ std::unique_ptr<Catalogue> CatalogueIn(const ZipLogStart& start, const Catalogue
     return outside;
 }
 
-std::optional<EntryList> MergedWith(const Catalogue& outside, const Catalogue& shown,
+std::optional<EntryList> MergedWith(const EntryList& theirs, const Catalogue& shown,
                                     const std::optional<KnownFile>& lastKnown) {
     std::optional<EntryList> merged =
-        MergeEntries(EntriesOf(CommonVersion(lastKnown)->ZipEntries), EntriesOf(outside.ZipEntries),
+        MergeEntries(EntriesTakenFrom(CommonVersion(lastKnown)->ZipEntries), theirs,
                      EntriesOf(shown.ZipEntries));
     if (!merged || merged->size() > static_cast<std::size_t>(ZipEntryTable::Capacity)) {
         return std::nullopt;
@@ -67,9 +68,19 @@ std::optional<EntryList> MergedWith(const Catalogue& outside, const Catalogue& s
     return merged;
 }
 
-void FillTable(ZipEntryTable& table, const EntryList& entries) {
+EntryList EntriesTakenFrom(ZipEntryTable& table) {
+    EntryList entries;
+    for (int slot = 0; slot < ZipEntryTable::SlotCount; ++slot) {
+        if (!table[slot].IsFree()) {
+            entries.push_back(std::move(table[slot]));
+        }
+    }
+    return entries;
+}
+
+void FillTable(ZipEntryTable& table, EntryList entries) {
     for (int slot = 0; slot < ZipEntryTable::SlotCount; ++slot) {
         const auto place = static_cast<std::size_t>(slot);
-        table[slot] = place < entries.size() ? entries[place] : ZipEntry{};
+        table[slot] = place < entries.size() ? std::move(entries[place]) : ZipEntry{};
     }
 }

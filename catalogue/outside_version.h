@@ -27,8 +27,12 @@ std::unique_ptr<Catalogue> CatalogueIn(const ZipLogStart& start, const Catalogue
 // The list shown and another program's version brought together, from the
 // version last known as their common start; none when they conflict or
 // hold more than the table can.
-std::optional<EntryList> MergedWith(const Catalogue& outside, const Catalogue& shown,
+// theirs: the entries of that version.
+std::optional<EntryList> MergedWith(const EntryList& theirs, const Catalogue& shown,
                                     const std::optional<KnownFile>& lastKnown);
 
+// The entries of a table no longer needed, moved out of it in list order.
+EntryList EntriesTakenFrom(ZipEntryTable& table);
+
 // Puts the entries in the table's first slots, and frees the others.
-void FillTable(ZipEntryTable& table, const EntryList& entries);
+void FillTable(ZipEntryTable& table, EntryList entries);

@@ -151,11 +151,12 @@ std::optional<std::string> SaveTransaction::MergeOutsideChange(ZipLogStart& star
     if (!outside) {
         return std::nullopt;
     }
-    const std::optional<EntryList> merged = MergedWith(*outside, catalogue_, memory_.lastKnown);
+    EntryList theirs = EntriesTakenFrom(outside->ZipEntries);
+    std::optional<EntryList> merged = MergedWith(theirs, catalogue_, memory_.lastKnown);
     if (!merged) {
         return std::nullopt;
     }
-    FillTable(catalogue_.ZipEntries, *merged);
+    FillTable(catalogue_.ZipEntries, *std::move(merged));
     catalogue_.ZipProgram = outside->ZipProgram;
     catalogue_.ZipProgramWriters = writers; // judged again
     if (const std::optional<ZipLogNotice::AnotherUsersFile> told = memory_.WhoseFile(writers)) {
@@ -164,7 +165,7 @@ std::optional<std::string> SaveTransaction::MergeOutsideChange(ZipLogStart& star
     // The table holds that version now: should this save fail, the next one
     // finds nothing new there.
     memory_.lastKnown = KnownFile{start.TakeBytes(), check.length, check.stamp};
-    memory_.takenIn = EntriesOf(outside->ZipEntries);
+    memory_.takenIn = std::move(theirs);
     turn_.tookInOutsideChange = true;
     return WriteZipLog(catalogue_);
 }

@@ -261,9 +261,9 @@ void ZipLog::MergeUnsavedEdits(Catalogue& outside) const {
     if (!memory_.lastKnown || WriteZipLog(catalogue_) == memory_.lastKnown->start) {
         return;
     }
-    if (const std::optional<EntryList> merged =
-            MergedWith(outside, catalogue_, memory_.lastKnown)) {
-        FillTable(outside.ZipEntries, *merged);
+    if (std::optional<EntryList> merged =
+            MergedWith(EntriesOf(outside.ZipEntries), catalogue_, memory_.lastKnown)) {
+        FillTable(outside.ZipEntries, *std::move(merged));
     }
 }
 
