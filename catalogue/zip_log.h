@@ -37,9 +37,10 @@ public:
     SaveOutcome SaveZipLog();
 
     // Reads the file again when another program changed it since it was
-    // last read or written, while the list shows nothing the file lacks.
-    // Only a catalogue in Tarnwell's own form is taken in, its line 1 too
-    // when only the outside changed it; anything else waits for the next change, which keeps it
+    // last read or written, while the list shows nothing the file lacks; a
+    // look that tells it unchanged reads nothing. Only a catalogue in
+    // Tarnwell's own form is taken in, its line 1 too when only the outside
+    // changed it; anything else waits for the next change, which keeps it
     // as a backup. Nothing is written.
     ReloadOutcome ReadAgainIfChangedOutside();
 
@@ -70,8 +71,9 @@ private:
     void ReportNotSaved(SaveOccasion occasion, LeftAlone whyNotSaved);
     void ReportUnsaved(SaveOccasion occasion, ZipLogNotice::NotSaved notSaved);
     bool IsInOwnFormAsRead() const;
-    // Told by the outcome of the step that runs, once it ends: a box waits
-    // for the user, and another Tarnwell waiting for the lock with it.
+    // Told by the outcome of the step that runs, once it ends and the lock
+    // is let go: a box waits for the user, and would keep another Tarnwell
+    // waiting for the lock with it.
     void Tell(ZipLogNotice::Any notice);
 
     Catalogue& catalogue_;
