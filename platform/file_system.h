@@ -24,7 +24,9 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
-// What a look-up found under a name, without opening or creating anything.
+// What a look-up found under a name, creating nothing; a file is opened for
+// reading only, to tell whether it may be read and, on a share, to have its
+// attributes as they stand.
 struct FileCheck {
     enum class Kind {
         Absent,       // nothing by that name

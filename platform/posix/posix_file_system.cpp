@@ -633,10 +633,23 @@ FileCheck PosixFileSystem::Check(const std::string& name) const {
         return {FileCheck::Kind::Inaccessible, 0, false, false, Reason(errno), {}};
     }
     if (S_ISREG(status.st_mode)) {
+        // Opened, as NFS revalidates a file's attributes at each open and
+        // may answer a bare stat from its cache for a minute: a save by
+        // another machine is seen at once. Only a file this process may
+        // read opens.
+        const int file = open(target->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        const bool readable = file >= 0;
+        if (readable) {
+            struct stat opened {};
+            if (fstat(file, &opened) == 0 && S_ISREG(opened.st_mode)) {
+                status = opened;
+            }
+            close(file);
+        }
         constexpr std::int64_t NanosecondsPerSecond = 1'000'000'000;
         return {FileCheck::Kind::File,
                 static_cast<std::uintmax_t>(status.st_size),
-                access(target->c_str(), R_OK) == 0,
+                readable,
                 PermitsWriting(*target, status),
                 {},
                 {static_cast<std::uint64_t>(status.st_dev),
