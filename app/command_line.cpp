@@ -1,6 +1,6 @@
 #include "app/command_line.h"
 
-#include "catalogue/zip_log.h"
+#include "catalogue/catalogue.h"
 
 #include <cctype>
 #include <string_view>
@@ -20,7 +20,7 @@ std::string Usage(const WindowDescription& window) {
     return "Usage: " + CommandName(window) +
            " [--help | --version]\n"
            "Shows the catalogue of ZIP archives kept in the " +
-           ZipLog::FileName +
+           Catalogue::FileName +
            " of the current folder;\n"
            "a double-click on a name opens the archive in the archive program.\n\n"
            "  --help     show this help and exit\n"

@@ -54,7 +54,7 @@ void Form1::Form_Load() {
     if (read) {
         List1_Reshow();
     }
-    runtime_.WatchFile(ZipLog::FileName);
+    runtime_.WatchFile(Catalogue::FileName);
 }
 
 // Each change starts from the list as the file has it now: a folder on a

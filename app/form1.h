@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/web_link.h"
+#include "app/zip_log_window.h"
 #include "catalogue/catalogue.h"
-#include "catalogue/zip_log.h"
 #include "commands/entry_commands.h"
 #include "launch/archive_opener.h"
 #include "platform/event_table.h"
@@ -51,7 +51,7 @@ private:
     DesktopRuntime& runtime_;
     FileSystem& files_;
     Catalogue catalogue_;
-    ZipLog zipLog_;
+    ZipLogWindow zipLog_;
     EntryCommands entryCommands_;
     ArchiveOpener archiveOpener_;
     WebLink webLink_;

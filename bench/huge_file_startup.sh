@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Start-up of build/tarnwell on catalogues that no catalogue can be (a 2 GB
-# sparse file, a name of 100 MB) and on catalogues of more entries than the
+# sparse file, a name of 100 MB), on catalogues of more entries than the
 # list holds, made huge (1001 entries and a hole up to 4 GB; 2 GB of entries),
-# beside its start-up on 1000 entries, on a private X display with no window
+# and on the largest catalogue the format holds (1000 entries of 64 KiB names
+# and paths), beside its start-up on 1000 entries, on a private X display with no window
 # manager: time until its first window (on all but the first, the box that
 # tells of the file) is shown, and peak memory; then what a whole start
 # writes to disk.
@@ -15,7 +16,7 @@ runs=${2:-21}
 source "$(dirname "$0")/startup_setup.sh"
 
 folders=("1000 entries" "2 GB sparse file" "100 MB name" "1001 entries, 4 GB long"
-    "2 GB of entries")
+    "2 GB of entries" "1000 entries of 64 KiB")
 for folder in "${folders[@]}"; do mkdir "$work/$folder"; done
 write_thousand_entries "$work/1000 entries/ziplog.ini"
 truncate -s 2G "$work/2 GB sparse file/ziplog.ini"
@@ -33,6 +34,19 @@ truncate -s 4G "$work/1001 entries, 4 GB long/ziplog.ini"
     head -c 100M /dev/zero | tr '\0' 'n'
     printf '\r\n/home/user/archives/huge.zip\r\n'
 } >"$work/100 MB name/ziplog.ini"
+
+# The largest catalogue the format holds: 1000 entries whose names and paths
+# are each 64 KiB long, 131 MB in all.
+{
+    printf '/usr/bin/file-roller\r\n'
+    for entry in $(seq 0 999); do
+        printf '%05d' "$entry"
+        head -c $((64 * 1024 - 5)) /dev/zero | tr '\0' 'n'
+        printf '\r\n%05d' "$entry"
+        head -c $((64 * 1024 - 5)) /dev/zero | tr '\0' 'p'
+        printf '\r\n'
+    done
+} >"$work/1000 entries of 64 KiB/ziplog.ini"
 
 # The catalogue as it was before a start: the backup is the file itself
 # (or, for a start stopped before its rewrite, a second name of it).

@@ -2,8 +2,8 @@
 // work could cost: reading the same file into lines, and reading what is
 // there and writing the same bytes durably.
 #include "app/form1.h"
+#include "app/zip_log_window.h"
 #include "catalogue/entry_merge.h"
-#include "catalogue/zip_log.h"
 #include "catalogue/zip_log_format.h"
 #include "launch/line_one_record.h"
 #include "platform/file_system.h"
@@ -45,7 +45,7 @@ void LoadZipLog(benchmark::State& state) {
     ScriptedRuntime runtime;
     for (auto _ : state) {
         auto catalogue = std::make_unique<Catalogue>();
-        benchmark::DoNotOptimize(ZipLog(*catalogue, *files, runtime).LoadZipLog());
+        benchmark::DoNotOptimize(ZipLogWindow(*catalogue, *files, runtime).LoadZipLog());
     }
 }
 BENCHMARK(LoadZipLog);

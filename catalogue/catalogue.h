@@ -10,6 +10,8 @@
 // its entries.
 class Catalogue {
 public:
+    // The catalogue's file, in the current directory.
+    static constexpr const char* FileName = "ziplog.ini";
     static constexpr const char* DefaultZipProgram = "c:\\progra~1\\winzip\\winzip32.exe";
 
     ZipEntryTable ZipEntries;

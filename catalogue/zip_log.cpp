@@ -1,57 +1,49 @@
 #include "catalogue/zip_log.h"
 
 #include "catalogue/entry_merge.h"
+#include "catalogue/outside_version.h"
+#include "catalogue/save_transaction.h"
 #include "catalogue/zip_log_format.h"
-#include "catalogue/zip_log_messages.h"
-#include "platform/desktop_runtime.h"
 #include "platform/file_system.h"
-#include "platform/temporary_names.h"
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <utility>
 
 namespace {
 
-constexpr int LastBackupNumber = 9999;
-// Backups the user deleted in a row, past which no later one is looked for:
-// a catalogue that has other names would otherwise look at all 10,000 names
-// before every save.
-constexpr int LongestGapInBackups = 32;
 // A file made by another writer between two looks is locked at the next
 // turn; only a folder where files keep appearing and going needs more.
 constexpr int MostSaveTurns = 8;
 
 } // namespace
 
-ZipLog::ZipLog(Catalogue& catalogue, FileSystem& files, DesktopRuntime& runtime)
-    : catalogue_(catalogue), files_(files), runtime_(runtime) {}
+ZipLog::ZipLog(Catalogue& catalogue, FileSystem& files)
+    : catalogue_(catalogue), files_(files), backups_(files) {}
 
-ZipLog::~ZipLog() = default;
+LoadOutcome ZipLog::LoadZipLog() {
+    const bool read = Load();
+    return {read, std::exchange(notices_, {})};
+}
 
-bool ZipLog::LoadZipLog() {
+bool ZipLog::Load() {
     catalogue_.ZipProgram = Catalogue::DefaultZipProgram;
     catalogue_.ZipProgramWriters.reset();
-    files_.RemoveDebris(FileName);
+    files_.RemoveDebris(Catalogue::FileName);
     // What the file holds now may be a save made since that write, by a
     // program that takes no lock: it is kept before the copy goes over it.
+    std::optional<Backup> current;
     const auto keepCurrent = [&] {
-        Backup kept = KeepInBackup(
-            [&](const std::string& name) { return files_.CopyToNewFile(FileName, name); });
-        return KeptBackup{std::move(kept.name), std::move(kept.problem)};
+        current = backups_.Keep([&](const std::string& name) {
+            return files_.CopyToNewFile(Catalogue::FileName, name);
+        });
+        return KeptBackup{current->name, current->problem};
     };
-    if (const std::optional<UnfinishedWrite> unfinished =
-            files_.PutBackUnfinishedWrite(FileName, keepCurrent)) {
-        runtime_.ShowMessage(
-            unfinished->currentNotKept ? ZipLogMessages::UnfinishedWriteNotKept(
-                                             unfinished->copy, *unfinished->currentNotKept)
-            : unfinished->problem
-                ? ZipLogMessages::UnfinishedWriteNotPutBack(unfinished->copy, *unfinished->problem)
-                : ZipLogMessages::UnfinishedWritePutBack(unfinished->copy,
-                                                         unfinished->currentKeptAs.value_or("")));
+    if (std::optional<UnfinishedWrite> unfinished =
+            files_.PutBackUnfinishedWrite(Catalogue::FileName, keepCurrent)) {
+        Tell(ZipLogNotice::UnfinishedWriteFound{*std::move(unfinished), std::move(current)});
     }
-    const FileCheck check = files_.Check(FileName);
+    const FileCheck check = files_.Check(Catalogue::FileName);
     if (check.kind == FileCheck::Kind::Absent) {
         return false;
     }
@@ -62,43 +54,45 @@ bool ZipLog::LoadZipLog() {
     // Read no further than a full catalogue goes: the rest of a huge file
     // is copied into the backup as it stands, never held here.
     ZipLogStart start;
+    start.Reserve(check.length);
     FileWriters writers;
     const std::optional<std::string> problem =
         check.kind == FileCheck::Kind::File
             ? files_.ReadFromStart(
-                  FileName, [&](std::string_view block) { return start.Take(block); }, &writers)
+                  Catalogue::FileName, [&](std::string_view block) { return start.Take(block); },
+                  &writers)
             : check.problem;
     if (problem) {
-        runtime_.ShowMessage(ZipLogMessages::NotReadAtStart(*problem));
-        LeaveFileAlone(ZipLogMessages::NotReadAtStartReason());
+        Tell(ZipLogNotice::NotReadAtStart{*problem});
+        LeaveFileAlone(LeftAlone::NotReadAtStart);
         return false;
     }
     if (start.HasOverlongLine()) {
-        runtime_.ShowMessage(ZipLogMessages::OverlongLine());
-        LeaveFileAlone(ZipLogMessages::NotACatalogueReason());
+        Tell(ZipLogNotice::OverlongLine{});
+        LeaveFileAlone(LeftAlone::NotACatalogue);
         return false;
     }
-    lastKnown_ = KnownFile{start.Bytes(), check.length};
+    memory_.lastKnown = KnownFile{start.TakeBytes(), check.length, check.stamp};
     startUpRefreshNext_ = true;
+    const std::string& bytes = memory_.lastKnown->start;
 
-    const ZipLogReading reading = ReadZipLog(start.Bytes(), catalogue_);
-    takenIn_ = EntriesOf(catalogue_.ZipEntries);
+    const ZipLogReading reading = ReadZipLog(bytes, catalogue_);
+    memory_.takenIn = EntriesOf(catalogue_.ZipEntries);
     catalogue_.ZipProgramWriters = writers; // of the file these bytes came from
     TellWhoseFile(writers);
     readOnly_ = !check.writable;
     if (readOnly_) {
-        runtime_.ShowMessage(ZipLogMessages::ReadOnly());
+        Tell(ZipLogNotice::ReadOnly{});
     }
     // A file saved as UTF-16 is rewritten in 8 bits: every byte changes.
     const std::optional<std::string> rewrite = WriteZipLog(catalogue_);
-    if (!rewrite || reading.isUtf16 ||
-        (*rewrite != start.Bytes() && !SameLines(start.Bytes(), *rewrite))) {
+    if (!rewrite || reading.isUtf16 || (*rewrite != bytes && !SameLines(bytes, *rewrite))) {
         if (readOnly_) { // kept once the file can be written, before the first save
             backupBeforeFirstSave_ = reading;
         } else {
             // A catalogue that cannot be written is never replaced: its
             // backup must be a copy of its own.
-            KeepBeforeRewrite(reading, rewrite.has_value());
+            KeepBeforeRewrite(reading, rewrite.has_value() && !backups_.IsWrittenInPlace(check));
         }
     }
     return true;
@@ -108,159 +102,96 @@ bool ZipLog::LoadZipLog() {
 // cannot be deleted (another user's, in a sticky folder) and is not the
 // user's is never written into: what the user adds would be that user's.
 void ZipLog::LeaveEmptyFileOfAnother() {
-    if (files_.Remove(FileName)) {
+    if (files_.Remove(Catalogue::FileName)) {
         return;
     }
     FileWriters writers;
     if (files_.ReadFromStart(
-            FileName, [](std::string_view) { return false; }, &writers) ||
+            Catalogue::FileName, [](std::string_view) { return false; }, &writers) ||
         !writers.ownerIsThisUser) {
-        runtime_.ShowMessage(ZipLogMessages::EmptyFileOfAnother(writers.owner));
-        LeaveFileAlone(ZipLogMessages::EmptyFileOfAnotherReason());
+        Tell(ZipLogNotice::EmptyFileOfAnother{writers.owner});
+        LeaveFileAlone(LeftAlone::EmptyFileOfAnother);
     }
 }
 
 // Said once when the catalogue read is another user's file, at start or
 // when another user's file took its place.
 void ZipLog::TellWhoseFile(const FileWriters& writers) {
-    if (writers.ownerIsThisUser) {
-        toldOwner_.reset();
-    } else if (toldOwner_ != writers.owner) {
-        toldOwner_ = writers.owner;
-        Tell(ZipLogMessages::AnotherUsersFile(writers.owner));
+    if (std::optional<ZipLogNotice::AnotherUsersFile> told = memory_.WhoseFile(writers)) {
+        Tell(*std::move(told));
     }
 }
 
-void ZipLog::KeepBeforeRewrite(const ZipLogReading& reading, bool rewritten) {
-    std::string notice = ZipLogMessages::NotAsTarnwellWrites(reading);
-    const Backup backup = KeepBackup(rewritten);
+void ZipLog::KeepBeforeRewrite(const ZipLogReading& reading, bool replacedNext) {
+    Backup backup = backups_.KeepFile(replacedNext);
     if (!backup.name) {
-        notice += ZipLogMessages::NoBackupBeforeRewrite(backup.problem);
-        LeaveFileAlone(ZipLogMessages::NoBackupBeforeRewriteReason());
-    } else {
-        notice += ZipLogMessages::KeptBeforeRewrite(*backup.name) + backup.told;
+        LeaveFileAlone(LeftAlone::NoBackupBeforeRewrite);
     }
-    Tell(notice);
+    Tell(ZipLogNotice::NotAsTarnwellWrites{reading, std::move(backup)});
 }
 
-bool ZipLog::SaveZipLog() {
-    Save(std::exchange(startUpRefreshNext_, false) ? Occasion::StartUp : Occasion::Change);
-    return std::exchange(tookInOutsideChange_, false);
+SaveOutcome ZipLog::SaveZipLog() {
+    Save(std::exchange(startUpRefreshNext_, false) ? SaveOccasion::StartUp : SaveOccasion::Change);
+    return {std::exchange(tookInOutsideChange_, false), std::exchange(notices_, {})};
 }
 
-bool ZipLog::MayEndProgram() {
+CloseOutcome ZipLog::SaveBeforeEnd() {
     if (!unsavedChange_ && !outsideVersionNotTakenIn_) {
-        return true;
+        return {};
     }
-    Save(Occasion::Close);
-    return (!unsavedChange_ && !outsideVersionNotTakenIn_) ||
-           runtime_.AskYesOrNo(ZipLogMessages::CloseAnyway(closeQuestion_));
+    Save(SaveOccasion::Close);
+    CloseOutcome outcome{std::exchange(notices_, {}), std::nullopt};
+    if (unsavedChange_ || outsideVersionNotTakenIn_) {
+        outcome.refusal = closeRefusal_.value_or(CloseRefusal{});
+    }
+    return outcome;
 }
 
 // Each step either hands on to the next or ends the save, having told
 // the user whatever went wrong.
-void ZipLog::Save(Occasion occasion) {
-    if (readOnly_ && occasion != Occasion::StartUp) {
+void ZipLog::Save(SaveOccasion occasion) {
+    if (readOnly_ && occasion != SaveOccasion::StartUp) {
         LookAgainWhetherReadOnly();
     }
-    if (const std::optional<std::string> whyNot = WhyNotSaved()) {
+    if (const std::optional<LeftAlone> whyNot = WhyNotSaved()) {
         ReportNotSaved(occasion, *whyNot);
         return;
     }
-    if (occasion == Occasion::StartUp && IsInOwnFormAsRead()) {
+    if (occasion == SaveOccasion::StartUp && IsInOwnFormAsRead()) {
         return;
     }
-    bool again = true;
-    for (int turn = 0; again && turn < MostSaveTurns; ++turn) {
-        again = SaveUnderLock(occasion);
-        saveLock_.reset();
-    }
-    for (const std::string& message : std::exchange(untold_, {})) {
-        runtime_.ShowMessage(message);
-    }
-    if (again) {
-        ReportUnsaved(occasion, ZipLogMessages::KeptAppearing());
-    }
-}
-
-// From the read that looks for another program's change to the end of the
-// write, no other Tarnwell writes the file: each waits for the lock in turn,
-// and takes in what the one before it saved.
-bool ZipLog::SaveUnderLock(Occasion occasion) {
-    SaveLockRequest request = files_.LockForSaving(FileName, std::chrono::seconds(LockWaitSeconds));
-    switch (request.outcome) {
-    case SaveLockRequest::Outcome::Busy:
-        ReportUnsaved(occasion, ZipLogMessages::SavingElsewhere(LockWaitSeconds));
-        return false;
-    case SaveLockRequest::Outcome::Failed:
-        ReportUnsaved(occasion, ZipLogMessages::NotLocked(request.problem));
-        return false;
-    case SaveLockRequest::Outcome::Held:
-    case SaveLockRequest::Outcome::NoFile:
-        break;
-    }
-    saveLock_ = std::move(request.lock);
-    const bool noFile = request.outcome == SaveLockRequest::Outcome::NoFile;
-    // A write cut short earlier, by any Tarnwell: its copy stays a backup,
-    // and no later start puts it back over this save.
-    if (!noFile) {
-        for (const std::string& copy : files_.EndUnfinishedWrites(FileName)) {
-            untold_.push_back(ZipLogMessages::UnfinishedWriteEnded(copy));
+    SaveTurn turn;
+    turn.result = SaveTurn::Result::Again;
+    for (int turns = 0; turn.result == SaveTurn::Result::Again && turns < MostSaveTurns; ++turns) {
+        turn =
+            SaveTransaction(catalogue_, files_, backups_, memory_, occasion == SaveOccasion::Close)
+                .Run();
+        tookInOutsideChange_ = tookInOutsideChange_ || turn.tookInOutsideChange;
+        for (ZipLogNotice::Any& notice : turn.notices) {
+            Tell(std::move(notice));
         }
     }
-    const FileCheck check = files_.Check(FileName);
-    if (noFile && check.kind != FileCheck::Kind::Absent) {
-        return true;
+    switch (turn.result) {
+    case SaveTurn::Result::Saved:
+        unsavedChange_ = false;
+        outsideVersionNotTakenIn_ = false;
+        return;
+    case SaveTurn::Result::Postponed:
+        unsavedChange_ = unsavedChange_ || occasion == SaveOccasion::Change;
+        return;
+    case SaveTurn::Result::NotSaved:
+        ReportUnsaved(occasion, *std::move(turn.failure));
+        return;
+    case SaveTurn::Result::Again:
+        break;
     }
-    const std::optional<std::string> text = WriteZipLog(catalogue_);
-    if (!text) {
-        ReportUnsaved(occasion, ZipLogMessages::CatalogueNotWritable());
-        return false;
-    }
-    const std::optional<Replacement> replacement = PrepareReplacement(occasion, *text, check);
-    return replacement &&
-           !Replace(occasion, *text, *replacement, check.kind == FileCheck::Kind::Absent);
-}
-
-// Whatever another program or a text editor wrote since is kept before
-// the file is replaced. Only as much is read as tells it apart from the
-// text to write and from what was last known.
-std::optional<ZipLog::Replacement>
-ZipLog::PrepareReplacement(Occasion occasion, const std::string& text, const FileCheck& check) {
-    if (check.kind != FileCheck::Kind::File) {
-        return Replacement{};
-    }
-    const std::size_t limit = std::max(lastKnown_ ? lastKnown_->start.size() : 0, text.size());
-    const FileContent current = files_.ReadUpTo(FileName, limit);
-    if (!current.read) {
-        ReportUnsaved(occasion, ZipLogMessages::NotReadBeforeSave(current.problem));
-        return std::nullopt;
-    }
-    if (current.bytes == text) { // a file merely being read is never replaced
-        RememberSaved(text);
-        return std::nullopt;
-    }
-    if (IsLastKnown(current.bytes, check.length) || current.bytes.empty()) {
-        return Replacement{};
-    }
-    // At Close a merge would change the entries under a list that the
-    // question leaves as it is: there the other version is kept as a backup.
-    if (std::optional<std::string> merged =
-            occasion != Occasion::Close ? MergeOutsideChange(check.length) : std::nullopt) {
-        return Replacement{
-            .text = std::move(merged), .outsideChangeKeptAs = std::nullopt, .told = {}};
-    }
-    return KeepOutsideChange(occasion, KnownFile{current.bytes, check.length});
+    ReportUnsaved(occasion, ZipLogNotice::NotSaved{occasion,
+                                                   Problem(SaveProblem::Kind::KeptAppearing),
+                                                   {},
+                                                   FileLeftBy(files_, false)});
 }
 
 namespace {
-
-void FillTable(ZipEntryTable& table, const EntryList& entries) {
-    for (int slot = 0; slot < ZipEntryTable::SlotCount; ++slot) {
-        const auto place = static_cast<std::size_t>(slot);
-        table[slot] = place < entries.size() ? entries[place] : ZipEntry{};
-    }
-}
 
 // What is in one list and not in the other, each entry counted as often as
 // it is there.
@@ -276,130 +207,29 @@ EntryList Without(EntryList entries, const EntryList& taken) {
 
 } // namespace
 
-// Another Tarnwell (on another machine, through a share or a sync tool) or a
-// text editor saved the catalogue since this window last read or wrote it:
-// both sides' changes are kept, and the list shows them. Only a catalogue in
-// Tarnwell's own form, whose line 1 changed on one side at most, is merged; anything
-// else is kept as a backup instead.
-std::optional<std::string> ZipLog::MergeOutsideChange(std::uintmax_t length) {
-    std::string outsideBytes;
-    const std::unique_ptr<Catalogue> outside = ReadOutsideVersion(outsideBytes);
-    if (!outside) {
-        return std::nullopt;
-    }
-    const auto common = std::make_unique<Catalogue>();
-    if (lastKnown_) {
-        ReadZipLog(lastKnown_->start, *common);
-    }
-    const std::optional<EntryList> merged =
-        MergeEntries(EntriesOf(common->ZipEntries), EntriesOf(outside->ZipEntries),
-                     EntriesOf(catalogue_.ZipEntries));
-    if (!merged || merged->size() > static_cast<std::size_t>(ZipEntryTable::Capacity)) {
-        return std::nullopt;
-    }
-    FillTable(catalogue_.ZipEntries, *merged);
-    catalogue_.ZipProgram = outside->ZipProgram;
-    catalogue_.ZipProgramWriters = outside->ZipProgramWriters; // judged again
-    TellWhoseFile(*outside->ZipProgramWriters);
-    // The table holds that version now: should this save fail, the next one
-    // finds nothing new there.
-    lastKnown_ = KnownFile{std::move(outsideBytes), length};
-    takenIn_ = EntriesOf(outside->ZipEntries);
-    tookInOutsideChange_ = true;
-    return WriteZipLog(catalogue_);
+ReloadOutcome ZipLog::ReadAgainIfChangedOutside() {
+    const bool changed = Reload();
+    return {changed, std::exchange(notices_, {})};
 }
 
-std::optional<ZipLog::Replacement> ZipLog::KeepOutsideChange(Occasion occasion,
-                                                             KnownFile outsideChange) {
-    const Backup backup = KeepBackup(true);
-    if (!backup.name) {
-        const std::string reason = ZipLogMessages::OutsideChangeNotKept(backup.problem);
-        if (occasion == Occasion::Close) {
-            ReportUnsaved(occasion, reason);
-        } else {
-            unsavedChange_ = occasion == Occasion::Change || unsavedChange_;
-            Tell(ZipLogMessages::SavedWithNextChange(reason));
-        }
-        return std::nullopt;
-    }
-    // Safe in the backup: replacing it loses nothing. All of it that a
-    // catalogue can hold is remembered, so that should this save fail, a
-    // later change anywhere in it is seen.
-    if (const std::optional<ZipLogStart> start = ReadStartOfFile()) {
-        outsideChange.start = start->Bytes();
-    }
-    lastKnown_ = std::move(outsideChange);
-    return Replacement{
-        .text = std::nullopt, .outsideChangeKeptAs = backup.name, .told = backup.told};
-}
-
-std::optional<ZipLogStart> ZipLog::ReadStartOfFile(FileWriters* writers) const {
-    ZipLogStart start;
-    if (files_.ReadFromStart(
-            FileName, [&](std::string_view block) { return start.Take(block); }, writers)) {
-        return std::nullopt;
-    }
-    return start;
-}
-
-std::unique_ptr<Catalogue> ZipLog::ReadOutsideVersion(std::string& bytes) const {
-    FileWriters writers;
-    const std::optional<ZipLogStart> start = ReadStartOfFile(&writers);
-    std::unique_ptr<Catalogue> outside = start ? CatalogueIn(*start) : nullptr;
-    if (outside) {
-        bytes = start->Bytes();
-        outside->ZipProgramWriters = writers;
-    }
-    return outside;
-}
-
-std::unique_ptr<Catalogue> ZipLog::CatalogueIn(const ZipLogStart& start) const {
-    if (start.HasOverlongLine()) {
-        return nullptr;
-    }
-    auto outside = std::make_unique<Catalogue>();
-    const ZipLogReading reading = ReadZipLog(start.Bytes(), *outside);
-    const std::optional<std::string> outsideText = WriteZipLog(*outside);
-    if (!outsideText || reading.entriesLeftOut || reading.isUtf16 ||
-        !SameLines(start.Bytes(), *outsideText) || !TakesLineOneOf(*outside)) {
-        return nullptr;
-    }
-    return outside;
-}
-
-// Line 1 by the rule the entries follow: changed outside alone, the outside
-// version is taken; changed here too, the catalogue is not taken in. This
-// window never changes it, so it is changed here only when the line the
-// window read is no longer the one it last read or wrote.
-bool ZipLog::TakesLineOneOf(const Catalogue& outside) const {
-    if (outside.ZipProgram == catalogue_.ZipProgram) {
-        return true;
-    }
-    if (!lastKnown_) {
-        return false;
-    }
-    const auto common = std::make_unique<Catalogue>();
-    ReadZipLog(lastKnown_->start, *common);
-    return common->ZipProgram == catalogue_.ZipProgram;
-}
-
-bool ZipLog::ReadAgainIfChangedOutside() {
+bool ZipLog::Reload() {
     if (unsavedChange_ || leftAloneBecause_) {
         return false;
     }
-    // A file gone meanwhile is written again by the next change.
-    const FileCheck check = files_.Check(FileName);
-    if (check.kind != FileCheck::Kind::File) {
+    // A file gone meanwhile is written again by the next change; one that
+    // the look tells unchanged (Tarnwell's own save, most often) is not read.
+    const FileCheck check = files_.Check(Catalogue::FileName);
+    if (check.kind != FileCheck::Kind::File || memory_.IsUnchanged(check)) {
         return false;
     }
     // Most often the file is as this window last saw it, which its bytes
     // tell before its entries are read out of them.
     FileWriters writers;
-    const std::optional<ZipLogStart> start = ReadStartOfFile(&writers);
-    if (!start || IsLastKnown(start->Bytes(), check.length)) {
+    std::optional<ZipLogStart> start = ReadStartOfFile(files_, check.length, &writers);
+    if (!start || memory_.IsLastKnown(start->Bytes(), check.length)) {
         return false;
     }
-    const std::unique_ptr<Catalogue> outside = CatalogueIn(*start);
+    const std::unique_ptr<Catalogue> outside = CatalogueIn(*start, catalogue_, memory_.lastKnown);
     const EntryList theirs = outside ? EntriesOf(outside->ZipEntries) : EntryList();
     if (outside) {
         MergeUnsavedEdits(*outside);
@@ -415,11 +245,11 @@ bool ZipLog::ReadAgainIfChangedOutside() {
     }
     outsideVersionNotTakenIn_ = false;
     catalogue_.ZipEntries = outside->ZipEntries;
-    takenIn_ = theirs;
+    memory_.takenIn = theirs;
     catalogue_.ZipProgram = outside->ZipProgram;
     catalogue_.ZipProgramWriters = writers; // of the file taken in, judged again
     TellWhoseFile(writers);
-    lastKnown_ = KnownFile{start->Bytes(), check.length};
+    memory_.lastKnown = KnownFile{start->TakeBytes(), check.length, check.stamp};
     backupBeforeFirstSave_.reset(); // what it would have kept is gone from the file
     return true;
 }
@@ -428,16 +258,12 @@ bool ZipLog::ReadAgainIfChangedOutside() {
 // next save: what another program saved meanwhile is merged with it, not put
 // in its place.
 void ZipLog::MergeUnsavedEdits(Catalogue& outside) const {
-    if (!lastKnown_ || WriteZipLog(catalogue_) == lastKnown_->start) {
+    if (!memory_.lastKnown || WriteZipLog(catalogue_) == memory_.lastKnown->start) {
         return;
     }
-    const auto common = std::make_unique<Catalogue>();
-    ReadZipLog(lastKnown_->start, *common);
-    const std::optional<EntryList> merged =
-        MergeEntries(EntriesOf(common->ZipEntries), EntriesOf(outside.ZipEntries),
-                     EntriesOf(catalogue_.ZipEntries));
-    if (merged && merged->size() <= static_cast<std::size_t>(ZipEntryTable::Capacity)) {
-        FillTable(outside.ZipEntries, *merged);
+    if (std::optional<EntryList> merged =
+            MergedWith(EntriesOf(outside.ZipEntries), catalogue_, memory_.lastKnown)) {
+        FillTable(outside.ZipEntries, *std::move(merged));
     }
 }
 
@@ -447,8 +273,8 @@ void ZipLog::MergeUnsavedEdits(Catalogue& outside) const {
 // now lacks, is kept first, with the list as it stands, and the user told.
 // Another Tarnwell's Delete of an entry that was there before is no loss.
 bool ZipLog::KeepListBeforeReload(const Catalogue& outside) {
-    const EntryList ownDropped =
-        Without(Without(EntriesOf(catalogue_.ZipEntries), EntriesOf(outside.ZipEntries)), takenIn_);
+    const EntryList ownDropped = Without(
+        Without(EntriesOf(catalogue_.ZipEntries), EntriesOf(outside.ZipEntries)), memory_.takenIn);
     if (ownDropped.empty()) {
         return true;
     }
@@ -456,152 +282,13 @@ bool ZipLog::KeepListBeforeReload(const Catalogue& outside) {
     if (!text) {
         return false;
     }
-    const Backup backup =
-        KeepInBackup([&](const std::string& name) { return files_.WriteNewFile(name, *text, {}); });
+    Backup backup = backups_.Keep(
+        [&](const std::string& name) { return files_.WriteNewFile(name, *text, {}); });
     if (!backup.name) {
         return false;
     }
-    Tell(ZipLogMessages::ListKeptBeforeReload(ownDropped.size(), *backup.name) + backup.told);
+    Tell(ZipLogNotice::ListKeptBeforeReload{ownDropped.size(), std::move(backup)});
     return true;
-}
-
-bool ZipLog::Replace(Occasion occasion, const std::string& tableText,
-                     const Replacement& replacement, bool newFile) {
-    const std::optional<std::string>& keptAs = replacement.outsideChangeKeptAs;
-    const std::string& text = replacement.text.value_or(tableText);
-    std::string alsoTold =
-        keptAs ? ZipLogMessages::OutsideChangeAlsoKept(*keptAs) + replacement.told : "";
-    InPlaceWrite written;
-    if (newFile) {
-        // Made where there was none, it never replaces a file that another
-        // program made meanwhile: that one is read at the next turn.
-        const NewFile made = files_.WriteNewFile(
-            FileName, text, catalogue_.ZipProgramWriters.value_or(FileWriters{}));
-        if (made.outcome == NewFile::Outcome::NameTaken) {
-            return false;
-        }
-        if (made.outcome == NewFile::Outcome::Failed) {
-            written.problem = made.problem;
-        }
-    } else {
-        written = IsWrittenInPlace() ? WriteInPlace(text, keptAs, alsoTold)
-                                     : InPlaceWrite{ReplaceWhole(text)};
-    }
-    if (written.problem && !FileHolds(text)) {
-        if (written.partWritten) {
-            RememberTornWrite();
-        }
-        ReportUnsaved(occasion, *written.problem, alsoTold, written.partWritten);
-        return true;
-    }
-    linkedBackup_.reset(); // the name has a file of its own now
-    RememberSaved(text);
-    if (written.problem) {
-        Tell(ZipLogMessages::SavedThoughTold(*written.problem) + alsoTold);
-    } else if (keptAs) {
-        Tell(ZipLogMessages::OutsideChangeKeptAndReplaced(*keptAs) + replacement.told);
-    }
-    return true;
-}
-
-// A write reported as failed may have ended in the file all the same:
-// close() failing after the bytes were written and flushed, or the flush of
-// the folder after the rename. What the user is told is what the file holds.
-bool ZipLog::FileHolds(const std::string& text) const {
-    const FileContent now = files_.ReadUpTo(FileName, text.size());
-    return now.read && now.bytes == text;
-}
-
-// What a write over the file left when it stopped midway, and could not be
-// undone, is this window's own: the next save writes over it without
-// calling it a change made outside Tarnwell.
-void ZipLog::RememberTornWrite() {
-    const FileCheck check = files_.Check(FileName);
-    if (const std::optional<ZipLogStart> start = ReadStartOfFile()) {
-        lastKnown_ = KnownFile{start->Bytes(), check.length};
-    }
-}
-
-// A file gone since it was read is made anew with the owner it had then.
-std::optional<std::string> ZipLog::ReplaceWhole(const std::string& text) {
-    return catalogue_.ZipProgramWriters
-               ? files_.ReplaceWholeAs(FileName, text, *catalogue_.ZipProgramWriters)
-               : files_.ReplaceWhole(FileName, text);
-}
-
-// IsWrittenInPlace: whether the save writes over the catalogue where it is
-// (RewriteInPlace) rather than putting a new file in its place, which would
-// part it from its other names (hard links, which would go on showing the
-// old list) or take it from its owner and group. A backup that is the file
-// itself under another name (made for this save, or for one that failed,
-// in this run or an earlier one) does not count as another name: counted,
-// it would have the save write over that backup too.
-bool ZipLog::IsWrittenInPlace() const {
-    const FileCheck check = files_.Check(FileName);
-    if (check.kind != FileCheck::Kind::File) {
-        return false;
-    }
-    const FileTies ties = files_.TiesOf(FileName);
-    if (!ties.ownerPassesToNewFile) {
-        return true;
-    }
-    unsigned names = ties.names;
-    const auto leaveOutIfTheFile = [&](const std::string& backup) {
-        names -= names > 1 && files_.AreOneFile(FileName, backup) ? 1 : 0;
-    };
-    if (linkedBackup_) {
-        leaveOutIfTheFile(*linkedBackup_);
-    }
-    // Past a backup the user deleted too: the series goes on after the gap.
-    const std::string holder = files_.ContentName(FileName);
-    for (int number = 0, absent = 0;
-         names > 1 && number <= LastBackupNumber && absent < LongestGapInBackups; ++number) {
-        const std::string backup = BackupOf(holder, number);
-        if (files_.Check(backup).kind == FileCheck::Kind::Absent) {
-            ++absent;
-            continue;
-        }
-        absent = 0;
-        if (backup != linkedBackup_) {
-            leaveOutIfTheFile(backup);
-        }
-    }
-    return names > 1;
-}
-
-// Written over where it is, the file could hold part of each version should
-// the write stop midway: a copy is kept first, under a backup's name that no
-// start-up clean-up takes for a leftover. It goes once the write is done, or
-// has failed leaving the file as it was. A backup of the outside change made
-// for this save is that copy already.
-InPlaceWrite ZipLog::WriteInPlace(const std::string& text, const std::optional<std::string>& keptAs,
-                                  std::string& alsoTold) {
-    std::optional<std::string> copy = keptAs;
-    std::string copyTold;
-    if (!copy) {
-        Backup kept = KeepBackup(false);
-        if (!kept.name) {
-            return {ZipLogMessages::NoCopyBeforeWritingOver(kept.problem), false};
-        }
-        copy = kept.name;
-        copyTold = std::move(kept.told);
-    }
-    InPlaceWrite written = files_.RewriteInPlace(FileName, text, *copy);
-    if (keptAs) {
-        return written;
-    }
-    if (written.partWritten) {
-        alsoTold += ZipLogMessages::EarlierContentKept(*copy) + copyTold;
-    } else {
-        files_.Remove(*copy);
-    }
-    return written;
-}
-
-void ZipLog::RememberSaved(const std::string& text) {
-    lastKnown_ = KnownFile{text, text.size()};
-    unsavedChange_ = false;
-    outsideVersionNotTakenIn_ = false;
 }
 
 // The start-up refresh of a file already in Tarnwell's own form writes
@@ -609,75 +296,14 @@ void ZipLog::RememberSaved(const std::string& text) {
 // start costs its one read, and waits for no other Tarnwell's save.
 bool ZipLog::IsInOwnFormAsRead() const {
     const std::optional<std::string> text = WriteZipLog(catalogue_);
-    return text && lastKnown_ && lastKnown_->length == text->size() && lastKnown_->start == *text;
-}
-
-bool ZipLog::IsLastKnown(const std::string& start, std::uintmax_t length) const {
-    return lastKnown_ && lastKnown_->length == length &&
-           start.compare(0, lastKnown_->start.size(), lastKnown_->start) == 0;
-}
-
-// A backup is made beside the file that holds the content, so that it is
-// as private as that file's own folder keeps it. When every numbered name is
-// taken (by another user, perhaps), a name of its own that no one can
-// foretell keeps it all the same, and the user is told.
-ZipLog::Backup ZipLog::KeepBackup(bool replacedNext) {
-    // The file itself as the backup only when a new file takes its place:
-    // one written over would change the backup with it.
-    replacedNext = replacedNext && !IsWrittenInPlace();
-    Backup kept = KeepInBackup([&](const std::string& name) {
-        return replacedNext ? files_.KeepBeforeReplacing(FileName, name)
-                            : files_.CopyToNewFile(FileName, name);
-    });
-    if (kept.name && replacedNext) {
-        linkedBackup_ = kept.name;
-    }
-    return kept;
-}
-
-ZipLog::Backup ZipLog::KeepInBackup(const KeepAs& keep) {
-    const std::string holder = files_.ContentName(FileName);
-    for (int number = 0; number <= LastBackupNumber; ++number) {
-        const std::string name = BackupOf(holder, number);
-        if (files_.Check(name).kind != FileCheck::Kind::Absent) {
-            continue;
-        }
-        if (std::optional<Backup> kept = KeepBackupAs(name, keep, {})) {
-            return *std::move(kept);
-        }
-    }
-    const std::string lastName = BackupOf(holder, LastBackupNumber);
-    // Names of their own are never taken this many times in a row.
-    for (int attempt = 0; attempt < 64; ++attempt) {
-        if (std::optional<Backup> kept =
-                KeepBackupAs(SpareBackupOf(holder), keep,
-                             ZipLogMessages::BackupSeriesFull(BackupOf(holder, 0), lastName))) {
-            return *std::move(kept);
-        }
-    }
-    return {std::nullopt, ZipLogMessages::EveryBackupNameTaken(lastName), {}};
-}
-
-// The backup under this name, its failure, or nothing when the name was
-// taken meanwhile.
-std::optional<ZipLog::Backup> ZipLog::KeepBackupAs(const std::string& name, const KeepAs& keep,
-                                                   std::string told) {
-    const NewFile written = keep(name);
-    switch (written.outcome) {
-    case NewFile::Outcome::Written:
-        return Backup{name, {}, std::move(told)};
-    case NewFile::Outcome::Failed:
-        return Backup{std::nullopt, written.problem, {}};
-    case NewFile::Outcome::NameTaken:
-        break;
-    }
-    return std::nullopt;
+    const std::optional<KnownFile>& lastKnown = memory_.lastKnown;
+    return text && lastKnown && lastKnown->length == text->size() && lastKnown->start == *text;
 }
 
 // A file made writable since (chmod u+w, attrib -r) is saved from now on,
 // and kept first if the start-up rewrite would have kept it.
 void ZipLog::LookAgainWhetherReadOnly() {
-    const FileCheck check = files_.Check(FileName);
+    const FileCheck check = files_.Check(Catalogue::FileName);
     if (check.kind == FileCheck::Kind::File && !check.writable) {
         return;
     }
@@ -687,76 +313,50 @@ void ZipLog::LookAgainWhetherReadOnly() {
     }
     if (backupBeforeFirstSave_) {
         KeepBeforeRewrite(*std::exchange(backupBeforeFirstSave_, std::nullopt),
-                          WriteZipLog(catalogue_).has_value());
+                          WriteZipLog(catalogue_).has_value() && !backups_.IsWrittenInPlace(check));
     }
 }
 
-std::optional<std::string> ZipLog::WhyNotSaved() const {
+std::optional<LeftAlone> ZipLog::WhyNotSaved() const {
     if (leftAloneBecause_) {
         return leftAloneBecause_;
     }
     if (readOnly_) {
-        return ZipLogMessages::ReadOnlyReason();
+        return LeftAlone::ReadOnly;
     }
     return std::nullopt;
 }
 
 // What the list shows and the file lacks is never lost without a word: each
 // change says it is not saved, and Close asks.
-void ZipLog::ReportNotSaved(Occasion occasion, const std::string& whyNotSaved) {
+void ZipLog::ReportNotSaved(SaveOccasion occasion, LeftAlone whyNotSaved) {
     switch (occasion) {
-    case Occasion::StartUp: // told as the file was read
+    case SaveOccasion::StartUp: // told as the file was read
         return;
-    case Occasion::Change:
+    case SaveOccasion::Change:
         unsavedChange_ = true;
-        Tell(ZipLogMessages::ChangeNotSaved(whyNotSaved));
+        Tell(ZipLogNotice::ChangeNotSaved{whyNotSaved});
         return;
-    case Occasion::Close:
-        closeQuestion_ = ZipLogMessages::ChangeNotSavedAtClose(whyNotSaved);
-        return;
-    }
-}
-
-void ZipLog::LeaveFileAlone(std::string whyNotSaved) {
-    leftAloneBecause_ = std::move(whyNotSaved);
-}
-
-void ZipLog::ReportUnsaved(Occasion occasion, const std::string& reason,
-                           const std::string& alsoTold, bool partWritten) {
-    using ZipLogMessages::FileLeft;
-    const auto left = [&] {
-        if (partWritten) {
-            return FileLeft::PartWritten;
-        }
-        switch (files_.Check(FileName).kind) {
-        case FileCheck::Kind::Absent:
-            return FileLeft::Absent;
-        case FileCheck::Kind::NotAFile:
-            return FileLeft::NotAFile;
-        case FileCheck::Kind::File:
-        case FileCheck::Kind::Inaccessible:
-            break;
-        }
-        return FileLeft::AsItWas;
-    };
-    switch (occasion) {
-    case Occasion::StartUp:
-        Tell(ZipLogMessages::NotRewrittenAtStart(reason, alsoTold, left()));
-        return;
-    case Occasion::Change:
-        unsavedChange_ = true;
-        Tell(ZipLogMessages::NotSaved(reason, alsoTold, left()));
-        return;
-    case Occasion::Close:
-        closeQuestion_ = ZipLogMessages::NotSavedAtClose(reason, alsoTold, left());
+    case SaveOccasion::Close:
+        closeRefusal_ = whyNotSaved;
         return;
     }
 }
 
-void ZipLog::Tell(const std::string& message) {
-    if (saveLock_) {
-        untold_.push_back(message);
-    } else {
-        runtime_.ShowMessage(message);
+void ZipLog::LeaveFileAlone(LeftAlone whyNotSaved) {
+    leftAloneBecause_ = whyNotSaved;
+}
+
+void ZipLog::ReportUnsaved(SaveOccasion occasion, ZipLogNotice::NotSaved notSaved) {
+    notSaved.occasion = occasion;
+    if (occasion == SaveOccasion::Close) {
+        closeRefusal_ = std::move(notSaved);
+        return;
     }
+    unsavedChange_ = unsavedChange_ || occasion == SaveOccasion::Change;
+    Tell(std::move(notSaved));
+}
+
+void ZipLog::Tell(ZipLogNotice::Any notice) {
+    notices_.push_back(std::move(notice));
 }

@@ -2,21 +2,14 @@
 
 #include "catalogue/catalogue.h"
 
-#include <cstdint>
-#include <functional>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
-
+#include "catalogue/backup_series.h"
+#include "catalogue/file_memory.h"
 #include "catalogue/zip_log_format.h"
+#include "catalogue/zip_log_outcome.h"
 
-class DesktopRuntime;
+#include <optional>
+
 class FileSystem;
-struct FileCheck;
-class SaveLock;
-struct InPlaceWrite;
-struct NewFile;
 
 // ZipLog: "ziplog.ini" in the current directory. Read at start, and again
 // when another program saved it while the list shows nothing unsaved;
@@ -25,139 +18,69 @@ struct NewFile;
 // or kept as a backup first when the two conflict; so is a file that the
 // start-up rewrite would change in more than its line ends. A file that
 // could not be read, or not kept safe, is left alone for the rest of the run
-// rather than overwritten.
+// rather than overwritten. Each step answers what it did as an outcome, and
+// shows nothing itself.
 class ZipLog {
 public:
-    static constexpr const char* FileName = "ziplog.ini";
-
-    // How long a save waits for another Tarnwell's save of the same file.
-    static constexpr int LockWaitSeconds = 5;
-
-    ZipLog(Catalogue& catalogue, FileSystem& files, DesktopRuntime& runtime);
-    ~ZipLog();
+    ZipLog(Catalogue& catalogue, FileSystem& files);
     ZipLog(const ZipLog&) = delete;
     ZipLog& operator=(const ZipLog&) = delete;
 
     // Reads the zip log into the catalogue, whose slots must all be free.
-    // True when the file had content, so the start-up refresh should show
+    // Read when the file had content, so the start-up refresh should show
     // it and bring the file into the program's form; an empty file is
     // deleted.
-    bool LoadZipLog();
+    LoadOutcome LoadZipLog();
 
-    // Rewrites the zip log from the catalogue. A failure is told to the user
-    // and leaves the file as it was; the next save tries again. True when the
-    // catalogue took in what another Tarnwell or an editor saved meanwhile,
-    // so that the list must show it.
-    bool SaveZipLog();
+    // Rewrites the zip log from the catalogue. A failure leaves the file as
+    // it was, and the next save tries again.
+    SaveOutcome SaveZipLog();
 
     // Reads the file again when another program changed it since it was
-    // last read or written, while the list shows nothing the file lacks.
-    // Only a catalogue in Tarnwell's own form is taken in, its line 1 too
-    // when only the outside changed it; anything else waits for the next change, which keeps it
-    // as a backup. Nothing is written. True when the catalogue changed.
-    bool ReadAgainIfChangedOutside();
+    // last read or written, while the list shows nothing the file lacks; a
+    // look that tells it unchanged reads nothing. Only a catalogue in
+    // Tarnwell's own form is taken in, its line 1 too when only the outside
+    // changed it; anything else waits for the next change, which keeps it
+    // as a backup. Nothing is written.
+    ReloadOutcome ReadAgainIfChangedOutside();
 
-    // Whether the program may end now: the list shows nothing that the file
-    // lacks, or the save tried once more has failed and the user chose to
-    // close all the same.
-    bool MayEndProgram();
+    // Before the program ends: when the list shows a change that the file
+    // lacks, the save is tried once more; the refusal says why it failed,
+    // for the question whether to end all the same.
+    CloseOutcome SaveBeforeEnd();
 
 private:
-    enum class Occasion {
-        StartUp, // the rewrite of what was just read: the user changed nothing
-        Change,  // after a change that the list shows
-        Close,   // the last try before the program ends
-    };
-    struct Backup {
-        std::optional<std::string> name; // the file the bytes are kept in
-        std::string problem;             // why there is none
-        std::string told;                // what the message naming it adds
-    };
-    // What the file held when it was last read or written: its length, and
-    // its bytes as far as they were read (all of them, unless the start-up
-    // stopped at what a full catalogue holds).
-    struct KnownFile {
-        std::string start;
-        std::uintmax_t length = 0;
-    };
-
-    // The replacement of the file, once what was there is safe: with the
-    // backup that keeps what another program wrote there, if it did.
-    struct Replacement {
-        std::optional<std::string> text; // the merged catalogue's, when not the table's as it was
-        std::optional<std::string> outsideChangeKeptAs;
-        std::string told; // what the message naming that backup adds
-    };
-
-    void Save(Occasion occasion);
-    // One try under the writers' lock; true when it must be tried again: a
-    // file appeared where none was locked.
-    bool SaveUnderLock(Occasion occasion);
-    // What must happen before the file is replaced, or nothing when the save
-    // ends here: the file holds the text already, or it could not be read or
-    // kept.
-    // check: the look at the file taken under the writers' lock.
-    std::optional<Replacement> PrepareReplacement(Occasion occasion, const std::string& text,
-                                                  const FileCheck& check);
-    std::optional<Replacement> KeepOutsideChange(Occasion occasion, KnownFile outsideChange);
-    std::optional<std::string> MergeOutsideChange(std::uintmax_t length);
-    // The file as it stands, read as a catalogue, when it is one in Tarnwell's
-    // own form whose line 1 the window may take.
-    std::unique_ptr<Catalogue> ReadOutsideVersion(std::string& bytes) const;
-    // The same, from the file's start as read already.
-    std::unique_ptr<Catalogue> CatalogueIn(const ZipLogStart& start) const;
-    bool TakesLineOneOf(const Catalogue& outside) const;
-    // The file's start, as far as a catalogue can use it; none when it
-    // could not be read.
-    // writers, when given, is told who may have written the file read.
-    std::optional<ZipLogStart> ReadStartOfFile(FileWriters* writers = nullptr) const;
-    // False when there was no file and one appeared meanwhile.
-    bool Replace(Occasion occasion, const std::string& tableText, const Replacement& replacement,
-                 bool newFile);
-    std::optional<std::string> ReplaceWhole(const std::string& text);
+    bool Load();
+    bool Reload();
+    void Save(SaveOccasion occasion);
     // Keeps the list as it stands in a backup before a reload drops some of
     // its entries; false when it could not be kept.
     bool KeepListBeforeReload(const Catalogue& outside);
     // Brings into the version a reload takes in what the list shows and the
     // file never held: a double-click's trim.
     void MergeUnsavedEdits(Catalogue& outside) const;
-    bool IsWrittenInPlace() const;
-    InPlaceWrite WriteInPlace(const std::string& text, const std::optional<std::string>& keptAs,
-                              std::string& alsoTold);
-    void RememberSaved(const std::string& text); // the file holds text, and so does the list
-    bool FileHolds(const std::string& text) const;
-    void RememberTornWrite();
-    // Keeps the file as it stands under the first backup name that nothing
-    // has yet: "ziplog.ini.bak", then "ziplog.ini.1.bak", "ziplog.ini.2.bak"...
-    // (named after a link's target, beside it).
-    // A backup of a file that the save replaces next needs no copy.
-    Backup KeepBackup(bool replacedNext);
-    // Makes a backup under a name through keep, in the same series.
-    using KeepAs = std::function<NewFile(const std::string& name)>;
-    Backup KeepInBackup(const KeepAs& keep);
-    std::optional<Backup> KeepBackupAs(const std::string& name, const KeepAs& keep,
-                                       std::string told);
     // Keeps the file as it was read before the start-up rewrite changes more
-    // than its line ends, and tells what was found.
-    void KeepBeforeRewrite(const ZipLogReading& reading, bool rewritten);
-    void LeaveFileAlone(std::string whyNotSaved);
+    // than its line ends, and tells what was found. replacedNext: a new
+    // file takes its place at that rewrite.
+    void KeepBeforeRewrite(const ZipLogReading& reading, bool replacedNext);
+    void LeaveFileAlone(LeftAlone whyNotSaved);
     void LeaveEmptyFileOfAnother();
     void TellWhoseFile(const FileWriters& writers);
     void LookAgainWhetherReadOnly();
-    std::optional<std::string> WhyNotSaved() const; // none while a save may be tried
-    void ReportNotSaved(Occasion occasion, const std::string& whyNotSaved);
-    void ReportUnsaved(Occasion occasion, const std::string& reason,
-                       const std::string& alsoTold = "", bool partWritten = false);
-    bool IsLastKnown(const std::string& start, std::uintmax_t length) const;
+    std::optional<LeftAlone> WhyNotSaved() const; // none while a save may be tried
+    void ReportNotSaved(SaveOccasion occasion, LeftAlone whyNotSaved);
+    void ReportUnsaved(SaveOccasion occasion, ZipLogNotice::NotSaved notSaved);
     bool IsInOwnFormAsRead() const;
-    // Shown at once, or once the writers' lock is let go: a box waits for the
-    // user, and another Tarnwell would wait with it.
-    void Tell(const std::string& message);
+    // Told by the outcome of the step that runs, once it ends and the lock
+    // is let go: a box waits for the user, and would keep another Tarnwell
+    // waiting for the lock with it.
+    void Tell(ZipLogNotice::Any notice);
 
     Catalogue& catalogue_;
     FileSystem& files_;
-    DesktopRuntime& runtime_;
-    std::optional<std::string> leftAloneBecause_;
+    BackupSeries backups_;
+    FileMemory memory_;
+    std::optional<LeftAlone> leftAloneBecause_;
     bool readOnly_ = false; // when last looked at: each change looks again
     // What the start-up rewrite of a read-only file would have kept first.
     std::optional<ZipLogReading> backupBeforeFirstSave_;
@@ -166,18 +89,7 @@ private:
     // The file holds a version that the list could not take in, and so
     // lacks entries the list shows.
     bool outsideVersionNotTakenIn_ = false;
-    bool tookInOutsideChange_ = false; // since the list was last shown
-    std::string closeQuestion_;        // why the last try at Close failed, as a question
-    // None while there was no file. Anything else found there was written by
-    // someone else.
-    std::optional<KnownFile> lastKnown_;
-    // The last backup kept as the file itself under a second name, until a
-    // save gives the catalogue's name a new file.
-    std::optional<std::string> linkedBackup_;
-    // The entries of the version last taken in from the file (at start, by
-    // a reload or a merge): any other in the list is this window's own.
-    std::vector<ZipEntry> takenIn_;
-    std::unique_ptr<SaveLock> saveLock_;   // while a save runs
-    std::vector<std::string> untold_;      // what that save has to tell
-    std::optional<std::string> toldOwner_; // of another user's file, told once
+    bool tookInOutsideChange_ = false;         // since the list was last shown
+    std::optional<CloseRefusal> closeRefusal_; // why the last try at Close failed
+    ZipLogNotices notices_;                    // what the step running has to tell
 };

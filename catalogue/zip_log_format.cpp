@@ -165,6 +165,12 @@ bool SameLines(std::string_view original, std::string_view rewritten) {
     return before.AtEnd() && after.AtEnd();
 }
 
+void ZipLogStart::Reserve(std::uintmax_t length) {
+    // Every line at its longest, each ended by CR LF, and the byte past them.
+    constexpr std::uintmax_t Largest = LinesOfAFullCatalogue * (LongestValue + 2) + 1;
+    bytes_.reserve(static_cast<std::size_t>(std::min(length, Largest)));
+}
+
 bool ZipLogStart::Take(std::string_view block) {
     if (form_ == Form::Unknown) {
         // A read hands over the file's first block whole: its start is the

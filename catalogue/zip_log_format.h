@@ -3,9 +3,11 @@
 #include "catalogue/catalogue.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // The text of "ziplog.ini": the archive program on line 1, then a name line
 // and a path line for each entry in slot order, every line ended by CR LF.
@@ -54,10 +56,17 @@ bool SameLines(std::string_view original, std::string_view rewritten);
 // ends it: the file is no zip log.
 class ZipLogStart {
 public:
+    // Makes room at once for a file of this length, or as much of it as a
+    // catalogue can use: grown block by block, the bytes would be copied at
+    // each doubling, holding up to three times the file for a moment.
+    void Reserve(std::uintmax_t length);
+
     // Takes the next block; false when no more is needed.
     bool Take(std::string_view block);
 
     const std::string& Bytes() const { return bytes_; }
+    // The bytes themselves, for the caller to keep; the start is done with.
+    std::string TakeBytes() { return std::move(bytes_); }
     bool HasOverlongLine() const { return overlong_; }
 
 private:

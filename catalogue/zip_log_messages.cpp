@@ -1,12 +1,13 @@
 #include "catalogue/zip_log_messages.h"
 
-#include "catalogue/zip_log.h"
+#include "catalogue/catalogue.h"
 #include "catalogue/zip_log_format.h"
 #include "platform/shared/visible_text.h"
 
 #include <cctype>
 #include <cstdio>
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace ZipLogMessages {
@@ -32,7 +33,7 @@ std::string Quoted(const std::string& text) {
 namespace {
 
 std::string Log() {
-    return Quoted(ZipLog::FileName);
+    return Quoted(Catalogue::FileName);
 }
 
 const char* const NothingSavedFromNow =
@@ -111,8 +112,6 @@ std::string WhatTheFileHolds(FileLeft left) {
 std::string OutsideChangeKept(const std::string& backupName) {
     return Log() + " was changed outside Tarnwell. That version is kept as " + Quoted(backupName);
 }
-
-} // namespace
 
 std::string NotReadAtStart(const std::string& problem) {
     return Log() + " could not be read (" + InSentence(problem) + ").\n" + NothingSavedFromNow;
@@ -273,10 +272,6 @@ std::string NotSavedAtClose(const std::string& reason, const std::string& alsoTo
            unsaved + "." + alsoTold;
 }
 
-std::string CloseAnyway(const std::string& notSavedAtClose) {
-    return notSavedAtClose + "\nClose Tarnwell anyway, and lose that change?";
-}
-
 std::string SavedThoughTold(const std::string& problem) {
     return Log() +
            " holds the list as shown, though the system reported a problem as the save "
@@ -315,6 +310,161 @@ std::string EarlierContentKept(const std::string& copyName) {
     text += Quoted(copyName);
     text += ".";
     return text;
+}
+
+// The reason a backup could not be made.
+std::string BackupProblem(const Backup& backup) {
+    return backup.seriesLast ? EveryBackupNameTaken(*backup.seriesLast) : backup.problem;
+}
+
+// After a backup's name: every numbered name was taken, when it was.
+std::string SeriesTold(const Backup& backup) {
+    return backup.name && backup.seriesFirst && backup.seriesLast
+               ? BackupSeriesFull(*backup.seriesFirst, *backup.seriesLast)
+               : "";
+}
+
+std::string AlsoTold(const AlsoKept& also) {
+    std::string told;
+    if (also.outsideChange && also.outsideChange->name) {
+        told += OutsideChangeAlsoKept(*also.outsideChange->name) + SeriesTold(*also.outsideChange);
+    }
+    if (also.earlierContent && also.earlierContent->name) {
+        told += EarlierContentKept(*also.earlierContent->name) + SeriesTold(*also.earlierContent);
+    }
+    return told;
+}
+
+std::string Reason(LeftAlone why) {
+    switch (why) {
+    case LeftAlone::NotReadAtStart:
+        return NotReadAtStartReason();
+    case LeftAlone::NotACatalogue:
+        return NotACatalogueReason();
+    case LeftAlone::EmptyFileOfAnother:
+        return EmptyFileOfAnotherReason();
+    case LeftAlone::NoBackupBeforeRewrite:
+        return NoBackupBeforeRewriteReason();
+    case LeftAlone::ReadOnly:
+        break;
+    }
+    return ReadOnlyReason();
+}
+
+std::string Reason(const SaveProblem& problem) {
+    switch (problem.kind) {
+    case SaveProblem::Kind::LockBusy:
+        return SavingElsewhere(problem.waitedSeconds);
+    case SaveProblem::Kind::LockFailed:
+        return NotLocked(problem.problem);
+    case SaveProblem::Kind::NotWritable:
+        return CatalogueNotWritable();
+    case SaveProblem::Kind::NotReadBeforeSave:
+        return NotReadBeforeSave(problem.problem);
+    case SaveProblem::Kind::OutsideChangeNotKept:
+        return OutsideChangeNotKept(BackupProblem(problem.backup));
+    case SaveProblem::Kind::KeptAppearing:
+        return KeptAppearing();
+    case SaveProblem::Kind::NoCopyBeforeWritingOver:
+        return NoCopyBeforeWritingOver(BackupProblem(problem.backup));
+    case SaveProblem::Kind::WriteFailed:
+        break;
+    }
+    return problem.problem;
+}
+
+std::string Words(const ZipLogNotice::UnfinishedWriteFound& notice) {
+    const UnfinishedWrite& found = notice.found;
+    if (found.currentNotKept) {
+        return UnfinishedWriteNotKept(found.copy, notice.current && !notice.current->name
+                                                      ? BackupProblem(*notice.current)
+                                                      : *found.currentNotKept);
+    }
+    if (found.problem) {
+        return UnfinishedWriteNotPutBack(found.copy, *found.problem);
+    }
+    return UnfinishedWritePutBack(found.copy, found.currentKeptAs.value_or(""));
+}
+
+std::string Words(const ZipLogNotice::NotReadAtStart& notice) {
+    return NotReadAtStart(notice.problem);
+}
+
+std::string Words(const ZipLogNotice::OverlongLine&) {
+    return OverlongLine();
+}
+
+std::string Words(const ZipLogNotice::ReadOnly&) {
+    return ReadOnly();
+}
+
+std::string Words(const ZipLogNotice::EmptyFileOfAnother& notice) {
+    return EmptyFileOfAnother(notice.owner);
+}
+
+std::string Words(const ZipLogNotice::AnotherUsersFile& notice) {
+    return AnotherUsersFile(notice.owner);
+}
+
+std::string Words(const ZipLogNotice::NotAsTarnwellWrites& notice) {
+    const Backup& backup = notice.backup;
+    return NotAsTarnwellWrites(notice.reading) +
+           (backup.name ? KeptBeforeRewrite(*backup.name) + SeriesTold(backup)
+                        : NoBackupBeforeRewrite(BackupProblem(backup)));
+}
+
+std::string Words(const ZipLogNotice::ListKeptBeforeReload& notice) {
+    return ListKeptBeforeReload(notice.droppedEntries, notice.backup.name.value_or("")) +
+           SeriesTold(notice.backup);
+}
+
+std::string Words(const ZipLogNotice::SavedThoughReported& notice) {
+    return SavedThoughTold(Reason(notice.problem)) + AlsoTold(notice.alsoKept);
+}
+
+std::string Words(const ZipLogNotice::OutsideChangeKeptAndReplaced& notice) {
+    return OutsideChangeKeptAndReplaced(notice.backup.name.value_or("")) +
+           SeriesTold(notice.backup);
+}
+
+std::string Words(const ZipLogNotice::ChangeNotSaved& notice) {
+    return ChangeNotSaved(Reason(notice.why));
+}
+
+std::string Words(const ZipLogNotice::SavedWithNextChange& notice) {
+    return SavedWithNextChange(OutsideChangeNotKept(BackupProblem(notice.failed)));
+}
+
+std::string Words(const ZipLogNotice::UnfinishedWriteEnded& notice) {
+    return UnfinishedWriteEnded(notice.copy);
+}
+
+std::string Words(const ZipLogNotice::NotSaved& notice) {
+    const std::string reason = Reason(notice.problem);
+    const std::string also = AlsoTold(notice.alsoKept);
+    switch (notice.occasion) {
+    case SaveOccasion::StartUp:
+        return NotRewrittenAtStart(reason, also, notice.left);
+    case SaveOccasion::Close:
+        return NotSavedAtClose(reason, also, notice.left);
+    case SaveOccasion::Change:
+        break;
+    }
+    return NotSaved(reason, also, notice.left);
+}
+
+} // namespace
+
+std::string Told(const ZipLogNotice::Any& notice) {
+    return std::visit([](const auto& each) { return Words(each); }, notice);
+}
+
+std::string CloseAnyway(const CloseRefusal& refusal) {
+    const std::string notSavedAtClose =
+        std::holds_alternative<LeftAlone>(refusal)
+            ? ChangeNotSavedAtClose(Reason(std::get<LeftAlone>(refusal)))
+            : Words(std::get<ZipLogNotice::NotSaved>(refusal));
+    return notSavedAtClose + "\nClose Tarnwell anyway, and lose that change?";
 }
 
 } // namespace ZipLogMessages

@@ -1,7 +1,6 @@
 #include "launch/archive_opener.h"
 
 #include "catalogue/catalogue.h"
-#include "catalogue/zip_log.h"
 #include "catalogue/zip_log_messages.h"
 #include "launch/line_one_record.h"
 #include "launch/program_line_trust.h"
@@ -18,8 +17,8 @@ bool HoldsNul(const std::string& value) {
 }
 
 std::string WhatToDo() {
-    return "Put the path of your archive program on the first line of " + Quoted(ZipLog::FileName) +
-           " while Tarnwell is closed.";
+    return "Put the path of your archive program on the first line of " +
+           Quoted(Catalogue::FileName) + " while Tarnwell is closed.";
 }
 
 constexpr const char* OpenedInstead =
@@ -52,7 +51,7 @@ void ArchiveOpener::NoteProgramLine() {
     if (const std::optional<std::string> unwritten = ChangeRecord(
             *bytes, [&](LineOneRecord& record) { return record.NoteForeign(value); })) {
         foreignThisRun_.insert(value);
-        runtime_.ShowMessage("Line 1 of " + Quoted(files_.FullName(ZipLog::FileName)) +
+        runtime_.ShowMessage("Line 1 of " + Quoted(files_.FullName(Catalogue::FileName)) +
                              " could not be noted in " + Quoted(LineOneRecord::Name) + " (" +
                              *unwritten + "):\n" + Quoted(value) +
                              "\nUntil Tarnwell closes it asks before it starts from any "
@@ -118,7 +117,7 @@ bool ArchiveOpener::MayStartProgramLine() {
         return false;
     }
     const ProgramLineTrust trust(*catalogue_.ZipProgramWriters);
-    const std::string catalogue = files_.FullName(ZipLog::FileName);
+    const std::string catalogue = files_.FullName(Catalogue::FileName);
     std::string problem;
     const std::optional<std::string> bytes = ReadRecord(problem);
     std::optional<LineOneRecord::Findings> found =

@@ -11,7 +11,22 @@
 #include <string_view>
 #include <vector>
 
-// What a look-up found under a name, without opening or creating anything.
+// What tells a file unchanged since an earlier look, with its length: which
+// file it is (device and inode; volume serial and file index) and when it
+// last changed (its change time, which every write, rename and change of
+// mode moves on; in nanoseconds since 1970). Unknown where the system tells
+// no change time.
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    std::int64_t changed = 0;
+    bool IsKnown() const { return changed != 0; }
+    bool operator==(const FileStamp&) const = default;
+};
+
+// What a look-up found under a name, creating nothing; a file is opened for
+// reading only, to tell whether it may be read and, on a share, to have its
+// attributes as they stand.
 struct FileCheck {
     enum class Kind {
         Absent,       // nothing by that name
@@ -27,6 +42,7 @@ struct FileCheck {
     // for every user, root and administrators included.
     bool writable = false;
     std::string problem; // for NotAFile and Inaccessible, in plain words
+    FileStamp stamp;     // for a File
 };
 
 // What ties an existing file to others, which a new file put in its place

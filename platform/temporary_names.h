@@ -62,24 +62,6 @@ inline std::string TemporaryEnding(std::string_view machine, unsigned long proce
            RandomPart();
 }
 
-// The name of a backup of a file: "NAME.bak", then "NAME.1.bak", "NAME.2.bak"...
-inline std::string BackupOf(const std::string& name, int number) {
-    // Appended piece by piece: GCC 12 warns, wrongly, that a chain of + on a
-    // conditional piece may copy overlapping memory (-Wrestrict at -O3).
-    std::string backup = name;
-    if (number != 0) {
-        backup += '.';
-        backup += std::to_string(number);
-    }
-    backup += ".bak";
-    return backup;
-}
-
-// A backup's name when every numbered one is taken: "NAME.RANDOM.bak".
-inline std::string SpareBackupOf(const std::string& name) {
-    return name + "." + RandomPart() + ".bak";
-}
-
 // A number written as std::to_string writes it: digits only, no leading zero.
 inline std::optional<unsigned long> WrittenNumber(std::string_view text) {
     unsigned long number = 0;
@@ -89,26 +71,6 @@ inline std::optional<unsigned long> WrittenNumber(std::string_view text) {
         return std::nullopt;
     }
     return number;
-}
-
-// Whether a save of the named file writes a file of this name: the file
-// itself or one of its backups.
-inline bool IsWrittenBySaveOf(std::string_view candidate, std::string_view name) {
-    if (candidate.substr(0, name.size()) != name) {
-        return false;
-    }
-    std::string_view rest = candidate.substr(name.size());
-    constexpr std::string_view Backup = ".bak";
-    if (rest.empty() || rest == Backup) {
-        return true;
-    }
-    if (rest.size() <= Backup.size() || rest.front() != '.' ||
-        rest.substr(rest.size() - Backup.size()) != Backup) {
-        return false;
-    }
-    rest = rest.substr(1, rest.size() - 1 - Backup.size());
-    const std::optional<unsigned long> number = WrittenNumber(rest);
-    return (number && *number > 0) || IsRandomPart(rest);
 }
 
 // The name without its temporary ending, and the machine and the process

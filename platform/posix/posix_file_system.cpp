@@ -1,5 +1,6 @@
 #include "platform/posix/posix_file_system.h"
 
+#include "catalogue/backup_names.h"
 #include "platform/posix/file_names.h"
 #include "platform/posix/file_writers.h"
 #include "platform/posix/writers_lock.h"
@@ -622,24 +623,46 @@ FileCheck PosixFileSystem::Check(const std::string& name) const {
     std::string problem;
     const std::optional<std::string> target = ResolveLinks(name, problem);
     if (!target) {
-        return {FileCheck::Kind::Inaccessible, 0, false, false, problem};
+        return {FileCheck::Kind::Inaccessible, 0, false, false, problem, {}};
     }
     struct stat status {};
     if (stat(target->c_str(), &status) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
-            return {FileCheck::Kind::Absent, 0, false, false, {}};
+            return {FileCheck::Kind::Absent, 0, false, false, {}, {}};
         }
-        return {FileCheck::Kind::Inaccessible, 0, false, false, Reason(errno)};
+        return {FileCheck::Kind::Inaccessible, 0, false, false, Reason(errno), {}};
     }
     if (S_ISREG(status.st_mode)) {
+        // Opened, as NFS revalidates a file's attributes at each open and
+        // may answer a bare stat from its cache for a minute: a save by
+        // another machine is seen at once. Only a file this process may
+        // read opens.
+        const int file = open(target->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        const bool readable = file >= 0;
+        if (readable) {
+            struct stat opened {};
+            if (fstat(file, &opened) == 0 && S_ISREG(opened.st_mode)) {
+                status = opened;
+            }
+            close(file);
+        }
+        constexpr std::int64_t NanosecondsPerSecond = 1'000'000'000;
         return {FileCheck::Kind::File,
                 static_cast<std::uintmax_t>(status.st_size),
-                access(target->c_str(), R_OK) == 0,
+                readable,
                 PermitsWriting(*target, status),
-                {}};
+                {},
+                {static_cast<std::uint64_t>(status.st_dev),
+                 static_cast<std::uint64_t>(status.st_ino),
+                 static_cast<std::int64_t>(status.st_ctim.tv_sec) * NanosecondsPerSecond +
+                     status.st_ctim.tv_nsec}};
     }
-    return {FileCheck::Kind::NotAFile, 0, false, false,
-            S_ISDIR(status.st_mode) ? "It is a folder" : NotAPlainFile};
+    return {FileCheck::Kind::NotAFile,
+            0,
+            false,
+            false,
+            S_ISDIR(status.st_mode) ? "It is a folder" : NotAPlainFile,
+            {}};
 }
 
 // A file whose other names anyone may have given it is replaced as before,

@@ -209,6 +209,7 @@ void MainWindow::ShowListRows(const std::vector<std::string>& rows) {
         list_->scrollToItem(atTop, QAbstractItemView::PositionAtTop);
     }
     shownRows_ = rows;
+    list_->viewport()->repaint(); // drawn now: the save that follows may wait on a slow disk
 }
 
 std::string MainWindow::ControlUnder(QWidget* deepest) const {

@@ -389,6 +389,7 @@ void MainWindow::ShowListRows(const std::vector<std::string>& rows) {
     SendMessageA(list_, LB_SETTOPINDEX, change.top, 0);
     SendMessageA(list_, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list_, nullptr, TRUE);
+    UpdateWindow(list_); // drawn now: the save that follows may wait on a slow disk
     shownRows_ = rows;
 }
 

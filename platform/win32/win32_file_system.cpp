@@ -1,5 +1,6 @@
 #include "platform/win32/win32_file_system.h"
 
+#include "catalogue/backup_names.h"
 #include "platform/shared/unfinished_write.h"
 #include "platform/temporary_names.h"
 #include "platform/win32/file_names.h"
@@ -622,6 +623,25 @@ std::optional<std::string> PutBackFrom(const std::string& target, const std::str
     return std::nullopt;
 }
 
+// The volume serial and file index, and the change time from the basic
+// information (100 ns since 1601, told here from 1970 in nanoseconds); none
+// known where the file system keeps no change time (FAT).
+FileStamp StampOf(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    FILE_BASIC_INFO basic{};
+    if (file == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(file, &information) ||
+        !GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic) ||
+        basic.ChangeTime.QuadPart == 0) {
+        return {};
+    }
+    constexpr std::int64_t From1601To1970 = 116'444'736'000'000'000;
+    constexpr std::int64_t NanosecondsPerTick = 100;
+    return {information.dwVolumeSerialNumber,
+            (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) |
+                information.nFileIndexLow,
+            (basic.ChangeTime.QuadPart - From1601To1970) * NanosecondsPerTick};
+}
+
 } // namespace
 
 FileCheck Win32FileSystem::Check(const std::string& name) const {
@@ -630,19 +650,19 @@ FileCheck Win32FileSystem::Check(const std::string& name) const {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
             error == ERROR_INVALID_NAME) {
-            return {FileCheck::Kind::Absent, 0, false, false, {}};
+            return {FileCheck::Kind::Absent, 0, false, false, {}, {}};
         }
-        return {FileCheck::Kind::Inaccessible, 0, false, false, SystemWords(error)};
+        return {FileCheck::Kind::Inaccessible, 0, false, false, SystemWords(error), {}};
     }
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        return {FileCheck::Kind::NotAFile, 0, false, false, "It is a folder"};
+        return {FileCheck::Kind::NotAFile, 0, false, false, "It is a folder", {}};
     }
     const std::uintmax_t length =
         (static_cast<std::uintmax_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     std::string problem;
-    const bool readable = FileHandle(OpenForReading(name, problem)).IsOpen();
+    const FileHandle file(OpenForReading(name, problem));
     const bool writable = !(data.dwFileAttributes & FILE_ATTRIBUTE_READONLY);
-    return {FileCheck::Kind::File, length, readable, writable, {}};
+    return {FileCheck::Kind::File, length, file.IsOpen(), writable, {}, StampOf(file.Get())};
 }
 
 // A new file put in its place would be the saver's; a disk that keeps no

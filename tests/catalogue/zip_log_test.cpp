@@ -1,4 +1,4 @@
-#include "catalogue/zip_log.h"
+#include "app/zip_log_window.h"
 #include "catalogue/zip_log_format.h"
 #include "tests/support/catalogue_files.h"
 #include "tests/support/faulty_file_system.h"
@@ -273,10 +273,10 @@ TEST_F(ZipLogFolder, TrickyValuesComeBackByteForByte) {
     for (int slot = 0; slot < static_cast<int>(TrickyEntries.size()); ++slot) {
         saved.ZipEntries[slot] = {TrickyEntries[slot].first, TrickyEntries[slot].second};
     }
-    ZipLog(saved, *files, runtime).SaveZipLog();
+    ZipLogWindow(saved, *files, runtime).SaveZipLog();
 
     Catalogue loaded;
-    EXPECT_TRUE(ZipLog(loaded, *files, runtime).LoadZipLog());
+    EXPECT_TRUE(ZipLogWindow(loaded, *files, runtime).LoadZipLog());
     EXPECT_EQ(loaded.ZipProgram, saved.ZipProgram);
     EXPECT_EQ(EntriesOf(loaded), TrickyEntries);
     EXPECT_THAT(runtime.messages, testing::IsEmpty());
@@ -299,7 +299,7 @@ TEST_F(ZipLogFolder, WritesOccupiedSlotsInOrderEachLineEndedByCrLf) {
             catalogue.ZipEntries[slot] = {"name" + std::to_string(slot),
                                           "path" + std::to_string(slot)};
         }
-        ZipLog(catalogue, *files, runtime).SaveZipLog();
+        ZipLogWindow(catalogue, *files, runtime).SaveZipLog();
         EXPECT_EQ(ReadBytes("ziplog.ini"), c.bytes);
     }
 }
@@ -312,7 +312,7 @@ TEST_F(ZipLogFolder, AValueHoldingALineBreakIsNeverWritten) {
         catalogue.ZipEntries[0] = {"A", "a.zip"};
         catalogue.ZipEntries[1] = {"B", broken};
         runtime.messages.clear();
-        ZipLog(catalogue, *files, runtime).SaveZipLog();
+        ZipLogWindow(catalogue, *files, runtime).SaveZipLog();
         EXPECT_EQ(ReadBytes("ziplog.ini"), "ark\r\nA\r\na.zip\r\n");
         ASSERT_EQ(runtime.messages.size(), 1u);
         EXPECT_THAT(runtime.messages[0], HasSubstr("\"ziplog.ini\" could not be saved"));
@@ -577,7 +577,7 @@ TEST(FullCatalogue, IsReadNoFurtherThanItsEntries) {
     ScriptedRuntime runtime;
     Catalogue catalogue;
 
-    EXPECT_TRUE(ZipLog(catalogue, files, runtime).LoadZipLog());
+    EXPECT_TRUE(ZipLogWindow(catalogue, files, runtime).LoadZipLog());
     ASSERT_EQ(runtime.messages.size(), 1u);
     EXPECT_THAT(runtime.messages[0], HasSubstr("kept as \"ziplog.ini.bak\""));
     const Entries entries = EntriesOf(catalogue);

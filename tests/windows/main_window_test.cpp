@@ -208,6 +208,16 @@ TEST_P(ListRows, AChangeLeavesTheSameRowAtTheTopAndNoneSelected) {
 
 INSTANTIATE_TEST_SUITE_P(Changes, ListRows, testing::ValuesIn(RowsChanges()));
 
+// The list is drawn by the time its rows are shown: the save that follows
+// may wait on a slow disk or a share, and the rows must not wait with it.
+TEST(ShownRows, LeaveNothingOfTheListToDraw) {
+    const auto window = std::make_unique<MainWindow>(Form1Window(), EventTable{});
+    ASSERT_EQ(window->WhyNot(), "");
+    window->Show();
+    window->ShowListRows(Rows(40));
+    EXPECT_FALSE(GetUpdateRect(window->List(), nullptr, FALSE)) << "rows are left to draw";
+}
+
 struct LeftAs {
     std::string name;
     int show; // what was done to the window before the later start
