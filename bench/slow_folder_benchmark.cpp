@@ -10,6 +10,7 @@
 #include "app/form1.h"
 #include "app/form1_window.h"
 #include "bench/slow_folder.h"
+#include "bench/window_rounds.h"
 #include "platform/desktop_runtime.h"
 #include "platform/file_system.h"
 #include "platform/qt/qt_desktop_runtime.h"
@@ -26,7 +27,6 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,23 +49,6 @@ SlowFolderCounts Since(const SlowFolderCounts& before) {
         counts.calls[kind] -= before.calls[kind];
     }
     return counts;
-}
-
-void WriteCatalogue(int entries) {
-    std::ofstream file("ziplog.ini", std::ios::binary | std::ios::trunc);
-    file << "/usr/bin/file-roller\r\n";
-    for (int entry = 0; entry < entries; ++entry) {
-        file << "Archive number " << entry << "\r\n/home/user/archives/2026/archive-" << entry
-             << ".zip\r\n";
-    }
-}
-
-// Until everything posted (the list's layout, its repaint) is done.
-void Settle() {
-    for (int pass = 0; pass < 3; ++pass) {
-        QApplication::sendPostedEvents();
-        QApplication::processEvents();
-    }
 }
 
 // Long enough for the file watch to see the change settle and look again.

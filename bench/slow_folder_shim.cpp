@@ -108,6 +108,34 @@ template <typename Function> Function Next(const char* name) {
 // The C library's function of that name, found once.
 #define REAL(name) static const auto real = Next<decltype(&::name)>(#name)
 
+// The mode argument of an open that may create a file, as `mode`.
+#define TAKE_MODE(flags)                                                                           \
+    mode_t mode = 0;                                                                               \
+    if (((flags) & (O_CREAT | O_TMPFILE)) != 0) {                                                  \
+        va_list arguments;                                                                         \
+        va_start(arguments, flags);                                                                \
+        mode = static_cast<mode_t>(va_arg(arguments, int));                                        \
+        va_end(arguments);                                                                         \
+    }
+
+// fcntl's one argument, whatever its command, is a word: an int or a
+// pointer, passed on as it came; as `argument`.
+#define TAKE_WORD(command)                                                                         \
+    va_list arguments;                                                                             \
+    va_start(arguments, command);                                                                  \
+    void* argument = va_arg(arguments, void*);                                                     \
+    va_end(arguments)
+
+// The C library's function, after the delay when the descriptor is slow.
+#define BY_DESCRIPTOR(kind, name, descriptor, ...)                                                 \
+    REAL(name);                                                                                    \
+    return Slowed(IsSlowDescriptor(descriptor), kind, [&] { return real(__VA_ARGS__); })
+
+// The C library's function, after the delay when the path is in the folder.
+#define BY_PATH(kind, name, at, path, ...)                                                         \
+    REAL(name);                                                                                    \
+    return Slowed(IsSlowAt(at, path), kind, [&] { return real(__VA_ARGS__); })
+
 int Opened(int descriptor, bool slow) {
     if (descriptor >= 0) {
         MarkDescriptor(descriptor, slow);
@@ -115,8 +143,39 @@ int Opened(int descriptor, bool slow) {
     return descriptor;
 }
 
-mode_t ModeOf(int flags, va_list arguments) {
-    return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
+// A call that the slow folder answers after the delay when slow, counted
+// as one of its kind; the C library's function then does it.
+template <typename Call> auto Slowed(bool slow, SlowCall kind, const Call& call) {
+    if (slow) {
+        Slow(kind);
+    }
+    return call();
+}
+
+// An open: what it opens is marked slow or not.
+template <typename Call> int Opening(bool slow, const Call& call) {
+    return Opened(Slowed(slow, SlowCall::Open, call), slow);
+}
+
+// A listing's first read of entries is the one the folder answers; the rest
+// come from what that read brought.
+bool FirstReadOfListing(DIR* listing) {
+    const int descriptor = dirfd(listing);
+    return IsSlowDescriptor(descriptor) && !listed[descriptor].exchange(true);
+}
+
+// A call on a descriptor that ends it.
+template <typename Call> int Closing(int descriptor, const Call& call) {
+    const bool slow = IsSlowDescriptor(descriptor);
+    if (slow) {
+        MarkDescriptor(descriptor, false);
+    }
+    return Slowed(slow, SlowCall::Close, call);
+}
+
+// An empty path (AT_EMPTY_PATH) asks about the descriptor itself.
+bool IsSlowAt(int at, const char* path) {
+    return path != nullptr && *path == '\0' ? IsSlowDescriptor(at) : IsSlowPath(at, path);
 }
 
 bool IsLockCommand(int command) {
@@ -136,352 +195,198 @@ void TarnwellSlowFolderCounts(SlowFolderCounts* counts) {
 
 int open(const char* path, int flags, ...) {
     REAL(open);
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = ModeOf(flags, arguments);
-    va_end(arguments);
-    const bool slow = IsSlowPath(AT_FDCWD, path);
-    if (slow) {
-        Slow(SlowCall::Open);
-    }
-    return Opened(real(path, flags, mode), slow);
+    TAKE_MODE(flags);
+    return Opening(IsSlowPath(AT_FDCWD, path), [&] { return real(path, flags, mode); });
 }
-
 int open64(const char* path, int flags, ...) {
     REAL(open64);
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = ModeOf(flags, arguments);
-    va_end(arguments);
-    const bool slow = IsSlowPath(AT_FDCWD, path);
-    if (slow) {
-        Slow(SlowCall::Open);
-    }
-    return Opened(real(path, flags, mode), slow);
+    TAKE_MODE(flags);
+    return Opening(IsSlowPath(AT_FDCWD, path), [&] { return real(path, flags, mode); });
 }
-
 int openat(int at, const char* path, int flags, ...) {
     REAL(openat);
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = ModeOf(flags, arguments);
-    va_end(arguments);
-    const bool slow = IsSlowPath(at, path);
-    if (slow) {
-        Slow(SlowCall::Open);
-    }
-    return Opened(real(at, path, flags, mode), slow);
+    TAKE_MODE(flags);
+    return Opening(IsSlowPath(at, path), [&] { return real(at, path, flags, mode); });
 }
-
 int openat64(int at, const char* path, int flags, ...) {
     REAL(openat64);
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = ModeOf(flags, arguments);
-    va_end(arguments);
-    const bool slow = IsSlowPath(at, path);
-    if (slow) {
-        Slow(SlowCall::Open);
-    }
-    return Opened(real(at, path, flags, mode), slow);
+    TAKE_MODE(flags);
+    return Opening(IsSlowPath(at, path), [&] { return real(at, path, flags, mode); });
 }
-
 int close(int descriptor) {
     REAL(close);
-    if (IsSlowDescriptor(descriptor)) {
-        Slow(SlowCall::Close);
-        MarkDescriptor(descriptor, false);
-    }
-    return real(descriptor);
+    return Closing(descriptor, [&] { return real(descriptor); });
 }
 
 DIR* opendir(const char* path) {
     REAL(opendir);
     const bool slow = IsSlowPath(AT_FDCWD, path);
-    if (slow) {
-        Slow(SlowCall::Open);
-    }
-    DIR* listing = real(path);
+    DIR* listing = Slowed(slow, SlowCall::Open, [&] { return real(path); });
     if (listing != nullptr) {
         MarkDescriptor(dirfd(listing), slow);
     }
     return listing;
 }
-
-DIR* fdopendir(int descriptor) {
-    REAL(fdopendir);
-    return real(descriptor);
-}
-
 struct dirent* readdir(DIR* listing) {
     REAL(readdir);
-    const int descriptor = dirfd(listing);
-    if (IsSlowDescriptor(descriptor) && !listed[descriptor].exchange(true)) {
-        Slow(SlowCall::List);
-    }
-    return real(listing);
+    return Slowed(FirstReadOfListing(listing), SlowCall::List, [&] { return real(listing); });
 }
-
 struct dirent64* readdir64(DIR* listing) {
     REAL(readdir64);
-    const int descriptor = dirfd(listing);
-    if (IsSlowDescriptor(descriptor) && !listed[descriptor].exchange(true)) {
-        Slow(SlowCall::List);
-    }
-    return real(listing);
+    return Slowed(FirstReadOfListing(listing), SlowCall::List, [&] { return real(listing); });
 }
-
 int closedir(DIR* listing) {
     REAL(closedir);
-    const int descriptor = dirfd(listing);
-    if (IsSlowDescriptor(descriptor)) {
-        Slow(SlowCall::Close);
-        MarkDescriptor(descriptor, false);
-    }
-    return real(listing);
+    return Closing(dirfd(listing), [&] { return real(listing); });
+}
+
+int fcntl(int descriptor, int command, ...) {
+    REAL(fcntl);
+    TAKE_WORD(command);
+    return Slowed(IsLockCommand(command) && IsSlowDescriptor(descriptor), SlowCall::Lock,
+                  [&] { return real(descriptor, command, argument); });
+}
+int fcntl64(int descriptor, int command, ...) {
+    REAL(fcntl64);
+    TAKE_WORD(command);
+    return Slowed(IsLockCommand(command) && IsSlowDescriptor(descriptor), SlowCall::Lock,
+                  [&] { return real(descriptor, command, argument); });
+}
+// Only a seek for data or a hole reaches the file system.
+off_t lseek(int descriptor, off_t offset, int whence) {
+    REAL(lseek);
+    return Slowed((whence == SEEK_DATA || whence == SEEK_HOLE) && IsSlowDescriptor(descriptor),
+                  SlowCall::Change, [&] { return real(descriptor, offset, whence); });
+}
+off64_t lseek64(int descriptor, off64_t offset, int whence) {
+    REAL(lseek64);
+    return Slowed((whence == SEEK_DATA || whence == SEEK_HOLE) && IsSlowDescriptor(descriptor),
+                  SlowCall::Change, [&] { return real(descriptor, offset, whence); });
 }
 
 ssize_t read(int descriptor, void* bytes, size_t count) {
-    REAL(read);
-    if (IsSlowDescriptor(descriptor)) {
-        Slow(SlowCall::Read);
-    }
-    return real(descriptor, bytes, count);
+    BY_DESCRIPTOR(SlowCall::Read, read, descriptor, descriptor, bytes, count);
 }
-
 ssize_t pread(int descriptor, void* bytes, size_t count, off_t offset) {
-    REAL(pread);
-    if (IsSlowDescriptor(descriptor)) {
-        Slow(SlowCall::Read);
-    }
-    return real(descriptor, bytes, count, offset);
+    BY_DESCRIPTOR(SlowCall::Read, pread, descriptor, descriptor, bytes, count, offset);
 }
-
 ssize_t pread64(int descriptor, void* bytes, size_t count, off64_t offset) {
-    REAL(pread64);
-    if (IsSlowDescriptor(descriptor)) {
-        Slow(SlowCall::Read);
-    }
-    return real(descriptor, bytes, count, offset);
+    BY_DESCRIPTOR(SlowCall::Read, pread64, descriptor, descriptor, bytes, count, offset);
 }
-
 ssize_t write(int descriptor, const void* bytes, size_t count) {
-    REAL(write);
-    if (IsSlowDescriptor(descriptor)) {
-        Slow(SlowCall::Write);
-    }
-    return real(descriptor, bytes, count);
+    BY_DESCRIPTOR(SlowCall::Write, write, descriptor, descriptor, bytes, count);
 }
-
 ssize_t pwrite(int descriptor, const void* bytes, size_t count, off_t offset) {
-    REAL(pwrite);
-    if (IsSlowDescriptor(descriptor)) {
-        Slow(SlowCall::Write);
-    }
-    return real(descriptor, bytes, count, offset);
+    BY_DESCRIPTOR(SlowCall::Write, pwrite, descriptor, descriptor, bytes, count, offset);
 }
-
 ssize_t pwrite64(int descriptor, const void* bytes, size_t count, off64_t offset) {
-    REAL(pwrite64);
-    if (IsSlowDescriptor(descriptor)) {
-        Slow(SlowCall::Write);
-    }
-    return real(descriptor, bytes, count, offset);
+    BY_DESCRIPTOR(SlowCall::Write, pwrite64, descriptor, descriptor, bytes, count, offset);
 }
-
 int fsync(int descriptor) {
-    REAL(fsync);
-    if (IsSlowDescriptor(descriptor)) {
-        Slow(SlowCall::Flush);
-    }
-    return real(descriptor);
+    BY_DESCRIPTOR(SlowCall::Flush, fsync, descriptor, descriptor);
 }
-
 int fdatasync(int descriptor) {
-    REAL(fdatasync);
-    if (IsSlowDescriptor(descriptor)) {
-        Slow(SlowCall::Flush);
-    }
-    return real(descriptor);
+    BY_DESCRIPTOR(SlowCall::Flush, fdatasync, descriptor, descriptor);
 }
-
-// fcntl's one argument, whatever its command, is a word: an int or a
-// pointer, passed on as it came.
-int fcntl(int descriptor, int command, ...) {
-    REAL(fcntl);
-    va_list arguments;
-    va_start(arguments, command);
-    void* argument = va_arg(arguments, void*);
-    va_end(arguments);
-    if (IsLockCommand(command) && IsSlowDescriptor(descriptor)) {
-        Slow(SlowCall::Lock);
-    }
-    return real(descriptor, command, argument);
-}
-
-int fcntl64(int descriptor, int command, ...) {
-    REAL(fcntl64);
-    va_list arguments;
-    va_start(arguments, command);
-    void* argument = va_arg(arguments, void*);
-    va_end(arguments);
-    if (IsLockCommand(command) && IsSlowDescriptor(descriptor)) {
-        Slow(SlowCall::Lock);
-    }
-    return real(descriptor, command, argument);
-}
-
 int flock(int descriptor, int operation) {
-    REAL(flock);
-    if (IsSlowDescriptor(descriptor)) {
-        Slow(SlowCall::Lock);
-    }
-    return real(descriptor, operation);
+    BY_DESCRIPTOR(SlowCall::Lock, flock, descriptor, descriptor, operation);
 }
-
-off_t lseek(int descriptor, off_t offset, int whence) {
-    REAL(lseek);
-    if ((whence == SEEK_DATA || whence == SEEK_HOLE) && IsSlowDescriptor(descriptor)) {
-        Slow(SlowCall::Change);
-    }
-    return real(descriptor, offset, whence);
-}
-
-off64_t lseek64(int descriptor, off64_t offset, int whence) {
-    REAL(lseek64);
-    if ((whence == SEEK_DATA || whence == SEEK_HOLE) && IsSlowDescriptor(descriptor)) {
-        Slow(SlowCall::Change);
-    }
-    return real(descriptor, offset, whence);
-}
-
-#define SLOWED_BY_DESCRIPTOR(kind, name, ...)                                                      \
-    REAL(name);                                                                                    \
-    if (IsSlowDescriptor(descriptor)) {                                                            \
-        Slow(kind);                                                                                \
-    }                                                                                              \
-    return real(descriptor, __VA_ARGS__)
-
 int fstat(int descriptor, struct stat* status) {
-    SLOWED_BY_DESCRIPTOR(SlowCall::Look, fstat, status);
+    BY_DESCRIPTOR(SlowCall::Look, fstat, descriptor, descriptor, status);
 }
 int fstat64(int descriptor, struct stat64* status) {
-    SLOWED_BY_DESCRIPTOR(SlowCall::Look, fstat64, status);
+    BY_DESCRIPTOR(SlowCall::Look, fstat64, descriptor, descriptor, status);
 }
 int ftruncate(int descriptor, off_t length) {
-    SLOWED_BY_DESCRIPTOR(SlowCall::Change, ftruncate, length);
+    BY_DESCRIPTOR(SlowCall::Change, ftruncate, descriptor, descriptor, length);
 }
 int ftruncate64(int descriptor, off64_t length) {
-    SLOWED_BY_DESCRIPTOR(SlowCall::Change, ftruncate64, length);
+    BY_DESCRIPTOR(SlowCall::Change, ftruncate64, descriptor, descriptor, length);
 }
 int fallocate(int descriptor, int mode, off_t offset, off_t length) {
-    SLOWED_BY_DESCRIPTOR(SlowCall::Change, fallocate, mode, offset, length);
+    BY_DESCRIPTOR(SlowCall::Change, fallocate, descriptor, descriptor, mode, offset, length);
 }
 int fallocate64(int descriptor, int mode, off64_t offset, off64_t length) {
-    SLOWED_BY_DESCRIPTOR(SlowCall::Change, fallocate64, mode, offset, length);
+    BY_DESCRIPTOR(SlowCall::Change, fallocate64, descriptor, descriptor, mode, offset, length);
 }
 int posix_fallocate(int descriptor, off_t offset, off_t length) {
-    SLOWED_BY_DESCRIPTOR(SlowCall::Change, posix_fallocate, offset, length);
+    BY_DESCRIPTOR(SlowCall::Change, posix_fallocate, descriptor, descriptor, offset, length);
 }
 int posix_fallocate64(int descriptor, off64_t offset, off64_t length) {
-    SLOWED_BY_DESCRIPTOR(SlowCall::Change, posix_fallocate64, offset, length);
+    BY_DESCRIPTOR(SlowCall::Change, posix_fallocate64, descriptor, descriptor, offset, length);
 }
 int fchmod(int descriptor, mode_t mode) {
-    SLOWED_BY_DESCRIPTOR(SlowCall::Change, fchmod, mode);
+    BY_DESCRIPTOR(SlowCall::Change, fchmod, descriptor, descriptor, mode);
 }
 int fchown(int descriptor, uid_t owner, gid_t group) {
-    SLOWED_BY_DESCRIPTOR(SlowCall::Change, fchown, owner, group);
+    BY_DESCRIPTOR(SlowCall::Change, fchown, descriptor, descriptor, owner, group);
 }
 ssize_t fgetxattr(int descriptor, const char* name, void* value, size_t size) {
-    SLOWED_BY_DESCRIPTOR(SlowCall::Change, fgetxattr, name, value, size);
+    BY_DESCRIPTOR(SlowCall::Change, fgetxattr, descriptor, descriptor, name, value, size);
 }
 int fsetxattr(int descriptor, const char* name, const void* value, size_t size, int flags) {
-    SLOWED_BY_DESCRIPTOR(SlowCall::Change, fsetxattr, name, value, size, flags);
+    BY_DESCRIPTOR(SlowCall::Change, fsetxattr, descriptor, descriptor, name, value, size, flags);
 }
-
-#define SLOWED_BY_PATH(kind, name, at, path, ...)                                                  \
-    REAL(name);                                                                                    \
-    if (IsSlowPath(at, path)) {                                                                    \
-        Slow(kind);                                                                                \
-    }                                                                                              \
-    return real(__VA_ARGS__)
 
 int stat(const char* path, struct stat* status) {
-    SLOWED_BY_PATH(SlowCall::Look, stat, AT_FDCWD, path, path, status);
+    BY_PATH(SlowCall::Look, stat, AT_FDCWD, path, path, status);
 }
 int stat64(const char* path, struct stat64* status) {
-    SLOWED_BY_PATH(SlowCall::Look, stat64, AT_FDCWD, path, path, status);
+    BY_PATH(SlowCall::Look, stat64, AT_FDCWD, path, path, status);
 }
 int lstat(const char* path, struct stat* status) {
-    SLOWED_BY_PATH(SlowCall::Look, lstat, AT_FDCWD, path, path, status);
+    BY_PATH(SlowCall::Look, lstat, AT_FDCWD, path, path, status);
 }
 int lstat64(const char* path, struct stat64* status) {
-    SLOWED_BY_PATH(SlowCall::Look, lstat64, AT_FDCWD, path, path, status);
+    BY_PATH(SlowCall::Look, lstat64, AT_FDCWD, path, path, status);
 }
-// An empty path (AT_EMPTY_PATH) asks about the descriptor itself.
-static bool IsSlowAt(int at, const char* path) {
-    return path != nullptr && *path == '\0' ? IsSlowDescriptor(at) : IsSlowPath(at, path);
-}
-
 int fstatat(int at, const char* path, struct stat* status, int flags) {
-    REAL(fstatat);
-    if (IsSlowAt(at, path)) {
-        Slow(SlowCall::Look);
-    }
-    return real(at, path, status, flags);
+    BY_PATH(SlowCall::Look, fstatat, at, path, at, path, status, flags);
 }
 int fstatat64(int at, const char* path, struct stat64* status, int flags) {
-    REAL(fstatat64);
-    if (IsSlowAt(at, path)) {
-        Slow(SlowCall::Look);
-    }
-    return real(at, path, status, flags);
+    BY_PATH(SlowCall::Look, fstatat64, at, path, at, path, status, flags);
 }
 int statx(int at, const char* path, int flags, unsigned mask, struct statx* status) {
-    REAL(statx);
-    if (IsSlowAt(at, path)) {
-        Slow(SlowCall::Look);
-    }
-    return real(at, path, flags, mask, status);
+    BY_PATH(SlowCall::Look, statx, at, path, at, path, flags, mask, status);
 }
 int access(const char* path, int mode) {
-    SLOWED_BY_PATH(SlowCall::Look, access, AT_FDCWD, path, path, mode);
+    BY_PATH(SlowCall::Look, access, AT_FDCWD, path, path, mode);
 }
 int faccessat(int at, const char* path, int mode, int flags) {
-    SLOWED_BY_PATH(SlowCall::Look, faccessat, at, path, at, path, mode, flags);
+    BY_PATH(SlowCall::Look, faccessat, at, path, at, path, mode, flags);
 }
 ssize_t readlink(const char* path, char* target, size_t size) {
-    SLOWED_BY_PATH(SlowCall::Look, readlink, AT_FDCWD, path, path, target, size);
+    BY_PATH(SlowCall::Look, readlink, AT_FDCWD, path, path, target, size);
 }
 ssize_t readlinkat(int at, const char* path, char* target, size_t size) {
-    SLOWED_BY_PATH(SlowCall::Look, readlinkat, at, path, at, path, target, size);
+    BY_PATH(SlowCall::Look, readlinkat, at, path, at, path, target, size);
 }
 char* realpath(const char* path, char* resolved) {
-    SLOWED_BY_PATH(SlowCall::Look, realpath, AT_FDCWD, path, path, resolved);
+    BY_PATH(SlowCall::Look, realpath, AT_FDCWD, path, path, resolved);
 }
 ssize_t getxattr(const char* path, const char* name, void* value, size_t size) {
-    SLOWED_BY_PATH(SlowCall::Change, getxattr, AT_FDCWD, path, path, name, value, size);
+    BY_PATH(SlowCall::Change, getxattr, AT_FDCWD, path, path, name, value, size);
 }
 int rename(const char* from, const char* to) {
-    SLOWED_BY_PATH(SlowCall::Name, rename, AT_FDCWD, to, from, to);
+    BY_PATH(SlowCall::Name, rename, AT_FDCWD, to, from, to);
 }
 int renameat(int fromAt, const char* from, int toAt, const char* to) {
-    SLOWED_BY_PATH(SlowCall::Name, renameat, toAt, to, fromAt, from, toAt, to);
+    BY_PATH(SlowCall::Name, renameat, toAt, to, fromAt, from, toAt, to);
 }
 int renameat2(int fromAt, const char* from, int toAt, const char* to, unsigned flags) {
-    SLOWED_BY_PATH(SlowCall::Name, renameat2, toAt, to, fromAt, from, toAt, to, flags);
+    BY_PATH(SlowCall::Name, renameat2, toAt, to, fromAt, from, toAt, to, flags);
 }
 int link(const char* from, const char* to) {
-    SLOWED_BY_PATH(SlowCall::Name, link, AT_FDCWD, to, from, to);
+    BY_PATH(SlowCall::Name, link, AT_FDCWD, to, from, to);
 }
 int linkat(int fromAt, const char* from, int toAt, const char* to, int flags) {
-    SLOWED_BY_PATH(SlowCall::Name, linkat, toAt, to, fromAt, from, toAt, to, flags);
+    BY_PATH(SlowCall::Name, linkat, toAt, to, fromAt, from, toAt, to, flags);
 }
 int unlink(const char* path) {
-    SLOWED_BY_PATH(SlowCall::Name, unlink, AT_FDCWD, path, path);
+    BY_PATH(SlowCall::Name, unlink, AT_FDCWD, path, path);
 }
 int unlinkat(int at, const char* path, int flags) {
-    SLOWED_BY_PATH(SlowCall::Name, unlinkat, at, path, at, path, flags);
+    BY_PATH(SlowCall::Name, unlinkat, at, path, at, path, flags);
 }
 
 } // extern "C"
