@@ -99,19 +99,24 @@ void AddFolderWriters(const std::string& folder, std::vector<std::string>& other
     LocalFree(descriptor);
 }
 
-} // namespace
+// The rights that let an account change a folder's files: adding and
+// deleting them, besides what changes any file.
+constexpr ACCESS_MASK FolderWriteRights = WriteRights | FILE_DELETE_CHILD;
 
-FileWriters WritersOf(HANDLE file, const std::string& folder) {
+// Who the owner and the access rules let change the object; false when no
+// owner could be read, and then the writers say so.
+bool ReadOwnWriters(HANDLE object, ACCESS_MASK rights, FileWriters& writers) {
     PSID owner = nullptr;
     PACL rules = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetSecurityInfo(file, SE_FILE_OBJECT,
+    if (GetSecurityInfo(object, SE_FILE_OBJECT,
                         OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
                         &rules, nullptr, &descriptor) != ERROR_SUCCESS) {
-        return {false, "an owner Windows does not tell", {"someone Windows does not tell"}, {}};
+        writers = {false, "an owner Windows does not tell", {"someone Windows does not tell"}, {}};
+        return false;
     }
-    FileWriters writers;
-    if (owner == nullptr) {
+    const bool hasOwner = owner != nullptr;
+    if (!hasOwner) {
         // A disk that keeps no owners (FAT, a network share of some kinds)
         // lets anyone who reaches it write it.
         writers = {false, "no one (its disk keeps no owners)", {"anyone who reaches its disk"}, {}};
@@ -123,10 +128,25 @@ FileWriters WritersOf(HANDLE file, const std::string& folder) {
         if (rules == nullptr) {
             writers.others.emplace_back("every user (it has no access rules)");
         } else {
-            AddAccountsByRules(rules, WriteRights, "", writers.others);
+            AddAccountsByRules(rules, rights, "", writers.others);
         }
-        AddFolderWriters(folder, writers.others);
     }
     LocalFree(descriptor);
+    return hasOwner;
+}
+
+} // namespace
+
+FileWriters WritersOf(HANDLE file, const std::string& folder) {
+    FileWriters writers;
+    if (ReadOwnWriters(file, WriteRights, writers)) {
+        AddFolderWriters(folder, writers.others);
+    }
+    return writers;
+}
+
+FileWriters OwnWritersOf(HANDLE object, bool isFolder) {
+    FileWriters writers;
+    ReadOwnWriters(object, isFolder ? FolderWriteRights : WriteRights, writers);
     return writers;
 }

@@ -13,3 +13,9 @@
 // and every such account that may rename or replace a file in the folder
 // that holds it. The handle needs READ_CONTROL.
 FileWriters WritersOf(HANDLE file, const std::string& folder);
+
+// Who may change the open file or folder by its own owner and access rules
+// alone, by the same measure, its folder left out; for a folder, adding or
+// deleting the files in it counts as changing it. The handle needs
+// READ_CONTROL.
+FileWriters OwnWritersOf(HANDLE object, bool isFolder);

@@ -1,5 +1,6 @@
 #include "platform/win32/user_records.h"
 
+#include "platform/win32/file_writers.h"
 #include "platform/win32/system_words.h"
 #include "platform/win32/wide_path.h"
 
@@ -10,29 +11,78 @@ namespace {
 
 constexpr DWORD LongestRecord = 16 * 1024 * 1024;
 
-// The records' folder, made when missing; empty when LOCALAPPDATA names none.
-std::wstring RecordFolder() {
-    const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
-    if (local == nullptr || local[0] == L'\0') {
-        return {};
+constexpr const char* NoFolder = "no folder for your own settings is known (LOCALAPPDATA)";
+
+// Why the open file or folder may not be the user's alone: not the user's
+// (or the system's), another account allowed to change it, or a link to
+// somewhere else; nothing when it is.
+std::optional<std::string> NotTheUsersAlone(HANDLE object, bool isFolder) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(object, &information)) {
+        return SystemWords(GetLastError());
     }
-    std::wstring folder = FullPath(std::wstring(local) + L"\\Tarnwell");
-    CreateDirectoryW(WidePath(folder).c_str(), nullptr);
-    return folder;
+    const bool folder = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || folder != isFolder) {
+        return "it is a link, or not a plain " + std::string(isFolder ? "folder" : "file");
+    }
+    const FileWriters writers = OwnWritersOf(object, isFolder);
+    if (!writers.ownerIsThisUser || !writers.others.empty()) {
+        return "it is not yours alone";
+    }
+    return std::nullopt;
 }
 
-constexpr const char* NoFolder = "no folder for your own settings is known (LOCALAPPDATA)";
+// The records' folder, made when missing and held open while it is used,
+// so that no one can move it away meanwhile; used only when it is the
+// user's alone, as the POSIX records' folder is.
+class RecordFolder {
+public:
+    RecordFolder() {
+        const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
+        if (local == nullptr || local[0] == L'\0') {
+            problem_ = NoFolder;
+            return;
+        }
+        path_ = FullPath(std::wstring(local) + L"\\Tarnwell");
+        CreateDirectoryW(WidePath(path_).c_str(), nullptr);
+        handle_ = CreateFileW(WidePath(path_).c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        const std::optional<std::string> why = handle_ == INVALID_HANDLE_VALUE
+                                                   ? SystemWords(GetLastError())
+                                                   : NotTheUsersAlone(handle_, true);
+        if (why) {
+            problem_ = "the folder \"" + Bytes(path_) + "\" cannot be used: " + *why;
+        }
+    }
+    ~RecordFolder() {
+        if (handle_ != INVALID_HANDLE_VALUE) {
+            CloseHandle(handle_);
+        }
+    }
+    RecordFolder(const RecordFolder&) = delete;
+    RecordFolder& operator=(const RecordFolder&) = delete;
+
+    // Why it cannot be used; empty when it can.
+    const std::string& Problem() const { return problem_; }
+    std::wstring Named(const std::wstring& name) const { return path_ + L"\\" + name; }
+
+private:
+    std::wstring path_;
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    std::string problem_;
+};
 
 } // namespace
 
 UserRecord ReadUserRecord(const std::string& name) {
     UserRecord record;
-    const std::wstring folder = RecordFolder();
-    if (folder.empty()) {
-        return {UserRecord::State::Unusable, {}, NoFolder};
+    const RecordFolder folder;
+    if (!folder.Problem().empty()) {
+        return {UserRecord::State::Unusable, {}, folder.Problem()};
     }
     const HANDLE file =
-        CreateFileW(WidePath(folder + L"\\" + Wide(name)).c_str(), GENERIC_READ, FILE_SHARE_READ,
+        CreateFileW(WidePath(folder.Named(Wide(name))).c_str(), GENERIC_READ, FILE_SHARE_READ,
                     nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
@@ -40,6 +90,10 @@ UserRecord ReadUserRecord(const std::string& name) {
             error == ERROR_FILE_NOT_FOUND ? UserRecord::State::Absent : UserRecord::State::Unusable;
         record.problem = SystemWords(error);
         return record;
+    }
+    if (const std::optional<std::string> why = NotTheUsersAlone(file, false)) {
+        CloseHandle(file);
+        return {UserRecord::State::Unusable, {}, *why};
     }
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file, &size) || size.QuadPart > LongestRecord) {
@@ -60,13 +114,13 @@ UserRecord ReadUserRecord(const std::string& name) {
 }
 
 std::optional<std::string> WriteUserRecord(const std::string& name, const std::string& bytes) {
-    const std::wstring folder = RecordFolder();
-    if (folder.empty()) {
-        return NoFolder;
+    const RecordFolder folder;
+    if (!folder.Problem().empty()) {
+        return folder.Problem();
     }
-    const std::wstring target = folder + L"\\" + Wide(name);
+    const std::wstring target = folder.Named(Wide(name));
     const std::wstring temporary =
-        folder + L"\\." + Wide(name) + L"." + std::to_wstring(GetCurrentProcessId());
+        folder.Named(L"." + Wide(name) + L"." + std::to_wstring(GetCurrentProcessId()));
     const HANDLE file = CreateFileW(WidePath(temporary).c_str(), GENERIC_WRITE, 0, nullptr,
                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {

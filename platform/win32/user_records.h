@@ -5,8 +5,9 @@
 #include <optional>
 #include <string>
 
-// The user's records in "%LOCALAPPDATA%\Tarnwell", a folder of the user's
-// profile that Windows lets no other user into.
+// The user's records in "%LOCALAPPDATA%\Tarnwell", used only while that
+// folder and the record are the user's alone: owned by the user, no allow
+// entry letting another account change them, neither a link.
 UserRecord ReadUserRecord(const std::string& name);
 
 // Written to a new file beside the record, flushed, then moved over it.

@@ -39,6 +39,30 @@ private:
     HANDLE handle_;
 };
 
+// The full path of what the path (as the wide functions take it) leads to,
+// through any link, in the case the disk keeps; nothing when it cannot be
+// opened.
+std::optional<std::wstring> SpelledOnDisk(const std::wstring& path) {
+    const FileHandle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    wchar_t target[MAX_PATH * 4] = {};
+    const DWORD length = file.IsOpen()
+                             ? GetFinalPathNameByHandleW(file.Get(), target, std::size(target),
+                                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS)
+                             : 0;
+    if (length == 0 || length >= std::size(target)) {
+        return std::nullopt;
+    }
+    const std::wstring spelled(target, length);
+    constexpr std::wstring_view LongPrefix = L"\\\\?\\";
+    constexpr std::wstring_view LongShare = L"\\\\?\\UNC\\";
+    if (spelled.rfind(LongShare, 0) == 0) {
+        return L"\\\\" + spelled.substr(LongShare.size());
+    }
+    return spelled.rfind(LongPrefix, 0) == 0 ? spelled.substr(LongPrefix.size()) : spelled;
+}
+
 // A virus scanner, an indexer or a backup tool that holds the file open for
 // a moment makes an open or a move fail with one of these: the step is tried
 // again for up to two seconds before it counts as failed. The last failure's
@@ -633,9 +657,22 @@ std::optional<std::string> Win32FileSystem::ReadFromStart(const std::string& nam
     }
 }
 
-// As the user reads a path: "C:\\Users\\ann\\ziplog.ini".
+// As the user reads a path, "C:\\Users\\ann\\ziplog.ini", and as the disk
+// spells it, through any link: the same catalogue reached in another case
+// has one name. A file not made yet takes its folder's
+// spelling.
 std::string Win32FileSystem::FullName(const std::string& name) const {
-    return Bytes(FullPath(Wide(ContentName(name))));
+    const std::wstring full = FullPath(Wide(name));
+    if (const std::optional<std::wstring> spelled = SpelledOnDisk(WidePath(full))) {
+        return Bytes(*spelled);
+    }
+    const std::wstring folder = FolderOfFullPath(full);
+    const std::optional<std::wstring> spelledFolder = SpelledOnDisk(WidePath(folder));
+    if (!spelledFolder || folder.size() >= full.size()) {
+        return Bytes(full);
+    }
+    const std::wstring leaf = full.substr(folder.size() + (folder.back() == L'\\' ? 0 : 1));
+    return Bytes(*spelledFolder + (spelledFolder->back() == L'\\' ? L"" : L"\\") + leaf);
 }
 
 // Through a symbolic link, the file it leads to, by the name the system
@@ -645,24 +682,8 @@ std::string Win32FileSystem::ContentName(const std::string& name) const {
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
         return name;
     }
-    const FileHandle file(CreateFileW(WidePath(name).c_str(), FILE_READ_ATTRIBUTES,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    wchar_t target[MAX_PATH * 4] = {};
-    const DWORD length = file.IsOpen()
-                             ? GetFinalPathNameByHandleW(file.Get(), target, std::size(target),
-                                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS)
-                             : 0;
-    if (length == 0 || length >= std::size(target)) {
-        return name;
-    }
-    std::string path = Bytes(std::wstring(target, length), DecodeText(name).encoding);
-    constexpr std::string_view LongPrefix = "\\\\?\\";
-    constexpr std::string_view LongShare = "\\\\?\\UNC\\";
-    if (path.rfind(LongShare, 0) == 0) {
-        return "\\\\" + path.substr(LongShare.size());
-    }
-    return path.rfind(LongPrefix, 0) == 0 ? path.substr(LongPrefix.size()) : path;
+    const std::optional<std::wstring> target = SpelledOnDisk(WidePath(name));
+    return target ? Bytes(*target, DecodeText(name).encoding) : name;
 }
 
 // Opened without FILE_FLAG_OPEN_REPARSE_POINT, a symbolic link leads to its
