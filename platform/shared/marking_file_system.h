@@ -23,14 +23,17 @@ public:
     std::optional<UnfinishedWrite>
     PutBackUnfinishedWrite(const std::string& name,
                            const std::function<KeptBackup()>& keepCurrent) final {
-        const std::string target = ContentName(name);
         std::vector<FoundMark> marks;
         if (marksAtStart_ && marksAtStart_->first == name) {
             marks = std::move(marksAtStart_->second);
         } else {
-            marks = ListFolder(name, target, {false, false});
+            marks = ListFolder(name, ContentName(name), {false, false});
         }
         marksAtStart_.reset();
+        if (marks.empty()) {
+            return std::nullopt; // nothing more to look up
+        }
+        const std::string target = ContentName(name);
         return PutBackFromMark(
             LatestMark(marks), [&] { return LockForSaving(name, PutBackLockWait); }, keepCurrent,
             [&](const FoundMark& found) { return PutBackFrom(target, found); },
