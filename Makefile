@@ -5,7 +5,7 @@ BUILD_DIR := build
 WINDOWS_BUILD_DIR := build-win
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-BUILD_PACKAGES := g++ cmake make qt6-base-dev libgl-dev libxcb1-dev libglib2.0-dev pkgconf
+BUILD_PACKAGES := g++ cmake make lld qt6-base-dev libgl-dev libxcb1-dev libglib2.0-dev pkgconf
 # The Windows program is cross-built in mingw-w64's posix thread model, which
 # GoogleTest needs; it is linked statically, so it runs with no DLL beside it.
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb nsis

@@ -41,10 +41,19 @@ struct WindowDescription {
 };
 
 // The controls in the order Tab walks them; controls of equal index keep
-// their order in the description.
+// their order in the description. Their places are sorted, not the controls:
+// a stable sort of whole descriptions is tens of KiB of code run at start.
 inline std::vector<ControlDescription> ControlsInTabOrder(const WindowDescription& window) {
-    std::vector<ControlDescription> inTabOrder = window.controls;
-    std::stable_sort(inTabOrder.begin(), inTabOrder.end(),
-                     [](const auto& a, const auto& b) { return a.tabIndex < b.tabIndex; });
+    std::vector<const ControlDescription*> places;
+    for (const ControlDescription& control : window.controls) {
+        places.push_back(&control);
+    }
+    std::stable_sort(places.begin(), places.end(),
+                     [](const auto* a, const auto* b) { return a->tabIndex < b->tabIndex; });
+    std::vector<ControlDescription> inTabOrder;
+    inTabOrder.reserve(places.size());
+    for (const ControlDescription* control : places) {
+        inTabOrder.push_back(*control);
+    }
     return inTabOrder;
 }

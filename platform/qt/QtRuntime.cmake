@@ -50,6 +50,7 @@ add_library(tarnwell_qt_runtime STATIC
   platform/qt/list_scroll_bar.cpp
   platform/qt/main_window.cpp
   platform/qt/other_windows.cpp
+  platform/qt/prompt_frame.cpp
   platform/qt/qt_desktop_runtime.cpp
   platform/qt/row_picture_delegate.cpp
   platform/qt/single_window.cpp
@@ -60,13 +61,30 @@ add_library(tarnwell_qt_runtime STATIC
 target_link_libraries(tarnwell_qt_runtime PUBLIC tarnwell_platform tarnwell_single_window_guard Qt6::Widgets
   PRIVATE tarnwell_runtime_shared tarnwell_text_encoding tarnwell_files tarnwell_program_launch
   tarnwell_default_application PkgConfig::XCB ${CMAKE_DL_LIBS})
-qt_add_resources(tarnwell_qt_runtime artwork
+# Kept as they are: the banner, read at every start, would otherwise be
+# unpacked through libzstd's code, more than the picture itself.
+qt_add_resources(tarnwell_qt_runtime artwork OPTIONS --no-compress
   PREFIX /
   FILES resources/tarnwell.xpm resources/banner.bmp
 )
 
 add_executable(tarnwell app/main.cpp)
 target_link_libraries(tarnwell PRIVATE tarnwell_core tarnwell_qt_runtime tarnwell_files)
+# The code a start runs, side by side ahead of the rest: the kernel maps code
+# around each page touched, so start-up code spread through the program made
+# nearly all of it resident. LLVM's linker takes the list of those functions
+# (bench/startup_code.sh writes it); without it the link leaves them where
+# they fall.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld TARNWELL_HAVE_LLD)
+if(TARNWELL_HAVE_LLD)
+  set(startup_functions ${PROJECT_SOURCE_DIR}/cmake/startup_functions.txt)
+  target_link_options(tarnwell PRIVATE -fuse-ld=lld
+    -Wl,--symbol-ordering-file=${startup_functions} -Wl,--no-warn-symbol-ordering)
+  set_property(TARGET tarnwell APPEND PROPERTY LINK_DEPENDS ${startup_functions})
+else()
+  message(STATUS "lld not found: the start-up code is not placed together")
+endif()
 
 install(TARGETS tarnwell RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES resources/tarnwell.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

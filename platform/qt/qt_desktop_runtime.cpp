@@ -7,6 +7,7 @@
 #include "platform/qt/box_sizes.h"
 #include "platform/qt/in_front_of_started_program.h"
 #include "platform/qt/other_windows.h"
+#include "platform/qt/prompt_frame.h"
 #include "platform/qt/text_bytes.h"
 #include "platform/qt/window_fit.h"
 #include "platform/shared/catalogue_key.h"
@@ -161,8 +162,10 @@ std::string QtDesktopRuntime::PromptText(const std::string& prompt, const std::s
     dialog.setWindowTitle(ToQString(title));
     dialog.setLabelText(ToQString(prompt));
     dialog.setTextValue(shownDefault.text);
-    // Placed over the window anew each time, as a new dialog would be.
-    dialog.setAttribute(Qt::WA_Moved, false);
+    if (const QWidget* window = ShownWindow()) {
+        FrameAsPrompt(dialog);
+        PlaceOver(dialog, *window);
+    }
     if (dialog.exec() != QDialog::Accepted) {
         return {};
     }
@@ -178,6 +181,9 @@ void QtDesktopRuntime::ShowMessage(const std::string& text) {
     box.setStandardButtons(QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     WidenForTitle(box);
+    if (ShownWindow() != nullptr) {
+        FrameAsPrompt(box);
+    }
     InFrontOfProgramJustStarted(box);
     box.exec();
 }
@@ -190,6 +196,9 @@ bool QtDesktopRuntime::AskYesOrNo(const std::string& question) {
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     WidenForTitle(box);
+    if (ShownWindow() != nullptr) {
+        FrameAsPrompt(box);
+    }
     InFrontOfProgramJustStarted(box);
     return box.exec() == QMessageBox::Yes;
 }

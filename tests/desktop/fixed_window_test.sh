@@ -48,26 +48,13 @@ check_allowed_actions() {
 check_full_screen_refused() { # HOW...
     local own_size state
     own_size=$(size_of "$window")
-    stdbuf -oL xev -id "$window" -event property >"$work/state_changes" 2>&1 &
-    local spy=$!
-    pids+=("$spy")
-    for _ in $(seq 50); do # for xev to be listening
-        grep -q 'Outer window' "$work/state_changes" && break
-        sleep 0.1
-    done
-    "$@"
-    for _ in $(seq 100); do
-        grep -q 'atom 0x[0-9a-f]* (_NET_WM_STATE)' "$work/state_changes" && break
-        sleep 0.1
-    done
-    grep -q '(_NET_WM_STATE)' "$work/state_changes" ||
-        fail "'$*': the window manager changed no state within 10 s"
+    event_after "$window" property 'atom 0x[0-9a-f]* (_NET_WM_STATE)' \
+        "'$*': the window manager changed no state" "$@"
     for _ in $(seq 100); do
         state=$(xprop -id "$window" _NET_WM_STATE)
         [[ $state != *FULLSCREEN* ]] && [ "$(size_of "$window")" = "$own_size" ] && break
         sleep 0.1
     done
-    kill "$spy"
     [[ $state != *FULLSCREEN* ]] || fail "'$*': still full screen after 10 s: $state"
     [ "$(size_of "$window")" = "$own_size" ] ||
         fail "'$*': the window is $(size_of "$window"), not $own_size"

@@ -91,3 +91,25 @@ wait_until_framed() {
     done
     fail "window $1 was not placed and framed within 5 s"
 }
+
+# Runs a command while xev watches a window's events of one kind (property,
+# structure), and waits up to 10 s for an event that matches the pattern;
+# fails saying what did not happen. Needs xev.
+event_after() { # WINDOW KIND PATTERN WHAT_DID_NOT_HAPPEN COMMAND...
+    local watched=$1 kind=$2 pattern=$3 missing=$4 events="$work/events_of_$1"
+    shift 4
+    stdbuf -oL xev -id "$watched" -event "$kind" >"$events" 2>&1 &
+    local spy=$!
+    pids+=("$spy")
+    for _ in $(seq 50); do # for xev to be listening
+        grep -q 'Outer window' "$events" && break
+        sleep 0.1
+    done
+    "$@"
+    for _ in $(seq 100); do
+        grep -q "$pattern" "$events" && break
+        sleep 0.1
+    done
+    kill "$spy"
+    grep -q "$pattern" "$events" || fail "$missing within 10 s"
+}
