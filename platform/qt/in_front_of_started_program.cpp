@@ -10,16 +10,18 @@ InFrontOfStartedProgram::InFrontOfStartedProgram(QWidget& box) : QObject(&box), 
 }
 
 bool InFrontOfStartedProgram::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != &box_ || done_) {
+    if (watched != &box_) {
         return false;
     }
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
-        done_ = true; // the user answers it: where the focus goes next is theirs
+        once_.Answered();
         break;
     case QEvent::WindowDeactivate:
-        done_ = true;
+        if (!once_.ComesBack()) {
+            break;
+        }
         // Once the window manager has done with the other program's window.
         QTimer::singleShot(0, &box_, [box = QPointer<QWidget>(&box_)] {
             if (box != nullptr && box->isVisible()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/shared/in_front_once.h"
+
 #include <QObject>
 
 class QWidget;
@@ -8,7 +10,7 @@ class QWidget;
 // before it opened: that program's window comes a moment later, and window
 // managers give it the focus and put it on top, hiding the box the window
 // waits on. The first time the box loses the focus before it has taken any
-// input, it takes the focus back.
+// input, it takes the focus back (InFrontOnce).
 class InFrontOfStartedProgram : public QObject {
 public:
     explicit InFrontOfStartedProgram(QWidget& box);
@@ -18,5 +20,5 @@ protected:
 
 private:
     QWidget& box_;
-    bool done_ = false;
+    InFrontOnce once_;
 };

@@ -16,6 +16,7 @@ add_library(tarnwell_win32_runtime STATIC
   platform/win32/command_line.cpp
   platform/win32/file_drop.cpp
   platform/win32/file_watch.cpp
+  platform/win32/kept_in_front.cpp
   platform/win32/main_window.cpp
   platform/win32/message_box.cpp
   platform/win32/on_first_use.cpp

@@ -327,6 +327,7 @@ const MainWindow::Control* MainWindow::ControlWithId(int id) const {
 
 void MainWindow::Fire(const std::string& control, WindowEvent event) const {
     FireEvent(events_, control, event);
+    programStarted_ = false;
 }
 
 void MainWindow::Show() {

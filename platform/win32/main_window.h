@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 #include <windows.h>
 
@@ -44,6 +45,10 @@ public:
     // The window, or the prompt or message box open over it.
     void BringToFront();
     const std::vector<std::string>& DroppedFiles() const { return fileDrop_.Files(); }
+    // The running handler started a program, whose window is yet to come:
+    // told once, to the first box or prompt it opens (TakeProgramStarted).
+    void NoteProgramStarted() { programStarted_ = true; }
+    bool TakeProgramStarted() { return std::exchange(programStarted_, false); }
 
 private:
     struct Control {
@@ -85,7 +90,8 @@ private:
     HWND owner_ = nullptr; // hidden: an owned window gets no task-bar button
     HWND window_ = nullptr;
     bool shown_ = false;
-    HWND focusWhenLeft_ = nullptr; // the control that had the focus when the window was left
+    mutable bool programStarted_ = false; // by the running handler
+    HWND focusWhenLeft_ = nullptr;        // the control that had the focus when the window was left
     HWND list_ = nullptr;
     std::vector<std::string> shownRows_; // as the list shows them
     FileDrop fileDrop_;

@@ -2,6 +2,7 @@
 
 #include "platform/shared/catalogue_key.h"
 #include "platform/win32/file_names.h"
+#include "platform/win32/kept_in_front.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/program_launch.h"
 #include "platform/win32/prompt_dialog.h"
@@ -56,20 +57,24 @@ int Win32DesktopRuntime::Run(const WindowDescription& window, const EventTable& 
 
 std::string Win32DesktopRuntime::PromptText(const std::string& prompt, const std::string& title,
                                             const std::string& defaultText) {
+    const KeptInFront inFront(AnswersUserElsewhere());
     return AskText(Owner(), prompt, title, defaultText);
 }
 
 std::string Win32DesktopRuntime::PromptPath(const std::string& prompt, const std::string& title,
                                             const std::string& defaultText) {
+    const KeptInFront inFront(AnswersUserElsewhere());
     return AskText(Owner(), prompt, title, defaultText, QuotesAround::Dropped);
 }
 
 void Win32DesktopRuntime::ShowMessage(const std::string& text) {
+    const KeptInFront inFront(AnswersUserElsewhere());
     ShowBox(Owner(), text, applicationTitle_, MB_OK);
 }
 
 // A Yes/No box has no close box of its own: its one way out is an answer.
 bool Win32DesktopRuntime::AskYesOrNo(const std::string& question) {
+    const KeptInFront inFront(AnswersUserElsewhere());
     return ShowBox(Owner(), question, applicationTitle_, MB_YESNO | MB_DEFBUTTON2) == IDYES;
 }
 
@@ -79,13 +84,25 @@ HWND Win32DesktopRuntime::Owner() const {
     return window_ != nullptr && IsWindowVisible(window_->Handle()) ? window_->Handle() : nullptr;
 }
 
+bool Win32DesktopRuntime::AnswersUserElsewhere() {
+    return Owner() != nullptr &&
+           (window_->TakeProgramStarted() || !window_->DroppedFiles().empty());
+}
+
 ProgramStart Win32DesktopRuntime::LaunchProgram(const std::string& programLine,
                                                 const std::string& argument) {
-    return LaunchProgramLine(programLine, argument);
+    return Started(LaunchProgramLine(programLine, argument));
 }
 
 ProgramStart Win32DesktopRuntime::OpenAsZipArchive(const std::string& path) {
-    return OpenInZipApplication(path);
+    return Started(OpenInZipApplication(path));
+}
+
+ProgramStart Win32DesktopRuntime::Started(ProgramStart start) {
+    if (start.outcome == ProgramStart::Outcome::Started && window_ != nullptr) {
+        window_->NoteProgramStarted();
+    }
+    return start;
 }
 
 UserRecord Win32DesktopRuntime::ReadUserRecord(const std::string& name) {

@@ -40,6 +40,11 @@ public:
 
 private:
     HWND Owner() const; // of the boxes: the window, once it is shown
+    ProgramStart Started(ProgramStart start);
+    // The box or prompt about to open answers what the user did while
+    // another program was in front: files dropped from it, or a program
+    // just started, whose window comes over the box.
+    bool AnswersUserElsewhere();
 
     std::unique_ptr<SingleWindow> singleWindow_;
     std::unique_ptr<MainWindow> window_;
