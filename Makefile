@@ -168,7 +168,7 @@ bench: test-deps windows
 	cmake --preset release $(WARNINGS_AS_ERRORS)
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target tarnwell zip_log_benchmark baseline_window \
 		startup_benchmark prompt_memory_benchmark list_change_benchmark pointer_move_benchmark \
-		crossing_saves_benchmark crash_benchmark
+		crossing_saves_benchmark crash_benchmark slow_folder_shim slow_folder_benchmark
 	./$(BUILD_DIR)/bench/zip_log_benchmark
 	./$(BUILD_DIR)/bench/crossing_saves_benchmark
 	./$(BUILD_DIR)/bench/crash_benchmark
@@ -177,6 +177,7 @@ bench: test-deps windows
 	bench/prompt_memory.sh $(BUILD_DIR)
 	bench/list_change.sh $(BUILD_DIR)
 	bench/pointer_move.sh $(BUILD_DIR)
+	bench/slow_folder.sh $(BUILD_DIR)
 	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS) --target tarnwell baseline_window \
 		startup_benchmark refresh_benchmark
 	bench/windows.sh $(WINDOWS_BUILD_DIR)

@@ -8,6 +8,7 @@
 // Usage: list_change_benchmark [ROUNDS]
 #include "app/form1.h"
 #include "app/form1_window.h"
+#include "bench/window_rounds.h"
 #include "platform/file_system.h"
 #include "platform/qt/qt_desktop_runtime.h"
 #include "tests/qt/shown_window.h"
@@ -19,28 +20,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-void WriteCatalogue(int entries) {
-    std::ofstream file("ziplog.ini", std::ios::binary | std::ios::trunc);
-    file << "/usr/bin/file-roller\r\n";
-    for (int entry = 0; entry < entries; ++entry) {
-        file << "Archive number " << entry << "\r\n/home/user/archives/2026/archive-" << entry
-             << ".zip\r\n";
-    }
-}
-
-// Until everything posted (the list's layout, its repaint) is done.
-void Settle() {
-    for (int pass = 0; pass < 3; ++pass) {
-        QApplication::sendPostedEvents();
-        QApplication::processEvents();
-    }
-}
 
 double DeleteMilliseconds(QtDesktopRuntime& runtime, FileSystem& files, int entries) {
     WriteCatalogue(entries);

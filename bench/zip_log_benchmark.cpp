@@ -151,6 +151,33 @@ void MergeEntriesAlone(benchmark::State& state) {
 }
 BENCHMARK(MergeEntriesAlone);
 
+// The merge of a catalogue of 999 equal entries, which a side's list cannot
+// tell apart: with 0, they edited every other one and I deleted one; with
+// 1, they deleted every twentieth and I added one.
+void MergeOfEqualEntries(benchmark::State& state) {
+    const EntryList common(ZipEntryTable::Capacity - 1, {"Archive", "/home/user/archive.zip"});
+    EntryList theirs;
+    EntryList mine = common;
+    for (std::size_t at = 0; at < common.size(); ++at) {
+        if (state.range(0) == 0) {
+            theirs.push_back(at % 2 == 0
+                                 ? ZipEntry{"Edited " + std::to_string(at), common[at].ZipPath}
+                                 : common[at]);
+        } else if (at % 20 != 0) {
+            theirs.push_back(common[at]);
+        }
+    }
+    if (state.range(0) == 0) {
+        mine.pop_back();
+    } else {
+        mine.push_back({"New archive", "/home/user/archives/new.zip"});
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(MergeEntries(common, theirs, mine));
+    }
+}
+BENCHMARK(MergeOfEqualEntries)->Arg(0)->Arg(1);
+
 // A save first reads what the file holds, to keep what someone else wrote
 // there; then it writes the new bytes, flushes them, renames them into place
 // and flushes the folder.

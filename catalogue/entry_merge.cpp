@@ -3,6 +3,11 @@
 #include "catalogue/list_alignment.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -26,6 +31,63 @@ struct SideChanges {
     std::vector<Fate> fates;
     std::vector<Addition> additions;
 };
+
+// The entries of the common version that are equal to each, in list order:
+// a side's list cannot tell which of them it kept, deleted or edited.
+// Grouped when first asked: most merges never ask.
+class EqualCopies {
+public:
+    explicit EqualCopies(const EntryList& common) : common_(common) {}
+
+    // Every entry equal to common[at], itself included, in list order.
+    const std::vector<std::size_t>& Of(std::size_t at) const {
+        if (groupOf_.empty()) {
+            Group();
+        }
+        return groups_[groupOf_[at]];
+    }
+
+    // The first `most` other entries equal to common[at] that pass, in
+    // list order.
+    template <typename Passes>
+    std::vector<std::size_t> First(std::size_t at, std::size_t most, const Passes& passes) const {
+        std::vector<std::size_t> first;
+        for (const std::size_t copy : Of(at)) {
+            if (first.size() == most) {
+                break;
+            }
+            if (copy != at && passes(copy)) {
+                first.push_back(copy);
+            }
+        }
+        return first;
+    }
+
+private:
+    void Group() const {
+        std::map<std::pair<std::string_view, std::string_view>, std::size_t> groups;
+        groupOf_.resize(common_.size());
+        for (std::size_t at = 0; at < common_.size(); ++at) {
+            const auto [group, added] =
+                groups.try_emplace({common_[at].ZipName, common_[at].ZipPath}, groups_.size());
+            if (added) {
+                groups_.emplace_back();
+            }
+            groupOf_[at] = group->second;
+            groups_[group->second].push_back(at);
+        }
+    }
+
+    const EntryList& common_;
+    mutable std::vector<std::size_t> groupOf_;
+    mutable std::vector<std::vector<std::size_t>> groups_;
+};
+
+// How many copies of an entry are tried as the one a side changed: each try
+// aligns the lists again, so with many equal entries trying every one would
+// cost the square of the list's length, or more. Of fewer copies, each is
+// tried.
+constexpr std::size_t MostCopiesTried = 8;
 
 // Edit keeps the name or the path: an entry that does neither is another.
 bool OneEditedFromOther(const ZipEntry& before, const ZipEntry& after) {
@@ -63,6 +125,37 @@ void TakeReplacement(const EntryList& common, const EntryList& side, std::size_t
     }
 }
 
+// Of equal entries the alignment may keep any, and it keeps the first or
+// the last it reaches: a side that edited every other one of many equal
+// entries would read as deleting half of them in a row and adding the
+// edited ones. Where the entries between two kept ones number more (or
+// fewer) on one side than on the other, a kept entry with one that goes
+// with it at the place that evens them is moved there, so that the
+// entries between are read as edits of each other where they can be.
+template <typename Same> void EvenStretches(std::vector<std::size_t>& places, const Same& same) {
+    const auto nextKept = [&](std::size_t from) {
+        while (from < places.size() && places[from] == list_alignment::Unpaired) {
+            ++from;
+        }
+        return from;
+    };
+    std::size_t firstAt = 0; // of the entries between this kept one and the one before
+    std::size_t firstTo = 0;
+    for (std::size_t at = nextKept(0); at < places.size();) {
+        const std::size_t next = nextKept(at + 1);
+        const std::size_t to = places[at];
+        const std::size_t evened = firstAt + (to - firstTo);
+        if (evened != at && evened < next && same(evened, to)) {
+            places[at] = list_alignment::Unpaired;
+            places[evened] = to;
+            at = evened;
+        }
+        firstAt = at + 1;
+        firstTo = to + 1;
+        at = next;
+    }
+}
+
 // What one side changed; the common entry `changed`, if any, is taken as
 // not kept, and when `deleted` as not edited either.
 struct Reading {
@@ -71,10 +164,11 @@ struct Reading {
 };
 
 SideChanges ChangesFrom(const EntryList& common, const EntryList& side, Reading reading = {}) {
-    const std::vector<std::size_t> places =
-        AlignInOrder(common.size(), side.size(), [&](std::size_t before, std::size_t after) {
-            return before != reading.changed && common[before] == side[after];
-        });
+    const auto same = [&](std::size_t before, std::size_t after) {
+        return before != reading.changed && common[before] == side[after];
+    };
+    std::vector<std::size_t> places = AlignInOrder(common.size(), side.size(), same);
+    EvenStretches(places, same);
     SideChanges changes{std::vector<Fate>(common.size()), {}};
     std::size_t at = 0;   // in the common version
     std::size_t from = 0; // in the side's
@@ -155,25 +249,52 @@ std::pair<std::size_t, std::size_t> Kinds(const SideChanges& changes) {
     return kinds;
 }
 
+// Whether a side deleted a common entry and added one that keeps the name
+// or the path of a common entry: else no other reading of its changes can
+// make an edit of what it added.
+bool MayReadAsEdit(const EntryList& common, const SideChanges& changes) {
+    const bool deletes =
+        std::any_of(changes.fates.begin(), changes.fates.end(),
+                    [](const Fate& fate) { return fate.kind == Fate::Kind::Deleted; });
+    if (!deletes || changes.additions.empty()) {
+        return false;
+    }
+    std::set<std::string_view> names;
+    std::set<std::string_view> paths;
+    for (const ZipEntry& entry : common) {
+        names.insert(entry.ZipName);
+        paths.insert(entry.ZipPath);
+    }
+    return std::any_of(changes.additions.begin(), changes.additions.end(),
+                       [&](const Addition& addition) {
+                           return names.count(addition.entry->ZipName) != 0 ||
+                                  paths.count(addition.entry->ZipPath) != 0;
+                       });
+}
+
 // Of equal entries, the alignment may keep one where keeping another would
 // let an entry next to it be read as edited rather than deleted: a side
 // that deleted one of two equal entries and edited its neighbour would
-// otherwise lose the other too. Each deleted entry's kept copies are tried
-// as the deleted one, and the first reading that edits more is taken.
-void PreferEdits(const EntryList& common, const EntryList& side, SideChanges& changes) {
+// otherwise lose the other too. Each deleted entry's first kept copies are
+// tried as the deleted one, and the first reading that edits more is taken.
+void PreferEdits(const EntryList& common, const EqualCopies& copies, const EntryList& side,
+                 SideChanges& changes) {
+    if (!MayReadAsEdit(common, changes)) {
+        return;
+    }
+    auto kinds = Kinds(changes);
     for (std::size_t deleted = 0; deleted < common.size(); ++deleted) {
         if (changes.fates[deleted].kind != Fate::Kind::Deleted) {
             continue;
         }
-        for (std::size_t copy = 0; copy < common.size(); ++copy) {
-            if (copy == deleted || changes.fates[copy].kind != Fate::Kind::Kept ||
-                common[copy] != common[deleted]) {
-                continue;
-            }
+        for (const std::size_t copy : copies.First(deleted, MostCopiesTried, [&](std::size_t copy) {
+                 return changes.fates[copy].kind == Fate::Kind::Kept;
+             })) {
             SideChanges again = ChangesFrom(common, side, {copy});
             const auto [kept, edited] = Kinds(again);
-            if (kept == Kinds(changes).first && edited > Kinds(changes).second) {
+            if (kept == kinds.first && edited > kinds.second) {
                 changes = std::move(again);
+                kinds = {kept, edited};
                 break;
             }
         }
@@ -182,16 +303,14 @@ void PreferEdits(const EntryList& common, const EntryList& side, SideChanges& ch
 
 // Of equal entries, a side's list does not tell which one it deleted or
 // edited. Where one side deleted what the other edited, each is aligned
-// again with that deletion moved to another equal entry, as long as it
-// keeps and edits as many: the first that no longer deletes what the other
-// edited is taken.
-void MoveDeletionOffEdit(const EntryList& common, std::size_t at, const EntryList& deletingSide,
-                         SideChanges& deleting, const EntryList& editingSide,
-                         SideChanges& editing) {
-    for (std::size_t equal = 0; equal < common.size(); ++equal) {
-        if (equal == at || common[equal] != common[at]) {
-            continue;
-        }
+// again with that deletion moved to one of the first equal entries, as long
+// as it keeps and edits as many: the first that no longer deletes what the
+// other edited is taken.
+void MoveDeletionOffEdit(const EntryList& common, const EqualCopies& copies, std::size_t at,
+                         const EntryList& deletingSide, SideChanges& deleting,
+                         const EntryList& editingSide, SideChanges& editing) {
+    for (const std::size_t equal :
+         copies.First(at, MostCopiesTried, [](std::size_t) { return true; })) {
         if (editing.fates[equal].kind != Fate::Kind::Edited) {
             SideChanges again = ChangesFrom(common, deletingSide, {equal, true});
             if (again.fates[at].kind != Fate::Kind::Deleted && Kinds(again) == Kinds(deleting)) {
@@ -214,14 +333,14 @@ void MoveDeletionOffEdit(const EntryList& common, std::size_t at, const EntryLis
 // counted once, so that the copy both sides kept one of stays. The keeping
 // side is aligned again with its deletion moved onto the other side's, as
 // long as it keeps and edits as many.
-void MoveDeletionOntoOther(const EntryList& common, std::size_t at, const EntryList& keepingSide,
-                           SideChanges& keeping, const SideChanges& deleting) {
-    bool deletedElsewhere = false;
-    for (std::size_t equal = 0; equal < common.size() && !deletedElsewhere; ++equal) {
-        deletedElsewhere = equal != at && common[equal] == common[at] &&
-                           keeping.fates[equal].kind == Fate::Kind::Deleted &&
-                           deleting.fates[equal].kind != Fate::Kind::Deleted;
-    }
+void MoveDeletionOntoOther(const EntryList& common, const EqualCopies& copies, std::size_t at,
+                           const EntryList& keepingSide, SideChanges& keeping,
+                           const SideChanges& deleting) {
+    const std::vector<std::size_t>& equals = copies.Of(at);
+    const bool deletedElsewhere = std::any_of(equals.begin(), equals.end(), [&](std::size_t equal) {
+        return equal != at && keeping.fates[equal].kind == Fate::Kind::Deleted &&
+               deleting.fates[equal].kind != Fate::Kind::Deleted;
+    });
     if (!deletedElsewhere) {
         return;
     }
@@ -241,22 +360,23 @@ EntryList EntriesOf(const ZipEntryTable& table) {
 
 std::optional<EntryList> MergeEntries(const EntryList& common, const EntryList& theirs,
                                       const EntryList& mine) {
+    const EqualCopies copies(common);
     SideChanges their = ChangesFrom(common, theirs);
     SideChanges my = ChangesFrom(common, mine);
-    PreferEdits(common, theirs, their);
-    PreferEdits(common, mine, my);
+    PreferEdits(common, copies, theirs, their);
+    PreferEdits(common, copies, mine, my);
     for (std::size_t at = 0; at < common.size(); ++at) {
         const Fate::Kind theirKind = their.fates[at].kind;
         const Fate::Kind myKind = my.fates[at].kind;
         if (theirKind == Fate::Kind::Deleted && myKind == Fate::Kind::Edited) {
-            MoveDeletionOffEdit(common, at, theirs, their, mine, my);
+            MoveDeletionOffEdit(common, copies, at, theirs, their, mine, my);
         } else if (myKind == Fate::Kind::Deleted && theirKind == Fate::Kind::Edited) {
-            MoveDeletionOffEdit(common, at, mine, my, theirs, their);
+            MoveDeletionOffEdit(common, copies, at, mine, my, theirs, their);
         }
     }
     for (std::size_t at = 0; at < common.size(); ++at) {
         if (their.fates[at].kind == Fate::Kind::Deleted && my.fates[at].kind == Fate::Kind::Kept) {
-            MoveDeletionOntoOther(common, at, mine, my, their);
+            MoveDeletionOntoOther(common, copies, at, mine, my, their);
         }
     }
     EntryList merged;

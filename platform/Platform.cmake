@@ -16,8 +16,8 @@ target_sources(tarnwell_platform INTERFACE FILE_SET HEADERS
 
 # Both runtimes name their one-window guard, take a prompt's answer, read
 # line 1, change only the list's rows that differ, widen a box for its
-# title, turn twips into pixels and tell a window on another catalogue apart
-# alike.
+# title, turn twips into pixels, tell a window on another catalogue apart,
+# and put back or end an unfinished write alike.
 add_library(tarnwell_runtime_shared INTERFACE)
 target_sources(tarnwell_runtime_shared INTERFACE FILE_SET HEADERS
   BASE_DIRS ${PROJECT_SOURCE_DIR}
@@ -32,6 +32,7 @@ target_sources(tarnwell_runtime_shared INTERFACE FILE_SET HEADERS
     platform/shared/twips.h
     platform/shared/visible_text.h
     platform/shared/unfinished_write.h
+    platform/shared/marking_file_system.h
 )
 
 # Which later start is handed over, told or let through, on both desktops;

@@ -243,7 +243,8 @@ public:
 
     // Removes what replacing this file left behind in processes that died
     // mid-write, whichever owner the save had given it. What belongs to a
-    // process still running stays.
+    // process still running stays. The folder's listing is the start's
+    // only one: the PutBackUnfinishedWrite that follows takes what it found.
     virtual void RemoveDebris(const std::string& name) = 0;
 
     // Puts the file back as it was before a write over it that a process of
@@ -258,7 +259,8 @@ public:
     // Ends every mark of an unfinished write over the file, for a save that
     // holds the writers' lock: no write that left one is still going, and a
     // copy put back after this save would undo it. Each copy keeps its own
-    // name, as a backup; answers those names.
+    // name, as a backup; answers those names. One listing of the folder
+    // finds them all.
     virtual std::vector<std::string> EndUnfinishedWrites(const std::string& name) = 0;
 };
 

@@ -540,81 +540,39 @@ std::string Beside(const std::string& target, std::string_view base) {
            std::string(base);
 }
 
-// The copy of the file that the last write over it left marked unfinished,
-// when the process that wrote it has ended: a process of this machine (or,
-// with anyMachine, of any, whose end a holder of the writers' lock knows),
-// and a mark with an owner a save gives, made for one of its backups.
-std::optional<FoundMark> FindUnfinishedWrite(const std::string& target, bool anyMachine) {
-    const std::string folder = FolderOf(target);
+// The mark of an unfinished write over target that an entry of its folder
+// is, when the process that wrote it has ended: a process of this machine
+// (or, with anyMachine, of any, whose end a holder of the writers' lock
+// knows), and a mark with an owner a save gives, made for one of its
+// backups.
+std::optional<FoundMark> MarkOf(int folder, const char* entry, const std::string& target,
+                                const std::string& machine, const SaversOwners& owners,
+                                bool anyMachine) {
     const std::string base = BaseNameOf(target);
-    const std::string machine = ThisMachine();
-    const SaversOwners owners = OwnersOfSavesOf(target);
-    DIR* listing = opendir(folder.c_str());
-    if (listing == nullptr) {
+    const std::optional<TemporaryName> parsed = ParseTemporaryName(entry, UnfinishedWriteMark);
+    const bool ofThisMachine = parsed && parsed->machine == machine;
+    if (!parsed || (!ofThisMachine && !anyMachine) || parsed->madeFor.size() <= base.size() + 1 ||
+        parsed->madeFor.front() != '.' || !IsWrittenBySaveOf(parsed->madeFor.substr(1), base)) {
         return std::nullopt;
     }
-    std::optional<FoundMark> last;
-    while (const dirent* entry = readdir(listing)) {
-        const std::optional<TemporaryName> parsed =
-            ParseTemporaryName(entry->d_name, UnfinishedWriteMark);
-        const bool ofThisMachine = parsed && parsed->machine == machine;
-        if (!parsed || (!ofThisMachine && !anyMachine) ||
-            parsed->madeFor.size() <= base.size() + 1 || parsed->madeFor.front() != '.' ||
-            !IsWrittenBySaveOf(parsed->madeFor.substr(1), base)) {
-            continue;
-        }
-        struct stat status {};
-        if (fstatat(dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(status.st_mode) || !owners.Include(status.st_uid) ||
-            (ofThisMachine && !ProcessIsGone(static_cast<pid_t>(parsed->process))) ||
-            (last && static_cast<std::uint64_t>(status.st_ctime) < last->markedAt)) {
-            continue;
-        }
-        last = FoundMark{Beside(target, entry->d_name), Beside(target, parsed->madeFor.substr(1)),
-                         static_cast<std::uint64_t>(status.st_ctime)};
+    struct stat status {};
+    if (fstatat(folder, entry, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode) ||
+        !owners.Include(status.st_uid) ||
+        (ofThisMachine && !ProcessIsGone(static_cast<pid_t>(parsed->process)))) {
+        return std::nullopt;
     }
-    closedir(listing);
-    return last;
+    return FoundMark{Beside(target, entry), Beside(target, parsed->madeFor.substr(1)),
+                     static_cast<std::uint64_t>(status.st_ctime)};
 }
 
-// The marked copy keeps the name it was made with, which the user is told:
-// given it again when that name has gone since. The mark's own name when
-// the copy can have no other.
-std::string NameMarkedCopy(const FoundMark& found, const std::string& target) {
-    struct stat marker {};
-    struct stat copy {};
-    const bool stays = lstat(found.marker.c_str(), &marker) == 0 &&
-                       lstat(found.copy.c_str(), &copy) == 0 && marker.st_dev == copy.st_dev &&
-                       marker.st_ino == copy.st_ino;
-    if (stays || link(found.marker.c_str(), found.copy.c_str()) == 0) {
-        return found.copy;
+// Removes a leftover of a save of one of these names that a process of this
+// machine, ended since, left in the folder.
+void RemoveIfDebris(int folder, const char* entry, const std::set<std::string>& names,
+                    const std::string& machine, const SaversOwners& owners) {
+    const std::optional<pid_t> owner = TemporaryOwner(entry, names, machine);
+    if (owner && IsSaversPlainFile(folder, entry, owners) && ProcessIsGone(*owner)) {
+        unlinkat(folder, entry, 0);
     }
-    std::string spare = SpareBackupOf(target);
-    if (link(found.marker.c_str(), spare.c_str()) == 0) {
-        return spare;
-    }
-    return found.marker;
-}
-
-void RemoveMark(const FoundMark& found) {
-    unlink(found.marker.c_str());
-}
-
-// Writes the marked copy back over the file, where it is.
-std::optional<std::string> PutBackFrom(const std::string& target, const std::string& marker) {
-    std::string whyNot;
-    const int descriptor = OpenForWritingOver(target, whyNot);
-    if (descriptor < 0) {
-        return whyNot;
-    }
-    std::optional<std::string> problem;
-    if (!WriteBack(descriptor, marker)) {
-        problem = Reason(errno);
-    }
-    if (close(descriptor) != 0 && !problem) {
-        problem = Reason(errno);
-    }
-    return problem;
 }
 
 } // namespace
@@ -872,42 +830,79 @@ NewFile PosixFileSystem::KeepBeforeReplacing(const std::string& from, const std:
     });
 }
 
-void PosixFileSystem::RemoveDebris(const std::string& name) {
-    const std::string target = ContentName(name);
+// One listing of each folder: a name that is a link to a file elsewhere
+// leaves debris beside both.
+std::vector<FoundMark> PosixFileSystem::ListFolder(const std::string& name,
+                                                   const std::string& target, FolderLook look) {
     const std::set<std::string> names = {BaseNameOf(name), BaseNameOf(target)};
     const std::string machine = ThisMachine();
     const SaversOwners owners = OwnersOfSavesOf(target);
-    for (const std::string& folder : std::set<std::string>{FolderOf(name), FolderOf(target)}) {
+    std::set<std::string> folders = {FolderOf(target)};
+    if (look.removeDebris) {
+        folders.insert(FolderOf(name));
+    }
+    std::vector<FoundMark> marks;
+    for (const std::string& folder : folders) {
         DIR* listing = opendir(folder.c_str());
         if (listing == nullptr) {
             continue;
         }
+        const bool holdsContent = folder == FolderOf(target);
         while (const dirent* entry = readdir(listing)) {
-            const std::optional<pid_t> owner = TemporaryOwner(entry->d_name, names, machine);
-            if (owner && IsSaversPlainFile(dirfd(listing), entry->d_name, owners) &&
-                ProcessIsGone(*owner)) {
-                unlinkat(dirfd(listing), entry->d_name, 0);
+            if (look.removeDebris) {
+                RemoveIfDebris(dirfd(listing), entry->d_name, names, machine, owners);
+            }
+            if (!holdsContent) {
+                continue;
+            }
+            if (std::optional<FoundMark> mark = MarkOf(dirfd(listing), entry->d_name, target,
+                                                       machine, owners, look.anyMachine)) {
+                marks.push_back(std::move(*mark));
             }
         }
         closedir(listing);
     }
+    return marks;
 }
 
-std::optional<UnfinishedWrite>
-PosixFileSystem::PutBackUnfinishedWrite(const std::string& name,
-                                        const std::function<KeptBackup()>& keepCurrent) {
-    const std::string target = ContentName(name);
-    return PutBackFromMark(
-        FindUnfinishedWrite(target, false), [&] { return LockForSaving(name, PutBackLockWait); },
-        keepCurrent, [&](const FoundMark& found) { return PutBackFrom(target, found.marker); },
-        [&](const FoundMark& found) { return NameMarkedCopy(found, target); }, RemoveMark);
+// The marked copy keeps the name it was made with, which the user is told:
+// given it again when that name has gone since. The mark's own name when
+// the copy can have no other.
+std::string PosixFileSystem::NameMarkedCopy(const FoundMark& found, const std::string& target) {
+    struct stat marker {};
+    struct stat copy {};
+    const bool stays = lstat(found.marker.c_str(), &marker) == 0 &&
+                       lstat(found.copy.c_str(), &copy) == 0 && marker.st_dev == copy.st_dev &&
+                       marker.st_ino == copy.st_ino;
+    if (stays || link(found.marker.c_str(), found.copy.c_str()) == 0) {
+        return found.copy;
+    }
+    std::string spare = SpareBackupOf(target);
+    if (link(found.marker.c_str(), spare.c_str()) == 0) {
+        return spare;
+    }
+    return found.marker;
 }
 
-std::vector<std::string> PosixFileSystem::EndUnfinishedWrites(const std::string& name) {
-    const std::string target = ContentName(name);
-    return EndMarks([&] { return FindUnfinishedWrite(target, true); },
-                    [&](const FoundMark& found) { return NameMarkedCopy(found, target); },
-                    RemoveMark);
+void PosixFileSystem::RemoveMark(const FoundMark& found) {
+    unlink(found.marker.c_str());
+}
+
+std::optional<std::string> PosixFileSystem::PutBackFrom(const std::string& target,
+                                                        const FoundMark& found) {
+    std::string whyNot;
+    const int descriptor = OpenForWritingOver(target, whyNot);
+    if (descriptor < 0) {
+        return whyNot;
+    }
+    std::optional<std::string> problem;
+    if (!WriteBack(descriptor, found.marker)) {
+        problem = Reason(errno);
+    }
+    if (close(descriptor) != 0 && !problem) {
+        problem = Reason(errno);
+    }
+    return problem;
 }
 
 std::unique_ptr<FileSystem> CreateFileSystem() {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/file_system.h"
+#include "platform/shared/marking_file_system.h"
 
 // Files through the POSIX calls, with replacement by write, flush and rename
 // (or by a write over the file, flushed), and new files by copy, flush and
 // hard link.
-class PosixFileSystem : public FileSystem {
+class PosixFileSystem : public MarkingFileSystem {
 public:
     FileCheck Check(const std::string& name) const override;
     FileTies TiesOf(const std::string& name) const override;
@@ -26,9 +26,12 @@ public:
     bool AreOneFile(const std::string& name, const std::string& other) const override;
     NewFile CopyToNewFile(const std::string& from, const std::string& name) override;
     NewFile KeepBeforeReplacing(const std::string& from, const std::string& name) override;
-    void RemoveDebris(const std::string& name) override;
-    std::optional<UnfinishedWrite>
-    PutBackUnfinishedWrite(const std::string& name,
-                           const std::function<KeptBackup()>& keepCurrent) override;
-    std::vector<std::string> EndUnfinishedWrites(const std::string& name) override;
+
+protected:
+    std::vector<FoundMark> ListFolder(const std::string& name, const std::string& target,
+                                      FolderLook look) override;
+    std::optional<std::string> PutBackFrom(const std::string& target,
+                                           const FoundMark& found) override;
+    std::string NameMarkedCopy(const FoundMark& found, const std::string& target) override;
+    void RemoveMark(const FoundMark& found) override;
 };

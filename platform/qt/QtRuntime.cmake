@@ -8,7 +8,7 @@ add_library(tarnwell_files STATIC
   platform/posix/user_records.cpp
   platform/posix/writers_lock.cpp
 )
-target_link_libraries(tarnwell_files PUBLIC tarnwell_platform)
+target_link_libraries(tarnwell_files PUBLIC tarnwell_platform tarnwell_runtime_shared)
 
 # Starting other programs, without a shell and without waiting for them.
 add_library(tarnwell_program_launch STATIC platform/posix/program_launch.cpp)

@@ -2,11 +2,11 @@
 
 #include "platform/file_system.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,20 +85,31 @@ PutBackFromMark(const std::optional<FoundMark>& found, const std::function<SaveL
     return UnfinishedWrite{copy, problem, currentKeptAs, currentNotKept};
 }
 
-// What a save under the writers' lock does with the marks find answers, on
-// both desktops: ends each (see FileSystem::EndUnfinishedWrites). A mark
-// that could not be removed is found again, and ends the look.
-inline std::vector<std::string> EndMarks(const std::function<std::optional<FoundMark>()>& find,
-                                         const CopyNaming& nameCopy,
-                                         const MarkRemoval& removeMark) {
-    std::vector<std::string> kept;
-    std::set<std::string> seen;
-    while (const std::optional<FoundMark> found = find()) {
-        if (!seen.insert(found->marker).second) {
-            break;
+// The mark made last of those found: the one a start puts back. Of marks
+// made at one instant, the one found last.
+inline std::optional<FoundMark> LatestMark(const std::vector<FoundMark>& marks) {
+    std::optional<FoundMark> latest;
+    for (const FoundMark& mark : marks) {
+        if (!latest || mark.markedAt >= latest->markedAt) {
+            latest = mark;
         }
-        const std::string keptAs = Unmark(*found, nameCopy, removeMark);
-        if (keptAs != found->marker) {
+    }
+    return latest;
+}
+
+// What a save under the writers' lock does with the marks its listing
+// found, on both desktops: ends each, the latest first (see
+// FileSystem::EndUnfinishedWrites), and answers the names their copies are
+// kept under.
+inline std::vector<std::string> EndMarks(std::vector<FoundMark> marks, const CopyNaming& nameCopy,
+                                         const MarkRemoval& removeMark) {
+    std::stable_sort(marks.begin(), marks.end(), [](const FoundMark& one, const FoundMark& other) {
+        return one.markedAt > other.markedAt;
+    });
+    std::vector<std::string> kept;
+    for (const FoundMark& found : marks) {
+        const std::string keptAs = Unmark(found, nameCopy, removeMark);
+        if (keptAs != found.marker) {
             kept.push_back(keptAs);
         }
     }

@@ -7,7 +7,8 @@ add_library(tarnwell_files STATIC platform/win32/win32_file_system.cpp platform/
   platform/win32/wide_text.cpp platform/win32/system_words.cpp platform/win32/this_machine.cpp
   platform/win32/this_user.cpp platform/win32/file_writers.cpp platform/win32/file_names.cpp
   platform/win32/user_records.cpp platform/win32/owner_given.cpp)
-target_link_libraries(tarnwell_files PUBLIC tarnwell_platform tarnwell_text_encoding PRIVATE advapi32 ntdll)
+target_link_libraries(tarnwell_files PUBLIC tarnwell_platform tarnwell_runtime_shared tarnwell_text_encoding
+  PRIVATE advapi32 ntdll)
 
 add_library(tarnwell_win32_runtime STATIC
   platform/win32/accessible_window.cpp

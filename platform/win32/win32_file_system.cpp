@@ -550,77 +550,60 @@ std::optional<std::wstring> MarkUnfinished(const std::string& copy) {
     return std::nullopt;
 }
 
-// The copy of the file that the last write over it left marked unfinished,
-// when the process that wrote it has ended: a process of this machine (or,
-// with anyMachine, of any, whose end a holder of the writers' lock knows),
-// and a mark of this user's, made for one of its backups.
-std::optional<FoundMark> FindUnfinishedWrite(const std::string& target, bool anyMachine) {
-    const std::string::size_type slash = target.find_last_of("\\/");
-    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    const std::string baseName = target.substr(folder.size());
-    const std::string machine = ThisMachine();
-    const TextEncoding baseEncoding = DecodeText(baseName).encoding;
-    WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileW(
-        WidePath(target + "*" + std::string(UnfinishedWriteMark) + "*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) {
+// Both endings of a save's names begin so: the temporary file's and the
+// mark of an unfinished write.
+constexpr std::string_view SaveNamesMark = ".tarnwell-";
+static_assert(TemporaryMark.substr(0, SaveNamesMark.size()) == SaveNamesMark &&
+              UnfinishedWriteMark.substr(0, SaveNamesMark.size()) == SaveNamesMark);
+
+// A search of a folder for the names a save of one file gives: prefix is
+// that file's name, with its folder.
+struct SaveNamesSearch {
+    std::string prefix;
+    bool debris = false; // for a killed save's temporary files
+    bool marks = false;  // for the marks of unfinished writes
+};
+
+std::string FolderPart(const std::string& name) {
+    const std::string::size_type slash = name.find_last_of("\\/");
+    return slash == std::string::npos ? "" : name.substr(0, slash + 1);
+}
+
+// Removes the found entry, a temporary file of a save of the file baseName,
+// when this user's process of this machine that made it has ended.
+void RemoveIfDebris(const WIN32_FIND_DATAW& found, const std::string& foundName,
+                    const std::wstring& path, const std::string& baseName,
+                    const std::string& machine) {
+    const std::optional<TemporaryName> parsed = ParseTemporaryName(foundName);
+    if (parsed && parsed->machine == machine && IsWrittenBySaveOf(parsed->madeFor, baseName) &&
+        !(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
+        IsOwnedByThisUser(path).value_or(false) &&
+        ProcessIsGone(static_cast<DWORD>(parsed->process))) {
+        DeleteFileW(path.c_str());
+    }
+}
+
+// The mark of an unfinished write over the file baseName that the found
+// entry is, when the process that wrote it has ended: a process of this
+// machine (or, with anyMachine, of any, whose end a holder of the writers'
+// lock knows), and a mark of this user's, made for one of its backups.
+std::optional<FoundMark> MarkOf(const WIN32_FIND_DATAW& found, const std::string& foundName,
+                                const std::wstring& path, const std::string& folder,
+                                const std::string& baseName, const std::string& machine,
+                                bool anyMachine) {
+    const std::optional<TemporaryName> parsed = ParseTemporaryName(foundName, UnfinishedWriteMark);
+    const bool ofThisMachine = parsed && parsed->machine == machine;
+    if (!parsed || !(ofThisMachine || anyMachine) || parsed->madeFor == baseName ||
+        !IsWrittenBySaveOf(parsed->madeFor, baseName) ||
+        (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
+        !IsOwnedByThisUser(path).value_or(true) ||
+        (ofThisMachine && !ProcessIsGone(static_cast<DWORD>(parsed->process)))) {
         return std::nullopt;
     }
-    std::optional<FoundMark> last;
-    do {
-        const std::string foundName = Bytes(found.cFileName, baseEncoding);
-        const std::optional<TemporaryName> parsed =
-            ParseTemporaryName(foundName, UnfinishedWriteMark);
-        const std::wstring path = WidePath(Wide(folder) + found.cFileName);
-        const ULONGLONG markedAt =
-            (static_cast<ULONGLONG>(found.ftLastWriteTime.dwHighDateTime) << 32) |
-            found.ftLastWriteTime.dwLowDateTime;
-        const bool ofThisMachine = parsed && parsed->machine == machine;
-        if (parsed && (ofThisMachine || anyMachine) && parsed->madeFor != baseName &&
-            IsWrittenBySaveOf(parsed->madeFor, baseName) &&
-            !(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
-            IsOwnedByThisUser(path).value_or(true) &&
-            (!ofThisMachine || ProcessIsGone(static_cast<DWORD>(parsed->process))) &&
-            (!last || markedAt >= last->markedAt)) {
-            last = FoundMark{folder + foundName, folder + std::string(parsed->madeFor), markedAt};
-        }
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    return last;
-}
-
-// The marked copy keeps the name it was made with, which the user is told:
-// given it again when that name has gone since. The mark's own name when
-// the copy can have no other.
-std::string NameMarkedCopy(const FoundMark& found, const std::string& target) {
-    const std::wstring marker = WidePath(found.marker);
-    const std::string identity = FileIdentity(found.marker);
-    const bool stays = !identity.empty() && identity == FileIdentity(found.copy);
-    std::string keptAs = found.copy;
-    if (!stays && !CreateHardLinkW(WidePath(keptAs).c_str(), marker.c_str(), nullptr)) {
-        keptAs = SpareBackupOf(target);
-        if (!CreateHardLinkW(WidePath(keptAs).c_str(), marker.c_str(), nullptr)) {
-            return found.marker;
-        }
-    }
-    return keptAs;
-}
-
-void RemoveMark(const FoundMark& found) {
-    DeleteFileW(WidePath(found.marker).c_str());
-}
-
-// Writes the marked copy back over the file, where it is.
-std::optional<std::string> PutBackFrom(const std::string& target, const std::string& marker) {
-    std::string problem;
-    FileHandle file(OpenForWritingOver(target, problem));
-    if (!file.IsOpen()) {
-        return problem;
-    }
-    if (!WriteBack(file.Get(), marker) || !file.Close()) {
-        return SystemWords(GetLastError());
-    }
-    return std::nullopt;
+    const ULONGLONG markedAt =
+        (static_cast<ULONGLONG>(found.ftLastWriteTime.dwHighDateTime) << 32) |
+        found.ftLastWriteTime.dwLowDateTime;
+    return FoundMark{folder + foundName, folder + std::string(parsed->madeFor), markedAt};
 }
 
 // The volume serial and file index, and the change time from the basic
@@ -938,47 +921,78 @@ NewFile Win32FileSystem::KeepBeforeReplacing(const std::string& from, const std:
     return CopyToNewFile(from, name);
 }
 
-void Win32FileSystem::RemoveDebris(const std::string& name) {
-    const std::string::size_type slash = name.find_last_of("\\/");
-    const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
-    const std::string baseName = name.substr(folder.size());
-    const std::string machine = ThisMachine();
-    const TextEncoding baseEncoding = DecodeText(baseName).encoding;
-    WIN32_FIND_DATAW found{};
-    HANDLE search =
-        FindFirstFileW(WidePath(name + "*" + std::string(TemporaryMark) + "*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) {
-        return;
+// One search: where the name leads to another file, one for the debris
+// beside the name and one for the marks beside the file.
+std::vector<FoundMark> Win32FileSystem::ListFolder(const std::string& name,
+                                                   const std::string& target, FolderLook look) {
+    std::vector<SaveNamesSearch> searches;
+    if (look.removeDebris && target != name) {
+        searches.push_back({name, true, false});
     }
-    do {
-        const std::string foundName = Bytes(found.cFileName, baseEncoding);
-        const std::optional<TemporaryName> parsed = ParseTemporaryName(foundName);
-        const std::wstring path = WidePath(Wide(folder) + found.cFileName);
-        if (parsed && parsed->machine == machine && IsWrittenBySaveOf(parsed->madeFor, baseName) &&
-            !(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
-            IsOwnedByThisUser(path).value_or(false) &&
-            ProcessIsGone(static_cast<DWORD>(parsed->process))) {
-            DeleteFileW(path.c_str());
+    searches.push_back({target, look.removeDebris && target == name, true});
+    const std::string machine = ThisMachine();
+    std::vector<FoundMark> marks;
+    for (const SaveNamesSearch& search : searches) {
+        const std::string folder = FolderPart(search.prefix);
+        const std::string baseName = search.prefix.substr(folder.size());
+        const TextEncoding baseEncoding = DecodeText(baseName).encoding;
+        WIN32_FIND_DATAW found{};
+        HANDLE listing = FindFirstFileW(
+            WidePath(search.prefix + "*" + std::string(SaveNamesMark) + "*").c_str(), &found);
+        if (listing == INVALID_HANDLE_VALUE) {
+            continue;
         }
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+        do {
+            const std::string foundName = Bytes(found.cFileName, baseEncoding);
+            const std::wstring path = WidePath(Wide(folder) + found.cFileName);
+            if (search.debris) {
+                RemoveIfDebris(found, foundName, path, baseName, machine);
+            }
+            if (!search.marks) {
+                continue;
+            }
+            if (std::optional<FoundMark> mark =
+                    MarkOf(found, foundName, path, folder, baseName, machine, look.anyMachine)) {
+                marks.push_back(std::move(*mark));
+            }
+        } while (FindNextFileW(listing, &found));
+        FindClose(listing);
+    }
+    return marks;
 }
 
-std::optional<UnfinishedWrite>
-Win32FileSystem::PutBackUnfinishedWrite(const std::string& name,
-                                        const std::function<KeptBackup()>& keepCurrent) {
-    const std::string target = ContentName(name);
-    return PutBackFromMark(
-        FindUnfinishedWrite(target, false), [&] { return LockForSaving(name, PutBackLockWait); },
-        keepCurrent, [&](const FoundMark& found) { return PutBackFrom(target, found.marker); },
-        [&](const FoundMark& found) { return NameMarkedCopy(found, target); }, RemoveMark);
+// The marked copy keeps the name it was made with, which the user is told:
+// given it again when that name has gone since. The mark's own name when
+// the copy can have no other.
+std::string Win32FileSystem::NameMarkedCopy(const FoundMark& found, const std::string& target) {
+    const std::wstring marker = WidePath(found.marker);
+    const std::string identity = FileIdentity(found.marker);
+    const bool stays = !identity.empty() && identity == FileIdentity(found.copy);
+    std::string keptAs = found.copy;
+    if (!stays && !CreateHardLinkW(WidePath(keptAs).c_str(), marker.c_str(), nullptr)) {
+        keptAs = SpareBackupOf(target);
+        if (!CreateHardLinkW(WidePath(keptAs).c_str(), marker.c_str(), nullptr)) {
+            return found.marker;
+        }
+    }
+    return keptAs;
 }
 
-std::vector<std::string> Win32FileSystem::EndUnfinishedWrites(const std::string& name) {
-    const std::string target = ContentName(name);
-    return EndMarks([&] { return FindUnfinishedWrite(target, true); },
-                    [&](const FoundMark& found) { return NameMarkedCopy(found, target); },
-                    RemoveMark);
+void Win32FileSystem::RemoveMark(const FoundMark& found) {
+    DeleteFileW(WidePath(found.marker).c_str());
+}
+
+std::optional<std::string> Win32FileSystem::PutBackFrom(const std::string& target,
+                                                        const FoundMark& found) {
+    std::string problem;
+    FileHandle file(OpenForWritingOver(target, problem));
+    if (!file.IsOpen()) {
+        return problem;
+    }
+    if (!WriteBack(file.Get(), found.marker) || !file.Close()) {
+        return SystemWords(GetLastError());
+    }
+    return std::nullopt;
 }
 
 std::unique_ptr<FileSystem> CreateFileSystem() {

@@ -216,7 +216,14 @@ INSTANTIATE_TEST_SUITE_P(
                               .common = Entries({"A", "A", "B"}),
                               .theirs = Entries({"T", "A", "B"}),
                               .mine = Entries({"A", "M", "B"}),
-                              .merged = Entries({"T", "A", "M", "B"})}));
+                              .merged = Entries({"T", "A", "M", "B"})},
+                    // Read as deleting three alike and adding three, their
+                    // edits took my deletion for the same one.
+                    MergeCase{.name = "they_edited_every_other_of_many_alike_I_deleted_one",
+                              .common = Entries({"A", "A", "A", "A", "A", "A"}),
+                              .theirs = Entries({"B=A.zip", "A", "C=A.zip", "A", "D=A.zip", "A"}),
+                              .mine = Entries({"A", "A", "A", "A", "A"}),
+                              .merged = Entries({"B=A.zip", "A", "C=A.zip", "A", "D=A.zip"})}));
 
 // Random three-way cases, each side one to three changes from a common list
 // that may hold two equal entries; some changes made on both sides alike.

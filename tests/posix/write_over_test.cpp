@@ -392,6 +392,48 @@ TEST_P(MarkFoundBySave, EndsItSoThatNoStartUndoesTheSave) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MarkFoundBySave, testing::ValuesIn(MarksAtSave));
 
+// On a share every listing of the folder is a wait: a start lists it once,
+// for what a killed save left and for a mark to put back, and a save once,
+// however many marks it ends.
+TEST(FolderListings, AreOneAStartAndOneASaveWhateverTheyFind) {
+    FormInFolder tarnwell;
+    const std::string ended = std::to_string(EndedProcess());
+    WriteBytes("ziplog.ini", Later);
+    const std::string debris =
+        ".ziplog.ini.tarnwell-save-" + ThisMachine() + "-" + ended + "-0123456789abcdef";
+    WriteBytes(debris, "half a save");
+    const std::string mark =
+        ".ziplog.ini.bak.tarnwell-unfinished-" + ThisMachine() + "-" + ended + "-0123456789abcdef";
+    WriteBytes(mark, StartLog);
+    fs::create_hard_link(mark, "ziplog.ini.bak");
+
+    int before = FolderListings();
+    tarnwell.form.Form_Load();
+    EXPECT_EQ(FolderListings() - before, 1) << "listings of the folder at the start";
+    EXPECT_FALSE(fs::exists(debris));
+    EXPECT_EQ(ReadBytes("ziplog.ini"), StartLog);
+    EXPECT_FALSE(fs::exists(mark));
+
+    const std::vector<std::string> copies = {"ziplog.ini.5.bak", "ziplog.ini.6.bak"};
+    std::vector<std::string> marks;
+    for (const std::string& copy : copies) {
+        marks.push_back("." + copy + ".tarnwell-unfinished-another-machine-4242-0123456789abcdef");
+        WriteBytes(marks.back(), ZipLogText("ark", {{"Old", "old.zip"}}));
+        fs::create_hard_link(marks.back(), copy);
+    }
+    tarnwell.runtime.answers = {"c.zip", "C"};
+    before = FolderListings();
+    tarnwell.form.Command1_Click();
+    EXPECT_EQ(FolderListings() - before, 1) << "listings of the folder by the save";
+    EXPECT_EQ(ReadBytes("ziplog.ini"), Later);
+    for (std::size_t at = 0; at < copies.size(); ++at) {
+        EXPECT_FALSE(fs::exists(marks[at])) << FolderListing(".");
+        EXPECT_EQ(ReadBytes(copies[at]), ZipLogText("ark", {{"Old", "old.zip"}}));
+        EXPECT_THAT(tarnwell.runtime.messages,
+                    testing::Contains(HasSubstr("is kept as \"" + copies[at] + "\".")));
+    }
+}
+
 TEST(MarkAtStart, OfAStrangerIsLeftAlone) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "a stranger's file is made only by root";

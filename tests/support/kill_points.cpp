@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdarg>
 #include <cstddef>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,6 +29,7 @@ struct Armed {
 };
 
 Armed armed;
+int listings = 0;
 
 bool Watch(const std::string& file) {
     struct stat status {};
@@ -161,6 +163,10 @@ void Disarm() {
     armed = {};
 }
 
+int FolderListings() {
+    return listings;
+}
+
 extern "C" {
 
 ssize_t write(int descriptor, const void* bytes, std::size_t count) {
@@ -217,5 +223,11 @@ int ftruncate(int descriptor, off_t length) noexcept {
 
 int ftruncate64(int descriptor, off64_t length) noexcept {
     return Cut("ftruncate64", descriptor, length);
+}
+
+DIR* opendir(const char* name) {
+    static const auto real = Next<DIR* (*)(const char*)>("opendir");
+    ++listings;
+    return real(name);
 }
 }

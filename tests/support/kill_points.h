@@ -30,3 +30,7 @@ void FailCalls(ShimCall call, int first, int count, int error, const std::string
 
 // Calls go to the C library again.
 void Disarm();
+
+// How many times this process has opened a folder to list it (opendir),
+// armed or not: on a share, each listing is a wait.
+int FolderListings();

@@ -11,6 +11,9 @@ using SetEnd = BOOL(WINAPI*)(HANDLE);
 SetInformation realSetInformation = nullptr;
 Write realWrite = nullptr;
 SetEnd realSetEnd = nullptr;
+using FindFirst = HANDLE(WINAPI*)(LPCWSTR, LPWIN32_FIND_DATAW);
+FindFirst realFindFirst = nullptr;
+int searches = 0;
 
 struct Armed {
     bool on = false;
@@ -97,6 +100,11 @@ BOOL WINAPI FaultySetEnd(HANDLE file) {
     return realSetEnd(file);
 }
 
+HANDLE WINAPI CountedFindFirst(LPCWSTR pattern, LPWIN32_FIND_DATAW found) {
+    ++searches;
+    return realFindFirst(pattern, found);
+}
+
 // Points this program's import of the named kernel32 function at
 // replacement, keeping the function it pointed at.
 template <typename Function> void Replace(const char* name, Function replacement, Function& real) {
@@ -168,4 +176,12 @@ void KillWin32At(Win32KillPoint point, const std::string& file) {
 
 void DisarmWin32Faults() {
     armed = {};
+}
+
+void CountFolderSearches() {
+    Replace("FindFirstFileW", &CountedFindFirst, realFindFirst);
+}
+
+int FolderSearches() {
+    return searches;
 }

@@ -33,3 +33,8 @@ void KillWin32At(Win32KillPoint point, const std::string& file);
 
 // Calls go to kernel32 again.
 void DisarmWin32Faults();
+
+// From now on, the folder searches (FindFirstFileW) that this program makes
+// are counted, armed or not: on a share, each listing is a wait.
+void CountFolderSearches();
+int FolderSearches();

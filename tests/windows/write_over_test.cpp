@@ -146,6 +146,37 @@ TEST(MarkFoundBySave, EndsItSoThatNoStartUndoesTheSave) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, KilledWriteOver, testing::ValuesIn(KillCases));
 
+// On a share every listing of the folder is a wait: a start searches it
+// once, for what a killed save left and for a mark to put back, and a save
+// once, however many marks it ends.
+TEST(FolderSearches, AreOneAStartAndOneASaveWhateverTheyFind) {
+    FormInFolder tarnwell;
+    CountFolderSearches();
+    WriteBytes("ziplog.ini", StartLog);
+    int before = FolderSearches();
+    tarnwell.form.Form_Load();
+    EXPECT_EQ(FolderSearches() - before, 1) << "searches of the folder at the start";
+
+    const std::string old = ZipLogText("ark", {{"Old", "old.zip"}});
+    const std::vector<std::string> copies = {"ziplog.ini.5.bak", "ziplog.ini.6.bak"};
+    for (const std::string& copy : copies) {
+        const std::string mark =
+            copy + ".tarnwell-unfinished-another-machine-4242-0123456789abcdef";
+        WriteBytes(mark, old);
+        fs::create_hard_link(mark, copy);
+    }
+    tarnwell.runtime.answers = {"c.zip", "C"};
+    before = FolderSearches();
+    tarnwell.form.Command1_Click();
+    EXPECT_EQ(FolderSearches() - before, 1) << "searches of the folder by the save";
+    EXPECT_FALSE(HasMark()) << FolderListing(".");
+    for (const std::string& copy : copies) {
+        EXPECT_EQ(ReadBytes(copy), old);
+        EXPECT_THAT(tarnwell.runtime.messages,
+                    testing::Contains(HasSubstr("is kept as \"" + copy + "\".")));
+    }
+}
+
 // A write over the file that fails says what the file holds, leaves no mark
 // for a later start to undo the next save with, and keeps the copy only
 // when the file may hold part of each list.
