@@ -210,6 +210,10 @@ FileWriters WritersOf(int descriptor, const std::string& folder) {
     if (fstat(descriptor, &status) != 0) {
         return {false, "someone Tarnwell cannot name", {"someone Tarnwell cannot name"}, {}};
     }
+    return WritersOf(descriptor, status, folder);
+}
+
+FileWriters WritersOf(int descriptor, const struct stat& status, const std::string& folder) {
     FileWriters writers = WritersOfObject(descriptor, status);
     writers.ownerNumbers = std::to_string(status.st_uid) + ":" + std::to_string(status.st_gid);
     if (!folder.empty()) {
