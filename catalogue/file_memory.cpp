@@ -1,14 +1,37 @@
 #include "catalogue/file_memory.h"
 
+namespace {
+
+bool ShowsLastKnown(const std::optional<KnownFile>& lastKnown, const FileCheck& check) {
+    return lastKnown && check.kind == FileCheck::Kind::File && check.stamp.IsKnown() &&
+           check.stamp == lastKnown->stamp && check.length == lastKnown->length;
+}
+
+} // namespace
+
+bool KnownFile::IsProven() const {
+    return stamp.IsKnown() && FileMemory::IsSettled(stamp, lookedAt);
+}
+
+KnownFile::Time FileMemory::Now() {
+    return std::chrono::system_clock::now();
+}
+
+// A clock behind the file server's makes every look unsettled, and so
+// every file read: the safe side.
+bool FileMemory::IsSettled(const FileStamp& stamp, KnownFile::Time lookedAt) {
+    const auto changed = KnownFile::Time(std::chrono::duration_cast<KnownFile::Time::duration>(
+        std::chrono::nanoseconds(stamp.changed)));
+    return lookedAt - changed > ChangeTimeCoarseness;
+}
+
 bool FileMemory::IsUnchanged(const FileCheck& check) const {
-    if (!lastKnown || check.kind != FileCheck::Kind::File || !check.stamp.IsKnown() ||
-        check.stamp != lastKnown->stamp || check.length != lastKnown->length) {
-        return false;
-    }
-    const auto changed = std::chrono::system_clock::time_point(
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(
-            std::chrono::nanoseconds(check.stamp.changed)));
-    return std::chrono::system_clock::now() - changed >= ChangeTimeCoarseness;
+    return ShowsLastKnown(lastKnown, check) && lastKnown->IsProven();
+}
+
+bool FileMemory::MayWaitForLaterLook(const FileCheck& check, KnownFile::Time lookedAt) const {
+    return ShowsLastKnown(lastKnown, check) &&
+           (lastKnown->IsProven() || !IsSettled(check.stamp, lookedAt));
 }
 
 bool FileMemory::IsLastKnown(const std::string& start, std::uintmax_t length) const {

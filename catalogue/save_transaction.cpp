@@ -79,6 +79,7 @@ SaveTurn SaveTransaction::Run() {
             turn_.notices.emplace_back(ZipLogNotice::UnfinishedWriteEnded{copy});
         }
     }
+    lookedAt_ = FileMemory::Now();
     const FileCheck check = files_.Check(Catalogue::FileName);
     if (noFile && check.kind != FileCheck::Kind::Absent) {
         turn_.result = SaveTurn::Result::Again;
@@ -108,7 +109,7 @@ SaveTransaction::PrepareReplacement(const std::string& text, const FileCheck& ch
     if (memory_.IsUnchanged(check)) {
         const KnownFile& known = *memory_.lastKnown;
         if (known.length == text.size() && known.start == text) {
-            Saved(text, check.stamp);
+            Saved(text, check.stamp, known.lookedAt);
             return std::nullopt;
         }
         return Replacement{};
@@ -126,7 +127,7 @@ SaveTransaction::PrepareReplacement(const std::string& text, const FileCheck& ch
     }
     const std::string& bytes = current.Bytes();
     if (check.length == text.size() && bytes == text) { // a file merely read is never replaced
-        Saved(text, check.stamp);
+        Saved(text, check.stamp, lookedAt_);
         return std::nullopt;
     }
     if (memory_.IsLastKnown(bytes, check.length) || bytes.empty()) {
@@ -136,7 +137,8 @@ SaveTransaction::PrepareReplacement(const std::string& text, const FileCheck& ch
             closing_ ? std::nullopt : MergeOutsideChange(current, writers, check)) {
         return Replacement{.text = std::move(merged), .outsideChangeKept = std::nullopt};
     }
-    return KeepOutsideChange(KnownFile{current.TakeBytes(), check.length, check.stamp}, check);
+    return KeepOutsideChange(KnownFile{current.TakeBytes(), check.length, check.stamp, lookedAt_},
+                             check);
 }
 
 // Another Tarnwell (on another machine, through a share or a sync tool) or a
@@ -164,7 +166,7 @@ std::optional<std::string> SaveTransaction::MergeOutsideChange(ZipLogStart& star
     }
     // The table holds that version now: should this save fail, the next one
     // finds nothing new there.
-    memory_.lastKnown = KnownFile{start.TakeBytes(), check.length, check.stamp};
+    memory_.lastKnown = KnownFile{start.TakeBytes(), check.length, check.stamp, lookedAt_};
     memory_.takenIn = std::move(theirs);
     turn_.tookInOutsideChange = true;
     return WriteZipLog(catalogue_);
@@ -221,7 +223,7 @@ void SaveTransaction::Replace(const std::string& tableText, const Replacement& r
         return;
     }
     backups_.FileReplaced();
-    Saved(text, StampOfWritten(text.size()));
+    Saved(text, StampOfWritten(text.size()), {});
     if (written.problem) {
         turn_.notices.emplace_back(ZipLogNotice::SavedThoughReported{*written.problem, also});
     } else if (kept) {
@@ -241,9 +243,10 @@ bool SaveTransaction::FileHolds(const std::string& text) const {
 // undone, is this window's own: the next save writes over it without
 // calling it a change made outside Tarnwell.
 void SaveTransaction::RememberTornWrite() {
+    const KnownFile::Time lookedAt = FileMemory::Now();
     const FileCheck check = files_.Check(Catalogue::FileName);
     if (const std::optional<ZipLogStart> start = ReadStartOfFile(files_, check.length)) {
-        memory_.lastKnown = KnownFile{start->Bytes(), check.length, check.stamp};
+        memory_.lastKnown = KnownFile{start->Bytes(), check.length, check.stamp, lookedAt};
     }
 }
 
@@ -294,15 +297,17 @@ bool SaveTransaction::WrittenInPlace(const FileCheck& check) {
 }
 
 // The file as this save left it, looked at while the lock still keeps every
-// other Tarnwell's save out: the watch then knows it without reading it.
+// other Tarnwell's save out: the watch then knows it without reading it
+// while the file system's clock is still in that tick.
 FileStamp SaveTransaction::StampOfWritten(std::size_t length) const {
     const FileCheck after = files_.Check(Catalogue::FileName);
     return after.kind == FileCheck::Kind::File && after.length == length ? after.stamp
                                                                          : FileStamp{};
 }
 
-void SaveTransaction::Saved(const std::string& text, const FileStamp& stamp) {
-    memory_.lastKnown = KnownFile{text, text.size(), stamp};
+void SaveTransaction::Saved(const std::string& text, const FileStamp& stamp,
+                            KnownFile::Time lookedAt) {
+    memory_.lastKnown = KnownFile{text, text.size(), stamp, lookedAt};
     turn_.result = SaveTurn::Result::Saved;
 }
 

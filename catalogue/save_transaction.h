@@ -81,8 +81,9 @@ private:
     bool FileHolds(const std::string& text) const;
     void RememberTornWrite();
     // The file holds text, and so does the list; stamp: the file's as it
-    // holds it.
-    void Saved(const std::string& text, const FileStamp& stamp);
+    // holds it, from a look begun at lookedAt (none after this window's own
+    // write, which no look can prove).
+    void Saved(const std::string& text, const FileStamp& stamp, KnownFile::Time lookedAt);
     FileStamp StampOfWritten(std::size_t length) const;
     void Fail(const SaveProblem& problem, const AlsoKept& also = {}, bool partWritten = false);
 
@@ -92,6 +93,7 @@ private:
     FileMemory& memory_;
     const bool closing_;
     std::optional<bool> writtenInPlace_;
+    KnownFile::Time lookedAt_{}; // when the look under the lock began
     SaveTurn turn_;
 };
 

@@ -43,6 +43,7 @@ bool ZipLog::Load() {
             files_.PutBackUnfinishedWrite(Catalogue::FileName, keepCurrent)) {
         Tell(ZipLogNotice::UnfinishedWriteFound{*std::move(unfinished), std::move(current)});
     }
+    const KnownFile::Time lookedAt = FileMemory::Now();
     const FileCheck check = files_.Check(Catalogue::FileName);
     if (check.kind == FileCheck::Kind::Absent) {
         return false;
@@ -72,7 +73,7 @@ bool ZipLog::Load() {
         LeaveFileAlone(LeftAlone::NotACatalogue);
         return false;
     }
-    memory_.lastKnown = KnownFile{start.TakeBytes(), check.length, check.stamp};
+    memory_.lastKnown = KnownFile{start.TakeBytes(), check.length, check.stamp, lookedAt};
     startUpRefreshNext_ = true;
     const std::string& bytes = memory_.lastKnown->start;
 
@@ -217,16 +218,23 @@ bool ZipLog::Reload() {
         return false;
     }
     // A file gone meanwhile is written again by the next change; one that
-    // the look tells unchanged (Tarnwell's own save, most often) is not read.
+    // the look tells unchanged, or that shows Tarnwell's own save still
+    // within its clock tick, is not read.
+    const KnownFile::Time lookedAt = FileMemory::Now();
     const FileCheck check = files_.Check(Catalogue::FileName);
-    if (check.kind != FileCheck::Kind::File || memory_.IsUnchanged(check)) {
+    if (check.kind != FileCheck::Kind::File || memory_.MayWaitForLaterLook(check, lookedAt)) {
         return false;
     }
     // Most often the file is as this window last saw it, which its bytes
-    // tell before its entries are read out of them.
+    // tell before its entries are read out of them; then the look proves it.
     FileWriters writers;
     std::optional<ZipLogStart> start = ReadStartOfFile(files_, check.length, &writers);
-    if (!start || memory_.IsLastKnown(start->Bytes(), check.length)) {
+    if (!start) {
+        return false;
+    }
+    if (memory_.IsLastKnown(start->Bytes(), check.length)) {
+        memory_.lastKnown->stamp = check.stamp;
+        memory_.lastKnown->lookedAt = lookedAt;
         return false;
     }
     const std::unique_ptr<Catalogue> outside = CatalogueIn(*start, catalogue_, memory_.lastKnown);
@@ -249,7 +257,7 @@ bool ZipLog::Reload() {
     catalogue_.ZipProgram = outside->ZipProgram;
     catalogue_.ZipProgramWriters = writers; // of the file taken in, judged again
     TellWhoseFile(writers);
-    memory_.lastKnown = KnownFile{start->TakeBytes(), check.length, check.stamp};
+    memory_.lastKnown = KnownFile{start->TakeBytes(), check.length, check.stamp, lookedAt};
     backupBeforeFirstSave_.reset(); // what it would have kept is gone from the file
     return true;
 }

@@ -1,8 +1,10 @@
 // What a change costs in calls on the catalogue's file, through the window's
 // handlers: a look before it (a share may send no notice), a look under the
 // writers' lock, no read while those tell the file unchanged and one read
-// when another program changed it, the write, and a look at what the save
-// wrote, so that the watch knows Tarnwell's own save without reading it.
+// when another program changed it or the last write was Tarnwell's own
+// (another program may have written in its clock tick), the write, and a
+// look at what the save wrote, so that the watch knows Tarnwell's own save
+// without reading it while that tick lasts.
 #include "app/form1.h"
 #include "tests/support/catalogue_files.h"
 #include "tests/support/counting_file_system.h"
@@ -32,6 +34,7 @@ struct ChangeCalls {
     std::function<void(Window&)> change;
     Calls calls;
     Entries shownAfter;
+    CountingFileSystem::ChangeTimes changeTimes = CountingFileSystem::ChangeTimes::AMinuteBack;
 };
 
 void PrintTo(const ChangeCalls& c, std::ostream* out) {
@@ -89,7 +92,17 @@ const ChangeCalls Changes[] = {
          },
      .calls = With(PlainSave, {{"read", 1}}),
      .shownAfter = {{"T", "t"}, {"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}}},
-    {.name = "the_watch_after_an_add",
+    {.name = "a_second_add",
+     .change =
+         [](Window& window) {
+             AddC(window);
+             window.files.calls.clear();
+             window.runtime.answers = {"d.zip", "D"};
+             window.form.Command1_Click();
+         },
+     .calls = With(PlainSave, {{"read", 1}}),
+     .shownAfter = {{"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}, {"D", "d.zip"}}},
+    {.name = "the_watch_right_after_an_add",
      .change =
          [](Window& window) {
              AddC(window);
@@ -97,7 +110,28 @@ const ChangeCalls Changes[] = {
              window.form.Form_FileChange();
          },
      .calls = {{"look", 1}},
+     .shownAfter = {{"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}},
+     .changeTimes = CountingFileSystem::ChangeTimes::AsTheyAre},
+    {.name = "the_watch_long_after_an_add",
+     .change =
+         [](Window& window) {
+             AddC(window);
+             window.files.calls.clear();
+             window.form.Form_FileChange();
+         },
+     .calls = {{"look", 1}, {"read", 1}},
      .shownAfter = {{"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}}},
+    {.name = "an_add_once_the_watch_read_the_last_save",
+     .change =
+         [](Window& window) {
+             AddC(window);
+             window.form.Form_FileChange();
+             window.files.calls.clear();
+             window.runtime.answers = {"d.zip", "D"};
+             window.form.Command1_Click();
+         },
+     .calls = PlainSave,
+     .shownAfter = {{"A", "a.zip"}, {"B", "b.zip"}, {"C", "c.zip"}, {"D", "d.zip"}}},
     {.name = "close_with_everything_saved",
      .change = [](Window& window) { window.form.Command4_Click(); },
      .calls = {},
@@ -109,6 +143,7 @@ class ChangeCost : public testing::TestWithParam<ChangeCalls> {};
 TEST_P(ChangeCost, IsTheCallsASaveCannotDoWithout) {
     const ChangeCalls& c = GetParam();
     Window window;
+    window.files.changeTimes = c.changeTimes;
     WriteBytes("ziplog.ini", StartLog);
     window.form.Form_Load();
     window.files.calls.clear();
@@ -131,11 +166,11 @@ TEST_P(ChangeCost, IsTheCallsASaveCannotDoWithout) {
 INSTANTIATE_TEST_SUITE_P(Changes, ChangeCost, testing::ValuesIn(Changes),
                          [](const auto& info) { return info.param.name; });
 
-// A clock too coarse to tell two writes apart leaves one change time: a
-// version of the same length written over the file where it is, within that
-// coarseness, is read all the same (here a change time that stays put, as
-// a file server's clock a minute ahead would keep it within the doubt).
-TEST(CoarseChangeTime, AVersionOfTheSameLengthWrittenInPlaceIsStillTakenIn) {
+// A clock too coarse to tell two writes apart leaves one change time (here
+// one that never moves): a version of the same length written over the file
+// where it is, within that tick, may wait for a later look, and the next
+// change's save reads it and keeps it.
+TEST(CoarseChangeTime, AVersionOfTheSameLengthWrittenInPlaceIsTakenInByTheNextChange) {
     Window window;
     window.files.changeTimes = CountingFileSystem::ChangeTimes::Frozen;
     WriteBytes("ziplog.ini", StartLog);
@@ -145,8 +180,28 @@ TEST(CoarseChangeTime, AVersionOfTheSameLengthWrittenInPlaceIsStillTakenIn) {
     ASSERT_EQ(sameLength.size(), StartLog.size());
     SaveAsAnotherProgram(Writer::InPlace, sameLength);
     window.form.Form_FileChange();
+    AddC(window);
 
-    EXPECT_EQ(window.runtime.rows, (std::vector<std::string>{"A", "X"}));
+    EXPECT_EQ(window.runtime.rows, (std::vector<std::string>{"A", "X", "C"}));
+    EXPECT_EQ(ReadBytes("ziplog.ini"),
+              ZipLogText("ark", {{"A", "a.zip"}, {"X", "x.zip"}, {"C", "c.zip"}}));
+}
+
+// Another program writing right after Tarnwell's save, before its look at
+// what it wrote, leaves a stamp that look takes for Tarnwell's own: the
+// bytes still tell, once a look comes after that tick.
+TEST(WriteRightAfterTheSave, IsTakenInByTheWatch) {
+    Window window;
+    WriteBytes("ziplog.ini", StartLog);
+    window.form.Form_Load();
+    const std::string theirs = ZipLogText("ark", {{"A", "a.zip"}, {"B", "b.zip"}, {"X", "x.zip"}});
+    window.files.afterWrite = [&] { SaveAsAnotherProgram(Writer::InPlace, theirs); };
+
+    AddC(window);
+    window.form.Form_FileChange();
+
+    EXPECT_EQ(window.runtime.rows, (std::vector<std::string>{"A", "B", "X"}));
+    EXPECT_EQ(ReadBytes("ziplog.ini"), theirs);
 }
 
 } // namespace

@@ -3,20 +3,24 @@
 #include "platform/file_system.h"
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 // The platform's own files, counting each call made on the catalogue's name
 // by what it asks: a look, a read, a lock, a write... Its change times are
-// moved a minute back, as of a file changed a while ago, so that a look may
-// tell the file unchanged without a wait; or else held at the first one
-// told, a minute ahead, as a clock too coarse to tell two writes apart
-// leaves them, and as recent as a write just made.
+// moved a minute back, as when every look comes long after the change it
+// shows; or left as they are, as when the watch looks right after a write;
+// or held at the first one told, as a clock too coarse to tell two writes
+// apart leaves them. afterWrite, when set, runs once Tarnwell's write is
+// done: another program writing in the same moment.
 class CountingFileSystem : public FileSystem {
 public:
-    enum class ChangeTimes { AMinuteBack, Frozen };
+    enum class ChangeTimes { AMinuteBack, AsTheyAre, Frozen };
     ChangeTimes changeTimes = ChangeTimes::AMinuteBack;
+    std::function<void()> afterWrite;
     mutable std::map<std::string, int> calls; // on "ziplog.ini", by what was asked
 
     int Reads() const { return CallsOf("read"); }
@@ -33,10 +37,11 @@ public:
             case ChangeTimes::AMinuteBack:
                 check.stamp.changed -= std::chrono::nanoseconds(std::chrono::minutes(1)).count();
                 break;
+            case ChangeTimes::AsTheyAre:
+                break;
             case ChangeTimes::Frozen:
                 if (!frozen_.IsKnown()) {
                     frozen_ = check.stamp;
-                    frozen_.changed += std::chrono::nanoseconds(std::chrono::minutes(1)).count();
                 }
                 check.stamp.changed = frozen_.changed;
                 break;
@@ -64,17 +69,17 @@ public:
     std::optional<std::string> ReplaceWhole(const std::string& name,
                                             std::string_view bytes) override {
         Count(name, "write");
-        return real_->ReplaceWhole(name, bytes);
+        return Written(real_->ReplaceWhole(name, bytes));
     }
     std::optional<std::string> ReplaceWholeAs(const std::string& name, std::string_view bytes,
                                               const FileWriters& whenRead) override {
         Count(name, "write");
-        return real_->ReplaceWholeAs(name, bytes, whenRead);
+        return Written(real_->ReplaceWholeAs(name, bytes, whenRead));
     }
     InPlaceWrite RewriteInPlace(const std::string& name, std::string_view bytes,
                                 const std::string& copy) override {
         Count(name, "write");
-        return real_->RewriteInPlace(name, bytes, copy);
+        return Written(real_->RewriteInPlace(name, bytes, copy));
     }
     SaveLockRequest LockForSaving(const std::string& name,
                                   std::chrono::milliseconds wait) override {
@@ -84,7 +89,7 @@ public:
     NewFile WriteNewFile(const std::string& name, std::string_view bytes,
                          const FileWriters& whenRead) override {
         Count(name, "write");
-        return real_->WriteNewFile(name, bytes, whenRead);
+        return Written(real_->WriteNewFile(name, bytes, whenRead));
     }
     bool AreOneFile(const std::string& name, const std::string& other) const override {
         Count(name, "same file");
@@ -114,6 +119,12 @@ public:
     }
 
 private:
+    template <typename Outcome> Outcome Written(Outcome outcome) {
+        if (afterWrite) {
+            std::exchange(afterWrite, nullptr)();
+        }
+        return outcome;
+    }
     void Count(const std::string& name, const std::string& what) const {
         if (name == "ziplog.ini") {
             ++calls[what];
