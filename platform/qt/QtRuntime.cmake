@@ -51,6 +51,7 @@ add_library(tarnwell_qt_runtime STATIC
   platform/qt/main_window.cpp
   platform/qt/other_windows.cpp
   platform/qt/prompt_frame.cpp
+  platform/qt/prompt_keys.cpp
   platform/qt/qt_desktop_runtime.cpp
   platform/qt/row_picture_delegate.cpp
   platform/qt/single_window.cpp

@@ -8,6 +8,7 @@
 #include "platform/qt/in_front_of_started_program.h"
 #include "platform/qt/other_windows.h"
 #include "platform/qt/prompt_frame.h"
+#include "platform/qt/prompt_keys.h"
 #include "platform/qt/text_bytes.h"
 #include "platform/qt/window_fit.h"
 #include "platform/shared/catalogue_key.h"
@@ -151,6 +152,7 @@ QInputDialog& QtDesktopRuntime::Prompt() {
         prompt_->setInputMode(QInputDialog::TextInput);
         HoldAnyLength(*prompt_); // before a default goes in, which would be cut
         WidenForPaths(*prompt_);
+        IgnoreAltLetters(*prompt_);
     }
     return *prompt_;
 }

@@ -54,6 +54,18 @@ TEST_F(RealWindow, AddAsksThroughTheRealPromptsThenShowsTheRowAndWritesTheFile) 
               std::string(Catalogue::DefaultZipProgram) + "\r\nTax papers\r\n" + archive + "\r\n");
 }
 
+// The prompts have no Alt keys: Alt with a letter, pressed in search of
+// one, puts nothing into the path or the name that Enter then saves.
+TEST_F(RealWindow, AltWithALetterInAPromptTypesNothing) {
+    ModalAnswers answers(
+        {ModalAnswers::KeyedWithAlt("/x/alt.zip"), ModalAnswers::KeyedWithAlt("Alt")});
+    QTest::mouseClick(&Control("Command1"), Qt::LeftButton);
+
+    ASSERT_TRUE(answers.AllAnswered());
+    EXPECT_EQ(ReadBytes("ziplog.ini"),
+              std::string(Catalogue::DefaultZipProgram) + "\r\nAlt\r\n/x/alt.zip\r\n");
+}
+
 // Every prompt is the one dialog, kept, so that memory does not grow with
 // prompts; each shows its own title, text and default, never what an
 // earlier prompt held or was given.

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <deque>
 #include <gtest/gtest.h>
@@ -29,10 +30,13 @@ public:
     // What to do with one dialog. A message box is closed with OK whatever
     // its answer says; a question is answered Yes only when told so.
     struct Answer {
-        enum Kind { Type, Paste, Keep, Cancel, Yes } kind;
+        enum Kind { Type, KeyWithAlt, Paste, Keep, Cancel, Yes } kind;
         QString text;
     };
     static Answer Typed(const QString& text) { return {Answer::Type, text}; }
+    // Key by key into the emptied field, with Alt+C before and Alt+O after,
+    // as a user looking for Alt keys on Cancel and OK presses them.
+    static Answer KeyedWithAlt(const QString& text) { return {Answer::KeyWithAlt, text}; }
     // Through the clipboard into the emptied field, as Ctrl+V puts it there.
     static Answer Pasted(const QString& text) { return {Answer::Paste, text}; }
     static Answer Kept() { return {Answer::Keep, {}}; }
@@ -91,6 +95,13 @@ private:
             --Unanswered();
             if (answer.kind == Answer::Type) {
                 prompt->setTextValue(answer.text);
+            }
+            if (answer.kind == Answer::KeyWithAlt && field != nullptr) {
+                auto* editable = const_cast<QLineEdit*>(field);
+                editable->clear();
+                QTest::keyClick(editable, Qt::Key_C, Qt::AltModifier);
+                QTest::keyClicks(editable, answer.text);
+                QTest::keyClick(editable, Qt::Key_O, Qt::AltModifier);
             }
             if (answer.kind == Answer::Paste && field != nullptr) {
                 QGuiApplication::clipboard()->setText(answer.text);
