@@ -87,8 +87,12 @@ struct Round {
     Sample start, add, addWatch, remove, removeWatch, floor;
 };
 
-// The step, and with settled what it posted for the window to do.
-template <typename Step> Sample Measure(const Step& step, bool settled = true) {
+// The step, and with settled what it posted for the window to do. Named
+// in the shim's trace, when it writes one, ahead of the step's calls.
+template <typename Step> Sample Measure(const char* what, const Step& step, bool settled = true) {
+    if (std::getenv("TARNWELL_SLOW_FOLDER_TRACE") != nullptr) {
+        std::fprintf(stderr, "slow folder: == %s\n", what);
+    }
     const SlowFolderCounts before = CountsNow();
     QElapsedTimer timer;
     timer.start();
@@ -127,7 +131,7 @@ Round RunRound(QtDesktopRuntime& runtime, FileSystem& files) {
     WriteCatalogue(ZipEntryTable::Capacity);
     Round round;
     std::unique_ptr<Form1> form;
-    round.start = Measure([&] {
+    round.start = Measure("Start", [&] {
         form = std::make_unique<Form1>(runtime, files);
         runtime.Open(Form1Window(), form->Events());
         QElapsedTimer waited;
@@ -142,18 +146,18 @@ Round RunRound(QtDesktopRuntime& runtime, FileSystem& files) {
     form->Command2_Click();
     Settle();
     LetTheWatchLook();
-    round.add = Measure([&] {
+    round.add = Measure("Add", [&] {
         AnswerPrompts({"/home/user/archives/new.zip", "New archive"});
         form->Command1_Click();
     });
-    round.addWatch = Measure(LetTheWatchLook);
+    round.addWatch = Measure("the watch after the Add", LetTheWatchLook);
     ShownMainWindow()->List().setCurrentRow(0);
     Settle();
-    round.remove = Measure([&] { form->Command2_Click(); });
-    round.removeWatch = Measure(LetTheWatchLook);
+    round.remove = Measure("Delete", [&] { form->Command2_Click(); });
+    round.removeWatch = Measure("the watch after the Delete", LetTheWatchLook);
     WriteCatalogue(ZipEntryTable::Capacity);
     LetTheWatchLook();
-    round.floor = Measure(LeastSave, false);
+    round.floor = Measure("the least save", LeastSave, false);
     LetTheWatchLook();
     return round;
 }

@@ -5,10 +5,11 @@
 // sleeps TARNWELL_SLOW_FOLDER_DELAY_MS milliseconds (10 unless told) before
 // it goes on to the C library, and is counted by kind (bench/slow_folder.h).
 // Calls that such a file system never sees (a seek, the descriptor's flags)
-// go straight through. A listing costs what one does there: the open of the
-// folder, one read of its entries and the close.
-// The checked forms of read, readlink and realpath are inline functions of
-// the C library's headers, which this file defines in their place.
+// go straight through. With TARNWELL_SLOW_FOLDER_TRACE set, each slowed
+// call also writes a line to standard error: its kind and its name. A listing costs what one does
+// there: the open of the folder, one read of its entries and the close. The checked forms of read,
+// readlink and realpath are inline functions of the C library's headers, which this file defines in
+// their place.
 #undef _FORTIFY_SOURCE
 #include "bench/slow_folder.h"
 
@@ -55,8 +56,16 @@ long DelayNanoseconds() {
     return delay;
 }
 
-void Slow(SlowCall call) {
+bool Traced() {
+    static const bool traced = std::getenv("TARNWELL_SLOW_FOLDER_TRACE") != nullptr;
+    return traced;
+}
+
+void Slow(SlowCall call, const char* function) {
     counted[static_cast<int>(call)].fetch_add(1, std::memory_order_relaxed);
+    if (Traced()) {
+        std::fprintf(stderr, "slow folder: %s %s\n", NameOf(call), function);
+    }
     timespec delay{DelayNanoseconds() / 1'000'000'000L, DelayNanoseconds() % 1'000'000'000L};
     while (nanosleep(&delay, &delay) != 0 && errno == EINTR) {
     }
@@ -145,16 +154,19 @@ int Opened(int descriptor, bool slow) {
 
 // A call that the slow folder answers after the delay when slow, counted
 // as one of its kind; the C library's function then does it.
-template <typename Call> auto Slowed(bool slow, SlowCall kind, const Call& call) {
+template <typename Call>
+auto Slowed(bool slow, SlowCall kind, const Call& call,
+            const char* function = __builtin_FUNCTION()) {
     if (slow) {
-        Slow(kind);
+        Slow(kind, function);
     }
     return call();
 }
 
 // An open: what it opens is marked slow or not.
-template <typename Call> int Opening(bool slow, const Call& call) {
-    return Opened(Slowed(slow, SlowCall::Open, call), slow);
+template <typename Call>
+int Opening(bool slow, const Call& call, const char* function = __builtin_FUNCTION()) {
+    return Opened(Slowed(slow, SlowCall::Open, call, function), slow);
 }
 
 // A listing's first read of entries is the one the folder answers; the rest
@@ -165,12 +177,13 @@ bool FirstReadOfListing(DIR* listing) {
 }
 
 // A call on a descriptor that ends it.
-template <typename Call> int Closing(int descriptor, const Call& call) {
+template <typename Call>
+int Closing(int descriptor, const Call& call, const char* function = __builtin_FUNCTION()) {
     const bool slow = IsSlowDescriptor(descriptor);
     if (slow) {
         MarkDescriptor(descriptor, false);
     }
-    return Slowed(slow, SlowCall::Close, call);
+    return Slowed(slow, SlowCall::Close, call, function);
 }
 
 // An empty path (AT_EMPTY_PATH) asks about the descriptor itself.

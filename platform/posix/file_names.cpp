@@ -8,6 +8,7 @@
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 std::string FolderOf(const std::string& path) {
     const std::string::size_type slash = path.rfind('/');
@@ -27,12 +28,20 @@ bool IsTrustedLink(const struct stat& linkStatus) {
 }
 
 std::optional<std::string> ResolveLinks(const std::string& name, std::string& problem) {
+    std::optional<ResolvedName> resolved = ResolveLinksLooking(name, problem);
+    return resolved ? std::optional<std::string>(std::move(resolved->path)) : std::nullopt;
+}
+
+std::optional<ResolvedName> ResolveLinksLooking(const std::string& name, std::string& problem) {
     constexpr int MostLinksFollowed = 40;
     std::string path = name;
     for (int followed = 0; followed < MostLinksFollowed; ++followed) {
         struct stat status {};
-        if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
-            return path;
+        if (lstat(path.c_str(), &status) != 0) {
+            return ResolvedName{std::move(path), errno, {}};
+        }
+        if (!S_ISLNK(status.st_mode)) {
+            return ResolvedName{std::move(path), 0, status};
         }
         if (!IsTrustedLink(status)) {
             problem = StrangersLink;
@@ -69,11 +78,10 @@ std::optional<std::string> RealPath(const std::string& name) {
 std::vector<std::string> CatalogueIdentities(const std::string& name) {
     std::vector<std::string> identities;
     std::string problem;
-    struct stat file {};
-    if (const std::optional<std::string> target = ResolveLinks(name, problem);
-        target && stat(target->c_str(), &file) == 0) {
-        identities.push_back("file " + std::to_string(file.st_dev) + ":" +
-                             std::to_string(file.st_ino));
+    if (const std::optional<ResolvedName> target = ResolveLinksLooking(name, problem);
+        target && target->lookError == 0) {
+        identities.push_back("file " + std::to_string(target->status.st_dev) + ":" +
+                             std::to_string(target->status.st_ino));
     }
     identities.push_back("name " + CanonicalName(name));
     return identities;

@@ -23,6 +23,16 @@ inline constexpr const char* StrangersLink = "It is a symbolic link that another
 // failure, problem says why in plain words.
 std::optional<std::string> ResolveLinks(const std::string& name, std::string& problem);
 
+// The name the links lead to, with what the look that found it no link
+// learned: the lstat of a name that is no link is its stat, so the caller
+// need not look again.
+struct ResolvedName {
+    std::string path;
+    int lookError = 0; // the look's errno; 0 when the name exists
+    struct stat status {};
+};
+std::optional<ResolvedName> ResolveLinksLooking(const std::string& name, std::string& problem);
+
 // The one absolute name of the file that a name leads to, with links and
 // ".." resolved, whether or not the file exists yet: two names of the same
 // file give the same answer.

@@ -187,17 +187,22 @@ void AddFolderWriters(const std::string& folder, std::vector<std::string>& other
     }
     const FileWriters writers = WritersOfObject(descriptor, status);
     close(descriptor);
+    // In a sticky folder only the file's owner and the folder's may replace it.
+    const bool othersReplace = (status.st_mode & S_ISVTX) == 0 && !writers.others.empty();
+    if (writers.ownerIsThisUser && !othersReplace) {
+        return; // no one to name: the folder's full name is not looked up
+    }
     // Named by its full path: "." or a relative name tells the user nothing.
     char* full = realpath(folder.c_str(), nullptr);
     const std::string named = InQuotes(full != nullptr ? full : folder);
     std::free(full);
-    const std::string where = " (in the folder " + named + ")";
     if (!writers.ownerIsThisUser) {
         others.push_back(writers.owner + ", who owns its folder " + named);
     }
-    if ((status.st_mode & S_ISVTX) != 0) {
-        return; // only the file's owner and the folder's may replace it there
+    if (!othersReplace) {
+        return;
     }
+    const std::string where = " (in the folder " + named + ")";
     for (const std::string& other : writers.others) {
         others.push_back(other + where);
     }
@@ -210,6 +215,10 @@ FileWriters WritersOf(int descriptor, const std::string& folder) {
     if (fstat(descriptor, &status) != 0) {
         return {false, "someone Tarnwell cannot name", {"someone Tarnwell cannot name"}, {}};
     }
+    return WritersOf(descriptor, status, folder);
+}
+
+FileWriters WritersOf(int descriptor, const struct stat& status, const std::string& folder) {
     FileWriters writers = WritersOfObject(descriptor, status);
     writers.ownerNumbers = std::to_string(status.st_uid) + ":" + std::to_string(status.st_gid);
     if (!folder.empty()) {

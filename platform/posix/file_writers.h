@@ -3,6 +3,7 @@
 #include "platform/file_system.h"
 
 #include <string>
+#include <sys/stat.h>
 
 // Who may write the open file besides the user running the program: its
 // owner; "others" in its mode; its group when its write bit (or, with an
@@ -14,3 +15,5 @@
 // another user's, whoever may write the folder can replace the file: they
 // count too. folder is empty for an object judged by itself alone.
 FileWriters WritersOf(int descriptor, const std::string& folder = {});
+// The same, for a descriptor whose fstat is status already.
+FileWriters WritersOf(int descriptor, const struct stat& status, const std::string& folder);

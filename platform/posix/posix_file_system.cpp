@@ -15,11 +15,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -29,6 +31,7 @@ std::string Reason(int error) {
 }
 
 constexpr const char* NotAPlainFile = "It is not a plain file";
+constexpr const char* ReadOnly = "it is read-only";
 
 bool WriteAll(int descriptor, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -263,16 +266,15 @@ int FlushFolder(const std::string& folder) {
 // Opens the named file for reading only when it is a plain file. The open
 // itself never waits: a pipe or a device put in its place, even between a
 // look-up and the open, could otherwise hold the program for good. What is
-// checked is the open file, not the name. A link put in place of the name
-// since it was found is not followed.
-int OpenPlainFileForReading(const std::string& name, std::string& problem) {
+// checked is the open file, not the name, and status is what that look at it
+// found. A link put in place of the name since it was found is not followed.
+int OpenPlainFileForReading(const std::string& name, std::string& problem, struct stat& status) {
     const int descriptor =
         open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
     if (descriptor < 0) {
         problem = Reason(errno);
         return -1;
     }
-    struct stat status {};
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         problem = S_ISREG(status.st_mode)   ? Reason(errno)
                   : S_ISDIR(status.st_mode) ? "It is a folder"
@@ -313,18 +315,29 @@ std::optional<pid_t> TemporaryOwner(std::string_view entry, const std::set<std::
 // The owner a save may have given what it left: the user running it, or
 // the owner of the catalogue, which root gives each new file before the
 // rename. Anyone else's file of such a name is no leftover of these saves.
-struct SaversOwners {
-    uid_t user = geteuid();
-    std::optional<uid_t> catalogue;
+// The catalogue is looked at only for an entry that the user does not own:
+// a save's listing most often finds none.
+class SaversOwners {
+public:
+    explicit SaversOwners(std::string target) : target_(std::move(target)) {}
 
-    bool Include(uid_t owner) const { return owner == user || owner == catalogue; }
+    bool Include(uid_t owner) const {
+        if (owner == user_) {
+            return true;
+        }
+        if (!catalogue_) {
+            struct stat status {};
+            catalogue_ = stat(target_.c_str(), &status) == 0 ? std::optional<uid_t>(status.st_uid)
+                                                             : std::nullopt;
+        }
+        return owner == *catalogue_;
+    }
+
+private:
+    std::string target_;
+    uid_t user_ = geteuid();
+    mutable std::optional<std::optional<uid_t>> catalogue_;
 };
-
-SaversOwners OwnersOfSavesOf(const std::string& target) {
-    struct stat status {};
-    return {geteuid(), stat(target.c_str(), &status) == 0 ? std::optional<uid_t>(status.st_uid)
-                                                          : std::nullopt};
-}
 
 // A leftover of these saves: a plain file, not a link, with an owner a save
 // gives. In a shared folder the same name may be another user's, or another
@@ -383,13 +396,12 @@ NewFile KeepOpenFile(const std::string& from,
     if (!origin) {
         return {NewFile::Outcome::Failed, whyNot};
     }
-    const int source = OpenPlainFileForReading(*origin, whyNot);
+    struct stat original {};
+    const int source = OpenPlainFileForReading(*origin, whyNot, original);
     if (source < 0) {
         return {NewFile::Outcome::Failed, whyNot};
     }
-    struct stat original {};
-    NewFile kept = fstat(source, &original) == 0 ? keep(source, original)
-                                                 : NewFile{NewFile::Outcome::Failed, Reason(errno)};
+    NewFile kept = keep(source, original);
     close(source);
     return kept;
 }
@@ -423,13 +435,12 @@ bool WriteOver(int descriptor, std::string_view bytes, bool& began) {
 // Puts the content of the file named copy back into the open file.
 bool WriteBack(int descriptor, const std::string& copy) {
     std::string problem;
-    const int source = OpenPlainFileForReading(copy, problem);
+    struct stat status {};
+    const int source = OpenPlainFileForReading(copy, problem, status);
     if (source < 0) {
         return false;
     }
-    struct stat status {};
-    const bool restored = fstat(source, &status) == 0 &&
-                          CopyAll(source, descriptor, status.st_size) && fsync(descriptor) == 0;
+    const bool restored = CopyAll(source, descriptor, status.st_size) && fsync(descriptor) == 0;
     close(source);
     return restored;
 }
@@ -485,15 +496,14 @@ unsigned NamesOfItsWriters(const std::string& file, const struct stat& status) {
 // the caller holds the writers' lock (LockForSaving). Opened without waiting and without following
 // a link, as every read is, and checked as the file that was opened. On failure, problem says why
 // in plain words.
-int OpenForWritingOver(const std::string& target, std::string& problem) {
-    struct stat existing {};
-    if (stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
-        !PermitsWriting(target, existing)) {
-        problem = "it is read-only";
+int OpenForWritingOver(const ResolvedName& target, std::string& problem) {
+    if (target.lookError == 0 && S_ISREG(target.status.st_mode) &&
+        !PermitsWriting(target.path, target.status)) {
+        problem = ReadOnly;
         return -1;
     }
     const int descriptor =
-        open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
+        open(target.path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
     if (descriptor < 0) {
         problem = Reason(errno);
         return -1;
@@ -579,23 +589,24 @@ void RemoveIfDebris(int folder, const char* entry, const std::set<std::string>& 
 
 FileCheck PosixFileSystem::Check(const std::string& name) const {
     std::string problem;
-    const std::optional<std::string> target = ResolveLinks(name, problem);
-    if (!target) {
+    const std::optional<ResolvedName> resolved = ResolveLinksLooking(name, problem);
+    if (!resolved) {
         return {FileCheck::Kind::Inaccessible, 0, false, false, problem, {}};
     }
-    struct stat status {};
-    if (stat(target->c_str(), &status) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) {
-            return {FileCheck::Kind::Absent, 0, false, false, {}, {}};
-        }
-        return {FileCheck::Kind::Inaccessible, 0, false, false, Reason(errno), {}};
+    if (resolved->lookError == ENOENT || resolved->lookError == ENOTDIR) {
+        return {FileCheck::Kind::Absent, 0, false, false, {}, {}};
     }
+    if (resolved->lookError != 0) {
+        return {FileCheck::Kind::Inaccessible, 0, false, false, Reason(resolved->lookError), {}};
+    }
+    const std::string& target = resolved->path;
+    struct stat status = resolved->status;
     if (S_ISREG(status.st_mode)) {
         // Opened, as NFS revalidates a file's attributes at each open and
         // may answer a bare stat from its cache for a minute: a save by
         // another machine is seen at once. Only a file this process may
         // read opens.
-        const int file = open(target->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        const int file = open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         const bool readable = file >= 0;
         if (readable) {
             struct stat opened {};
@@ -608,7 +619,7 @@ FileCheck PosixFileSystem::Check(const std::string& name) const {
         return {FileCheck::Kind::File,
                 static_cast<std::uintmax_t>(status.st_size),
                 readable,
-                PermitsWriting(*target, status),
+                PermitsWriting(target, status),
                 {},
                 {static_cast<std::uint64_t>(status.st_dev),
                  static_cast<std::uint64_t>(status.st_ino),
@@ -627,16 +638,16 @@ FileCheck PosixFileSystem::Check(const std::string& name) const {
 // whoever owns it: written over, it could be any file of the user's reach.
 FileTies PosixFileSystem::TiesOf(const std::string& name) const {
     std::string problem;
-    const std::optional<std::string> target = ResolveLinks(name, problem);
-    struct stat status {};
-    if (!target || stat(target->c_str(), &status) != 0) {
+    const std::optional<ResolvedName> target = ResolveLinksLooking(name, problem);
+    if (!target || target->lookError != 0) {
         return {};
     }
-    const unsigned names = NamesOfItsWriters(*target, status);
+    const struct stat& status = target->status;
+    const unsigned names = NamesOfItsWriters(target->path, status);
     if (names < status.st_nlink) {
         return {};
     }
-    return {names, OwnerPassesToNewFile(*target, status)};
+    return {names, OwnerPassesToNewFile(target->path, status)};
 }
 
 std::optional<std::string> PosixFileSystem::ReadFromStart(const std::string& name,
@@ -647,12 +658,13 @@ std::optional<std::string> PosixFileSystem::ReadFromStart(const std::string& nam
     if (!target) {
         return whyNot;
     }
-    const int descriptor = OpenPlainFileForReading(*target, whyNot);
+    struct stat status {};
+    const int descriptor = OpenPlainFileForReading(*target, whyNot, status);
     if (descriptor < 0) {
         return whyNot;
     }
     if (writers != nullptr) {
-        *writers = WritersOf(descriptor, FolderOf(*target));
+        *writers = WritersOf(descriptor, status, FolderOf(*target));
     }
     std::optional<std::string> problem;
     char block[65536];
@@ -698,21 +710,21 @@ std::optional<std::string> PosixFileSystem::ReplaceWholeAs(const std::string& na
                                                            std::string_view bytes,
                                                            const FileWriters& whenRead) {
     std::string problem;
-    const std::optional<std::string> target = ResolveLinks(name, problem);
-    if (!target) {
+    const std::optional<ResolvedName> resolved = ResolveLinksLooking(name, problem);
+    if (!resolved) {
         return problem;
     }
-    struct stat existing {};
-    const bool keepMode = stat(target->c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
-    if (keepMode && !PermitsWriting(*target, existing)) {
-        return "it is read-only";
+    const std::string& target = resolved->path;
+    struct stat existing = resolved->status;
+    const bool keepMode = resolved->lookError == 0 && S_ISREG(existing.st_mode);
+    if (keepMode && !PermitsWriting(target, existing)) {
+        return ReadOnly;
     }
     const bool ownerGiven = !keepMode && OwnerGiven(whenRead, existing);
     const std::optional<std::string> temporaryName = WriteTemporary(
-        *target,
+        target,
         [&](int descriptor) {
-            return (!keepMode || KeepAccessList(*target, descriptor)) &&
-                   WriteAll(descriptor, bytes);
+            return (!keepMode || KeepAccessList(target, descriptor)) && WriteAll(descriptor, bytes);
         },
         keepMode || ownerGiven ? &existing : nullptr, problem);
     if (!temporaryName) {
@@ -726,14 +738,14 @@ std::optional<std::string> PosixFileSystem::ReplaceWholeAs(const std::string& na
         unlink(temporaryName->c_str());
         return std::string("its owner could not be kept");
     }
-    if (rename(temporaryName->c_str(), target->c_str()) != 0) {
+    if (rename(temporaryName->c_str(), target.c_str()) != 0) {
         const int error = errno;
         unlink(temporaryName->c_str());
         return Reason(error);
     }
     // Told, though the file is replaced: a power cut now could bring back
     // the old one.
-    if (const int error = FlushFolder(FolderOf(*target)); error != 0) {
+    if (const int error = FlushFolder(FolderOf(target)); error != 0) {
         return "the folder could not be flushed to disk after the rename: " + Reason(error);
     }
     return std::nullopt;
@@ -742,7 +754,7 @@ std::optional<std::string> PosixFileSystem::ReplaceWholeAs(const std::string& na
 InPlaceWrite PosixFileSystem::RewriteInPlace(const std::string& name, std::string_view bytes,
                                              const std::string& copy) {
     std::string problem;
-    const std::optional<std::string> target = ResolveLinks(name, problem);
+    const std::optional<ResolvedName> target = ResolveLinksLooking(name, problem);
     if (!target) {
         return {problem, false};
     }
@@ -771,16 +783,17 @@ InPlaceWrite PosixFileSystem::RewriteInPlace(const std::string& name, std::strin
 SaveLockRequest PosixFileSystem::LockForSaving(const std::string& name,
                                                std::chrono::milliseconds wait) {
     std::string problem;
-    const std::optional<std::string> target = ResolveLinks(name, problem);
+    const std::optional<ResolvedName> target = ResolveLinksLooking(name, problem);
     if (!target) {
         return {SaveLockRequest::Outcome::Failed, nullptr, problem};
     }
-    struct stat existing {};
-    if (stat(target->c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
-        !PermitsWriting(*target, existing)) {
-        return {SaveLockRequest::Outcome::Failed, nullptr, "it is read-only"};
+    // The mode binds root too; the rest of what PermitsWriting asks the open
+    // for writing that takes the lock asks again, and is not asked twice.
+    const bool plainFile = target->lookError == 0 && S_ISREG(target->status.st_mode);
+    if (plainFile && (target->status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        return {SaveLockRequest::Outcome::Failed, nullptr, ReadOnly};
     }
-    return LockFileForSaving(*target, wait);
+    return LockFileForSaving(target->path, plainFile, wait);
 }
 
 NewFile PosixFileSystem::WriteNewFile(const std::string& name, std::string_view bytes,
@@ -836,7 +849,7 @@ std::vector<FoundMark> PosixFileSystem::ListFolder(const std::string& name,
                                                    const std::string& target, FolderLook look) {
     const std::set<std::string> names = {BaseNameOf(name), BaseNameOf(target)};
     const std::string machine = ThisMachine();
-    const SaversOwners owners = OwnersOfSavesOf(target);
+    const SaversOwners owners(target);
     std::set<std::string> folders = {FolderOf(target)};
     if (look.removeDebris) {
         folders.insert(FolderOf(name));
@@ -890,8 +903,12 @@ void PosixFileSystem::RemoveMark(const FoundMark& found) {
 
 std::optional<std::string> PosixFileSystem::PutBackFrom(const std::string& target,
                                                         const FoundMark& found) {
+    ResolvedName looked{target, 0, {}};
+    if (stat(target.c_str(), &looked.status) != 0) {
+        looked.lookError = errno;
+    }
     std::string whyNot;
-    const int descriptor = OpenForWritingOver(target, whyNot);
+    const int descriptor = OpenForWritingOver(looked, whyNot);
     if (descriptor < 0) {
         return whyNot;
     }

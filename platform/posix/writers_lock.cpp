@@ -63,13 +63,12 @@ int TryLock(int descriptor) {
     return error;
 }
 
-// Whether the name still leads to the open file: a writer that held the lock
-// may have renamed a new file over the one locked here.
-bool StillNamed(const std::string& target, int descriptor) {
-    struct stat opened {};
+// Whether the name still leads to the open file, as fstat found it: a writer
+// that held the lock may have renamed a new file over the one locked here.
+bool StillNamed(const std::string& target, const struct stat& opened) {
     struct stat named {};
-    return fstat(descriptor, &opened) == 0 && stat(target.c_str(), &named) == 0 &&
-           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+    return stat(target.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino;
 }
 
 SaveLockRequest Failed(std::string problem) {
@@ -80,8 +79,10 @@ SaveLockRequest Failed(std::string problem) {
 
 // Opened for writing, which an exclusive lock on NFS needs and which only a
 // user who may write the file gets; without waiting and without following a
-// link, as every open of the catalogue is.
-SaveLockRequest LockFileForSaving(const std::string& target, std::chrono::milliseconds wait) {
+// link, as every open of the catalogue is. The open is what tells whether
+// this user may write a plain file: refused, it is read-only to them.
+SaveLockRequest LockFileForSaving(const std::string& target, bool plainFile,
+                                  std::chrono::milliseconds wait) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + wait;
     for (;;) {
@@ -95,6 +96,9 @@ SaveLockRequest LockFileForSaving(const std::string& target, std::chrono::millis
                 return Failed("It is a folder");
             case ENXIO: // a pipe that no one reads
                 return Failed("It is not a plain file");
+            case EACCES:
+            case EPERM:
+                return Failed(plainFile ? "it is read-only" : std::strerror(errno));
             default:
                 return Failed(std::strerror(errno));
             }
@@ -111,7 +115,7 @@ SaveLockRequest LockFileForSaving(const std::string& target, std::chrono::millis
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             error = TryLock(descriptor);
         }
-        if (error == 0 && StillNamed(target, descriptor)) {
+        if (error == 0 && StillNamed(target, status)) {
             return {SaveLockRequest::Outcome::Held, std::make_unique<OpenFileLock>(descriptor), {}};
         }
         close(descriptor);

@@ -5,5 +5,7 @@
 #include <chrono>
 #include <string>
 
-// The writers' lock on the file that name leads to (links resolved already).
-SaveLockRequest LockFileForSaving(const std::string& target, std::chrono::milliseconds wait);
+// The writers' lock on the file that name leads to (links resolved already);
+// plainFile when a look found a plain file there.
+SaveLockRequest LockFileForSaving(const std::string& target, bool plainFile,
+                                  std::chrono::milliseconds wait);

@@ -17,8 +17,9 @@ FileWatch::FileWatch(const QString& name, std::function<void()> changed)
 }
 
 void FileWatch::Noticed() {
-    // A file replaced or made since is a new file to watch.
-    if (!watcher_.files().contains(path_) && QFileInfo::exists(path_)) {
+    // A file replaced or made since is a new file to watch. No look first:
+    // the watch asked for is its own look, and fails on no file.
+    if (!watcher_.files().contains(path_)) {
         watcher_.addPath(path_);
     }
     settled_.start();

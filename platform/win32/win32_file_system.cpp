@@ -625,6 +625,41 @@ FileStamp StampOf(HANDLE file) {
             (basic.ChangeTime.QuadPart - From1601To1970) * NanosecondsPerTick};
 }
 
+// Through a symbolic link, the file it leads to, by the name the system
+// gives it in full; attributes are the name's own.
+std::string ContentOf(const std::string& name, DWORD attributes) {
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        return name;
+    }
+    const std::optional<std::wstring> target = SpelledOnDisk(WidePath(name));
+    return target ? Bytes(*target, DecodeText(name).encoding) : name;
+}
+
+// The file a name leads to (ContentOf), with the attributes of what is
+// there, or the error that kept them: a name that is no link is looked at
+// once.
+struct ContentLook {
+    std::string target;
+    DWORD attributes = INVALID_FILE_ATTRIBUTES;
+    DWORD error = ERROR_SUCCESS;
+};
+
+ContentLook LookAtContent(const std::string& name) {
+    const auto lookAt = [](const std::string& path, ContentLook& look) {
+        look.attributes = GetFileAttributesW(WidePath(path).c_str());
+        look.error = look.attributes == INVALID_FILE_ATTRIBUTES ? GetLastError() : ERROR_SUCCESS;
+    };
+    ContentLook look;
+    lookAt(name, look);
+    const bool isLink = look.attributes != INVALID_FILE_ATTRIBUTES &&
+                        (look.attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    look.target = ContentOf(name, look.attributes);
+    if (isLink) {
+        lookAt(look.target, look);
+    }
+    return look;
+}
+
 } // namespace
 
 FileCheck Win32FileSystem::Check(const std::string& name) const {
@@ -695,15 +730,8 @@ std::string Win32FileSystem::FullName(const std::string& name) const {
     return Bytes(*spelledFolder + (spelledFolder->back() == L'\\' ? L"" : L"\\") + leaf);
 }
 
-// Through a symbolic link, the file it leads to, by the name the system
-// gives it in full.
 std::string Win32FileSystem::ContentName(const std::string& name) const {
-    const DWORD attributes = GetFileAttributesW(WidePath(name).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-        return name;
-    }
-    const std::optional<std::wstring> target = SpelledOnDisk(WidePath(name));
-    return target ? Bytes(*target, DecodeText(name).encoding) : name;
+    return ContentOf(name, GetFileAttributesW(WidePath(name).c_str()));
 }
 
 // Opened without FILE_FLAG_OPEN_REPARSE_POINT, a symbolic link leads to its
@@ -726,8 +754,9 @@ std::optional<std::string> Win32FileSystem::ReplaceWhole(const std::string& name
 std::optional<std::string> Win32FileSystem::ReplaceWholeAs(const std::string& name,
                                                            std::string_view bytes,
                                                            const FileWriters& whenRead) {
-    const std::string target = ContentName(name);
-    const DWORD attributes = GetFileAttributesW(WidePath(target).c_str());
+    const ContentLook look = LookAtContent(name);
+    const std::string& target = look.target;
+    const DWORD attributes = look.attributes;
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
         return "it is read-only";
     }
@@ -788,14 +817,14 @@ InPlaceWrite Win32FileSystem::RewriteInPlace(const std::string& name, std::strin
 
 SaveLockRequest Win32FileSystem::LockForSaving(const std::string& name,
                                                std::chrono::milliseconds wait) {
-    const std::string target = ContentName(name);
-    const DWORD attributes = GetFileAttributesW(WidePath(target).c_str());
+    const ContentLook look = LookAtContent(name);
+    const std::string& target = look.target;
+    const DWORD attributes = look.attributes;
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+        if (look.error == ERROR_FILE_NOT_FOUND || look.error == ERROR_PATH_NOT_FOUND) {
             return {SaveLockRequest::Outcome::NoFile, nullptr, {}};
         }
-        return LockFailed(SystemWords(error));
+        return LockFailed(SystemWords(look.error));
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
         return LockFailed("It is a folder");

@@ -132,6 +132,17 @@ const NothingToLock NothingToLockCases[] = {
          fs::permissions("ziplog.ini", fs::perms::owner_read);
      },
      Outcome::Failed, "it is read-only"},
+#ifndef _WIN32
+    // Write bits in the mode, but not the owner's: only the open for writing
+    // that takes the lock tells.
+    {"a_file_only_its_group_may_write",
+     [] {
+         WriteBytes("ziplog.ini", "old\r\n");
+         fs::permissions("ziplog.ini",
+                         fs::perms::owner_read | fs::perms::group_read | fs::perms::group_write);
+     },
+     Outcome::Failed, "it is read-only"},
+#endif
 };
 
 class NoLock : public SaveLockFolder, public testing::WithParamInterface<NothingToLock> {};
