@@ -15,10 +15,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<const QKeyEvent*>(event);
-            // Ctrl+Alt is AltGr on some keyboards, which types a character.
+            // Ctrl+Alt is AltGr on some keyboards, which types a character;
+            // Alt+Backspace (undo, on X11) still reaches the field.
             const Qt::KeyboardModifiers held = key->modifiers();
             if ((held & Qt::AltModifier) && !(held & Qt::ControlModifier) &&
-                !key->text().isEmpty()) {
+                !key->text().isEmpty() && key->text().front().isPrint()) {
                 return true;
             }
         }
