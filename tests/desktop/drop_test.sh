@@ -54,11 +54,6 @@ answer_prompt() {
     fail "$case: the prompt stayed open after '$1'"
 }
 
-middle_of() {
-    xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
-        /Width:/{w=$2} /Height:/{h=$2} END{print x + int(w / 2), y + int(h / 2)}'
-}
-
 # name | files | names typed, one for each file in turn
 drop() {
     case=$1
@@ -79,8 +74,8 @@ drop() {
     local source_window
     source_window=$(wait_for_window "Drag source" 30)
     [ -n "$source_window" ] || fail "$case: no drag source appeared"
-    read -r from_x from_y < <(middle_of "$source_window")
-    read -r to_x to_y < <(middle_of "$window")
+    read -r from_x from_y < <(window_middle "$source_window")
+    read -r to_x to_y < <(window_middle "$window")
     xdotool mousemove --sync "$from_x" "$from_y" mousedown 1
     # The drag follows the pointer a step at a time, as a hand moves it.
     for step in 1 2 3 4 5 6 7 8; do

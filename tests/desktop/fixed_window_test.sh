@@ -65,8 +65,7 @@ check_full_screen_refused() { # HOW...
 # The window and its frame lie within the work area.
 check_within_work_area() {
     local x y width height left right top bottom area_x area_y area_width area_height
-    read -r x y < <(xwininfo -id "$window" |
-        awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}')
+    read -r x y _ _ < <(window_place "$window")
     IFS=x read -r width height <<<"$(size_of "$window")"
     read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS |
         sed 's/.*= //; s/,//g')

@@ -20,11 +20,6 @@ under_wine=$([ "${4:-}" = wine ] && echo yes)
 source "$(dirname "$0")/either_program.sh"
 source "$(dirname "$0")/private_display.sh"
 
-middle_of() {
-    xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
-        /Width:/{w=$2} /Height:/{h=$2} END{print x + int(w / 2), y + int(h / 2)}'
-}
-
 # Waits until the window manager has taken this window in: it is in the
 # client list, framed.
 wait_until_managed() { # WINDOW WHAT
@@ -89,8 +84,8 @@ if [ -x "$stand_in" ]; then
     pids+=("$source_pid")
     source_window=$(wait_for_window "Drag source" 30)
     [ -n "$source_window" ] || fail "dropped_file: no drag source appeared"
-    read -r from_x from_y < <(middle_of "$source_window")
-    read -r to_x to_y < <(middle_of "$window")
+    read -r from_x from_y < <(window_middle "$source_window")
+    read -r to_x to_y < <(window_middle "$window")
     xdotool mousemove --sync "$from_x" "$from_y" mousedown 1
     for step in 1 2 3 4 5 6 7 8; do # the drag follows the pointer a step at a time
         xdotool mousemove --sync $((from_x + (to_x - from_x) * step / 8)) \

@@ -78,6 +78,19 @@ wait_for_exit() {
     fail "the program is still running after $2"
 }
 
+# A window's inside on the screen: x y width height.
+window_place() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
+        /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
+}
+
+# The middle of a window's inside on the screen: x y.
+window_middle() {
+    local x y width height
+    read -r x y width height < <(window_place "$1")
+    echo "$((x + width / 2)) $((y + height / 2))"
+}
+
 # Waits for the window manager to have placed a window and framed it: its
 # place and its frame the same twice in a row.
 wait_until_framed() {

@@ -13,7 +13,9 @@ needed_tools=xev
 source "$(dirname "$0")/private_display.sh"
 
 place_of() {
-    xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x "," y}'
+    local x y _
+    read -r x y _ _ < <(window_place "$1")
+    echo "$x,$y"
 }
 
 # Waits for the active window to be a shown dialog, framed: its id is $dialog.

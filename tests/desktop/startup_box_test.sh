@@ -21,9 +21,7 @@ source "$(dirname "$0")/private_display.sh"
 # may shift it a little.
 check_centred() {
     local name=$1 box=$2 x y width height
-    read -r x y width height < <(xwininfo -id "$box" |
-        awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
-             /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}')
+    read -r x y width height < <(window_place "$box")
     for axis in "x $x $width 1024" "y $y $height 768"; do
         read -r coordinate at size screen <<<"$axis"
         offset=$((at + size / 2 - screen / 2))

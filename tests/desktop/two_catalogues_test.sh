@@ -12,12 +12,6 @@ under_wine=$([ "${3:-}" = wine ] && echo yes)
 source "$(dirname "$0")/either_program.sh"
 source "$(dirname "$0")/private_display.sh"
 
-# The window's inside on the screen: x y width height.
-place_of() {
-    xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
-        /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
-}
-
 windows=()
 for folder in first second third; do
     mkdir "$work/$folder"
@@ -38,8 +32,8 @@ done
 
 read -r _ _ top _ < <(xprop -id "${windows[0]}" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
 for index in 1 2; do
-    read -r x0 y0 _ _ < <(place_of "${windows[$((index - 1))]}")
-    read -r x1 y1 width height < <(place_of "${windows[$index]}")
+    read -r x0 y0 _ _ < <(window_place "${windows[$((index - 1))]}")
+    read -r x1 y1 width height < <(window_place "${windows[$index]}")
     [ "$((x1 - x0))" -ge "$top" ] && [ "$((y1 - y0))" -ge "$top" ] ||
         fail "window $index is at $x1,$y1, not a step ($top) right and below the one before, at $x0,$y0"
     [ "$((x1 + width))" -le 1024 ] && [ "$((y1 + height))" -le 768 ] ||
